@@ -1,0 +1,4 @@
+// Placeholder until this unit is written.
+#include "dialogs/glyph_editor.h"
+
+void EditGlyph(uint8_t code) {}

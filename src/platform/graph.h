@@ -1,0 +1,32 @@
+// Graphics library operations (the BGI subset the editor uses), drawing into the emulated VGA memory.
+#pragma once
+#include <cstdint>
+#include <string>
+
+constexpr int16_t VgaDriver = 9;        // driver number of a VGA adapter
+constexpr int16_t VgaHi = 2;            // mode: 640 x 480, 16 colours
+constexpr int16_t GrOk = 0;             // result codes of GraphResult
+constexpr int16_t GrNotDetected = -2;
+constexpr int16_t GrError = -11;
+constexpr uint8_t SolidFill = 1;        // fill pattern: solid in the fill colour
+
+// The display driver image that RegisterBGIdriver takes; it describes this host's display.
+extern const uint8_t EgaVgaDriver[];
+
+int16_t RegisterBGIdriver(const void* driver);
+void DetectGraph(int16_t& driver, int16_t& mode);
+void InitGraph(int16_t& driver, int16_t& mode, const std::string& path);
+int16_t GraphResult();
+void CloseGraph();
+bool GraphicsActive();
+int16_t GetMaxX();
+void SetColor(uint8_t colour);
+void SetFillStyle(uint8_t pattern, uint8_t colour);
+void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void OutTextXY(int16_t x, int16_t y, const std::string& text);
+uint8_t GetPixel(int16_t x, int16_t y);
+void PutPixel(int16_t x, int16_t y, uint8_t colour);
+uint32_t ImageSize(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* buffer);
+void PutImage(int16_t x, int16_t y, const void* buffer, int16_t operation);

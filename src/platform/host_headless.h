@@ -1,0 +1,37 @@
+// Headless host for tests: scripted input, a virtual clock and a readable framebuffer.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "platform/keyboard.h"
+
+struct HeadlessConfig {
+    bool MousePresent = true;     // function 0 finds a driver
+    bool DisplayPresent = true;   // DetectGraph finds a VGA
+    bool DisplayOpens = true;     // InitGraph succeeds
+};
+
+// Installs the headless host with fresh VGA, keyboard, mouse, console and clock state.
+void HeadlessStart(const HeadlessConfig& config = HeadlessConfig{});
+
+// Script steps, taken one per poll of the keyboard or the mouse, in order.
+void ScriptKey(uint8_t character);           // a key with a character code
+void ScriptExtendedKey(uint8_t scan);         // a key without one: 0, then the scan code
+void ScriptText(const std::string& utf8);     // typed text, one step per character
+void ScriptHostKey(const HostKeyEvent& event);
+void ScriptBreak();                           // Ctrl+Break
+void ScriptMouseMove(int x, int y);
+void ScriptMouseButton(int bit, bool down);  // bit 0 left, 1 right, 2 middle
+void ScriptClick(int x, int y, int bit = 0); // move, press, release: three steps
+void ScriptIdle(int polls);                  // polls that bring nothing
+void ScriptQuitRequest();
+// Thrown by the next poll once the script is used up; ends a run that would never return.
+struct ScriptExhausted {};
+
+size_t ScriptStepsLeft();
+uint64_t HeadlessClockMs();
+std::vector<std::string> HeadlessConsole();   // every console line so far, code page 437 bytes
+int HeadlessConsoleClears();
+std::vector<std::string> HeadlessErrors();    // lines for standard error
+uint8_t FramePixel(int x, int y);            // colour index of the emulated screen
+bool SaveFramePpm(const std::string& path);  // the screen as an image, for debugging

@@ -1,0 +1,7 @@
+// SDL host: a real window showing the emulated screen, with our own pointer.
+#pragma once
+
+// Installs the SDL host (SDL itself starts when the program first asks for a device).
+void SdlHostInstall();
+// Releases the window and SDL before the program returns.
+void SdlHostShutdown();

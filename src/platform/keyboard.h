@@ -1,0 +1,37 @@
+// Keyboard with BIOS semantics: a 15-key buffer of character and scan codes.
+#pragma once
+#include <cstdint>
+#include <string>
+
+constexpr int KeyBufferSize = 15;   // keys the BIOS buffer holds
+
+// BIOS scan codes of the extended keys in use.
+constexpr uint8_t ScanHome = 71, ScanUp = 72, ScanPageUp = 73, ScanLeft = 75, ScanRight = 77,
+                  ScanEnd = 79, ScanDown = 80, ScanPageDown = 81, ScanInsert = 82, ScanDelete = 83;
+
+bool KeyWaiting();
+uint8_t ReadKey();
+
+// Host side. A key with character code 0 is an extended key; the scan code follows it.
+bool KeyboardPut(uint8_t character, uint8_t scan);   // false when the buffer is full
+void KeyboardPutBreak();                               // Ctrl+Break, acted on when read
+void KeyboardReset();
+
+// The calculator's character code for a Unicode code point, or -1 when it has none.
+int CalcCodeFromCodePoint(uint32_t codePoint);
+
+// Host-neutral key events, translated to BIOS keys. The host maps its own key codes to HostKey.
+enum class HostKey : uint8_t {
+    Other, Character, Backspace, Tab, Enter, KeypadEnter, Escape,
+    Home, End, PageUp, PageDown, Up, Down, Left, Right, Insert, Delete,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, Pause, ScrollLock
+};
+constexpr uint8_t ModShift = 1, ModCtrl = 2, ModAlt = 4;
+struct HostKeyEvent {
+    bool IsText = false;       // a text event (typed characters) rather than a key press
+    HostKey Key = HostKey::Other;
+    char Letter = 0;           // for HostKey::Character: the unshifted key letter or digit
+    uint8_t Mods = 0;          // ModShift | ModCtrl | ModAlt
+    std::string Text;          // UTF-8, for text events
+};
+void KeyboardHostEvent(const HostKeyEvent& event);

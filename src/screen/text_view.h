@@ -1,0 +1,17 @@
+// The text view: the document in the calculator font at double size, and the text cursor.
+#pragma once
+#include <cstdint>
+
+// Colours of the 24 pixels under the cursor bar: [pair 1..12][0 = upper row, 1 = lower row].
+extern uint8_t CursorSave[13][2];
+
+void DrawGlyph(int16_t column, int16_t row, uint8_t code, uint8_t colour, uint8_t bold);
+void DrawTextLine(int16_t line, int16_t row);
+void DrawTextLineFrom(int16_t line, int16_t row);
+void DrawFirstPage();
+void ClearRowSpan(int16_t first, int16_t last, int16_t row);
+void InverseRowSpan(int16_t first, int16_t last, int16_t row);
+void UnderlineRowSpan(int16_t first, int16_t last, int16_t row, uint8_t colour);
+void ClearTextArea();
+void DrawCursor(int16_t column, int16_t row);
+void MoveCursor(int16_t oldColumn, int16_t oldRow, int16_t newColumn, int16_t newRow);

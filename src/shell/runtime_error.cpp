@@ -1,0 +1,15 @@
+// The run-time error report: "Runtime error NNN at PLACE." and the error number as exit code.
+#include "shell/runtime_error.h"
+
+#include <cstdio>
+
+#include "platform/console.h"
+#include "platform/host.h"
+
+void RunTimeError(int code, const std::string& place)
+{
+    char number[8];
+    std::snprintf(number, sizeof number, "%03d", code);
+    WriteLine("Runtime error " + std::string(number) + " at " + place + ".");
+    ExitProgram(code);
+}
