@@ -1,3 +1,184 @@
-// Placeholder until this unit is written.
+// The main event loop: one key or one mouse poll per pass.
 #include "shell/main_loop.h"
-void MainLoop() { for (;;) {} }
+
+#include "dialogs/glyph_editor.h"
+#include "dialogs/message_dialogs.h"
+#include "document/document.h"
+#include "document/editing.h"
+#include "document/editor_state.h"
+#include "document/viewport.h"
+#include "formats/document_file.h"
+#include "formats/font_file.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "screen/layout.h"
+#include "screen/pointer_fields.h"
+#include "screen/text_view.h"
+
+namespace {
+
+constexpr int16_t IdleRefreshPasses = 15000;   // passes without input before the file length is refreshed
+constexpr uint16_t ClickPauseMs = 200;         // pause after each poll that found a button down
+
+bool InTextArea(int16_t x, int16_t y)
+{
+    return x >= 13 && x <= 540 && y >= 13 && y <= 396;
+}
+
+bool InFontTable(int16_t x, int16_t y)
+{
+    return x >= 20 && x <= 531 && y >= 405 && y <= 444;
+}
+
+void HandleExtendedKey(uint8_t scan)
+{
+    switch (scan) {
+    case ScanPageUp: FindLastLine(); ScrollUp(); break;
+    case ScanPageDown: FindLastLine(); ScrollDown(); break;
+    case ScanHome: FindLastLine(); GoTop(); break;
+    case ScanEnd: FindLastLine(); GoEnd(); break;
+    case ScanRight: CursorRight(); break;
+    case ScanLeft: CursorLeft(); break;
+    case ScanDown: CursorDown(); break;
+    case ScanUp: CursorUp(); break;
+    case ScanDelete: DeleteChar(); break;
+    default: break;
+    }
+}
+
+void HandleKey()
+{
+    uint8_t c = ReadKey();
+    if (c >= 32)
+        InsertChar(c);
+    else if (c == 8)
+        Backspace();
+    else if (c == 13)
+        SplitLine();
+    else if (c == 0)
+        HandleExtendedKey(ReadKey());
+}
+
+// Left button: the six menu buttons in order, then the text area, then the font table.
+void HandleLeftButton(int16_t x, int16_t y, int16_t& hoverX, int16_t& hoverY, bool& hoverKnown)
+{
+    if (InCellBox(x, y, 69, 13, 79, 15))
+        QuitDialog();
+    if (InCellBox(x, y, 69, 3, 79, 6))
+        SaveDocument();
+    if (InCellBox(x, y, 69, 8, 79, 11))
+        SaveFont();
+    if (InCellBox(x, y, 69, 20, 79, 22))
+        ToggleBold();
+    if (InCellBox(x, y, 69, 24, 79, 26))
+        ToggleInverse();
+    if (InCellBox(x, y, 69, 28, 79, 30))
+        ToggleUnderline();
+    if (InTextArea(x, y)) {
+        MouseHide();
+        int16_t column = ColumnFromX(x);
+        int16_t row = RowFromY(y);
+        MoveCursor(EditorState.CursorColumn, EditorState.CursorRow, column, row);
+        EditorState.CursorColumn = column;
+        EditorState.CursorRow = row;
+        MouseShow();
+    }
+    if (InFontTable(x, y)) {
+        hoverX = x;
+        hoverY = y;
+        hoverKnown = true;
+        ShowCharCode(x, y);
+        InsertChar(static_cast<uint8_t>(CodeAtPointer(x, y)));
+    }
+    Delay(ClickPauseMs);
+}
+
+void HandleRightButton(int16_t x, int16_t y, int16_t& hoverX, int16_t& hoverY, bool& hoverKnown)
+{
+    if (InFontTable(x, y)) {
+        hoverX = x;
+        hoverY = y;
+        hoverKnown = true;
+        ShowCharCode(x, y);
+        ShowFileLength(x, y);
+        EditGlyph(static_cast<uint8_t>(CodeAtPointer(x, y)));
+    }
+    Delay(ClickPauseMs);
+}
+
+void DrawModifiedMarks()
+{
+    if (EditorState.FileModified && !EditorState.FileMarkShown) {
+        MouseHide();
+        CellText(69, 32, ">Fichier<");
+        MouseShow();
+        EditorState.FileMarkShown = true;
+    }
+    if (EditorState.FontModified && !EditorState.FontMarkShown) {
+        MouseHide();
+        CellText(69, 34, "> Fonte <");
+        MouseShow();
+        EditorState.FontMarkShown = true;
+    }
+}
+
+} // namespace
+
+void MainLoop()
+{
+    MouseState mouse;
+    int16_t idleCount = 0;
+    int16_t hoverX = 0;
+    int16_t hoverY = 0;
+    bool hoverKnown = false;   // no hover refresh yet: the first poll over the table counts as a move
+
+    EditorState.Page = 1;
+    DrawFirstPage();
+    MouseShow();
+    idleCount = 0;
+    EditorState.CursorColumn = 1;
+    EditorState.CursorRow = 1;
+    DrawCursor(1, 1);
+    EditorState.FontModified = false;
+    EditorState.FileModified = false;
+    EditorState.FontMarkShown = false;
+    EditorState.FileMarkShown = false;
+
+    for (;;) {
+        // A request from outside to end the program is answered like the quit button.
+        if (QuitRequested()) {
+            ClearQuitRequest();
+            QuitDialog();
+            ClearQuitRequest();
+        }
+
+        if (KeyWaiting()) {
+            idleCount = 0;
+            HandleKey();
+        } else {
+            MouseRead(mouse.X, mouse.Y, mouse.Button);
+            if (mouse.Button == ButtonLeft) {
+                idleCount = 0;
+                HandleLeftButton(mouse.X, mouse.Y, hoverX, hoverY, hoverKnown);
+            } else if (mouse.Button == ButtonRight) {
+                idleCount = 0;
+                HandleRightButton(mouse.X, mouse.Y, hoverX, hoverY, hoverKnown);
+            }
+            if (InFontTable(mouse.X, mouse.Y) && (!hoverKnown || mouse.X != hoverX || mouse.Y != hoverY)) {
+                hoverX = mouse.X;
+                hoverY = mouse.Y;
+                hoverKnown = true;
+                ShowCharCode(mouse.X, mouse.Y);
+            }
+        }
+
+        ++idleCount;
+        if (idleCount > IdleRefreshPasses) {
+            idleCount = 0;
+            ShowFileLength(mouse.X, mouse.Y);
+        }
+
+        DrawModifiedMarks();
+    }
+}

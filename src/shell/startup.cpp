@@ -1,10 +1,117 @@
-// Placeholder until this unit is written.
+// Program start-up: command line, files, devices, main screen, then the main loop.
 #include "shell/startup.h"
+
+#include "document/document.h"
+#include "document/editor_state.h"
+#include "formats/document_file.h"
+#include "formats/font_file.h"
+#include "platform/console.h"
+#include "platform/graph.h"
+#include "platform/host.h"
+#include "platform/mouse.h"
+#include "screen/layout.h"
+#include "shell/main_loop.h"
+#include "shell/runtime_error.h"
+
 const char* const VersionText = "V1.3 - 21/02/96";
-const char* const AuthorCredit = "";
-const char* const ExitCredit = "";
-void ReadCommandLine(const std::vector<std::string>&) {}
-void CheckMouse() {}
-void StartGraphics() {}
-void StartDevices() {}
-int RunProgram(const std::vector<std::string>&) { return 0; }
+const char* const AuthorCredit = "A. Nonyme";
+const char* const ExitCredit = "A. Nonyme & B. Calculette";
+
+namespace {
+
+// Writes one line of the usage text; a failed console write is a run-time error.
+void WriteCheckedLine(const std::string& text)
+{
+    WriteLine(text);
+    int error = ConsoleIoResult();
+    if (error != 0)
+        RunTimeError(error, "ReadCommandLine");
+}
+
+// A start-up refusal: the message between two empty lines, then exit code 0.
+[[noreturn]] void Refuse(const std::string& message)
+{
+    WriteLine("");
+    WriteLine(message);
+    WriteLine("");
+    ExitProgram(0);
+}
+
+void PrintUsage()
+{
+    WriteCheckedLine("");
+    WriteCheckedLine(std::string(" *** Nilora Edit , ") + AuthorCredit + " , " + VersionText + " ***");
+    WriteCheckedLine("");
+    WriteCheckedLine(" Syntaxe \x85 utiliser : NLEDIT nom_fichier");
+    WriteCheckedLine("");
+    WriteCheckedLine(" Limites : - Nombre maxi de lignes   : " + std::to_string(MaxLines));
+    WriteCheckedLine("           - Nombre maxi de colonnes : " + std::to_string(MaxColumns));
+    WriteCheckedLine("");
+    WriteCheckedLine(" Pour plus d'informations, lisez le fichier NLEDIT.DOC.");
+    WriteCheckedLine("");
+    WriteCheckedLine(std::string(" La fonte par d\x82" "faut doit avoir ") + FontFileName + " pour nom.");
+    WriteCheckedLine(" Une carte VGA et une souris sont n\x82" "cessaires.");
+    WriteCheckedLine(" Tous les transferts s'\x82" "ffectuent en mode BINAIRE.");
+    WriteCheckedLine("");
+    WriteCheckedLine(" Test\x82 sur HP 48 G/Gx avec File48 et Nilora V1.2GXb (09-25-93)");
+    WriteCheckedLine("");
+}
+
+} // namespace
+
+void ReadCommandLine(const std::vector<std::string>& args)
+{
+    if (args.empty()) {
+        PrintUsage();
+        ExitProgram(0);
+    }
+    // The name is kept whole: cutting a long path would open some other file.
+    EditorState.FileName = args[0];
+}
+
+void CheckMouse()
+{
+    if (!MouseReset())
+        Refuse(" Souris non d\x82tect\x82" "e ...");
+}
+
+// The graphics library sees this host's display through its driver calls; see graph.cpp.
+void StartGraphics()
+{
+    if (RegisterBGIdriver(EgaVgaDriver) < 0)
+        Refuse("Erreur lors du chargement du driver graphique ...");
+    int16_t driver = 0;
+    int16_t mode = 0;
+    DetectGraph(driver, mode);
+    if (driver != VgaDriver)
+        Refuse(" Une carte VGA est n\x82" "cessaire ...");
+    driver = VgaDriver;
+    mode = VgaHi;
+    InitGraph(driver, mode, "");
+    if (GraphResult() != GrOk)
+        Refuse(" Erreur lors de l'initialisation du mode graphique ...");
+}
+
+void StartDevices()
+{
+    CheckMouse();
+    StartGraphics();
+}
+
+int RunProgram(const std::vector<std::string>& args)
+{
+    try {
+        ReadCommandLine(args);
+        SetDisplayTitle("nledit - " + EditorState.FileName);
+        ClearDocument();
+        LoadFont();
+        LoadDocument();
+        StartDevices();
+        DrawMainScreen();
+        MainLoop();
+    } catch (const ProgramExit& exit) {
+        if (GraphicsActive())
+            CloseGraph();
+        return exit.Code;
+    }
+}

@@ -1,2 +1,107 @@
-// Tests to come.
+// Start-up order, usage text, device refusals and exit codes, through the headless host.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "document/editor_state.h"
+#include "platform/graph.h"
+#include "platform/host_headless.h"
+#include "shell/shell_support.h"
+
+namespace {
+
+const std::vector<std::string> UsageText = {
+    "",
+    " *** Nilora Edit , A. Nonyme , V1.3 - 21/02/96 ***",
+    "",
+    " Syntaxe \x85 utiliser : NLEDIT nom_fichier",
+    "",
+    " Limites : - Nombre maxi de lignes   : 496",
+    "           - Nombre maxi de colonnes : 44",
+    "",
+    " Pour plus d'informations, lisez le fichier NLEDIT.DOC.",
+    "",
+    " La fonte par d\x82" "faut doit avoir FONT. pour nom.",
+    " Une carte VGA et une souris sont n\x82" "cessaires.",
+    " Tous les transferts s'\x82" "ffectuent en mode BINAIRE.",
+    "",
+    " Test\x82 sur HP 48 G/Gx avec File48 et Nilora V1.2GXb (09-25-93)",
+    "",
+};
+
+std::vector<std::string> Framed(const std::string& message)
+{
+    return {"", message, ""};
+}
+
+TEST(Startup, NoArgumentPrintsTheUsageTextAndEndsWithZero)
+{
+    ScratchFolder folder(false);   // no FONT.: the usage text comes before any file is opened
+    HeadlessStart();
+    RunResult run = RunScripted({});
+    EXPECT_TRUE(run.Exited);
+    EXPECT_EQ(run.Code, 0);
+    EXPECT_EQ(HeadlessConsole(), UsageText);
+    EXPECT_FALSE(GraphicsActive());
+}
+
+struct RefusalCase {
+    const char* Name;
+    bool FontPresent;
+    HeadlessConfig Config;
+    std::string Message;
+};
+
+class StartupRefusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(StartupRefusal, PrintsOnlyTheFirstFailureAndEndsWithZero)
+{
+    const RefusalCase& c = GetParam();
+    ScratchFolder folder(c.FontPresent);
+    HeadlessStart(c.Config);
+    RunResult run = RunScripted({"doc.nl"});
+    EXPECT_TRUE(run.Exited);
+    EXPECT_EQ(run.Code, 0);
+    EXPECT_EQ(HeadlessConsole(), Framed(c.Message));
+    EXPECT_FALSE(GraphicsActive());
+}
+
+HeadlessConfig Config(bool mouse, bool display, bool opens)
+{
+    HeadlessConfig config;
+    config.MousePresent = mouse;
+    config.DisplayPresent = display;
+    config.DisplayOpens = opens;
+    return config;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, StartupRefusal,
+    testing::Values(
+        RefusalCase{"FontBeforeMouse", false, Config(false, false, false), " Fonte non trouv\x82" "e (FONT.)"},
+        RefusalCase{"NoMouse", true, Config(false, true, true), " Souris non d\x82tect\x82" "e ..."},
+        RefusalCase{"NoVga", true, Config(true, false, true), " Une carte VGA est n\x82" "cessaire ..."},
+        RefusalCase{"GraphicsFail", true, Config(true, true, false),
+                    " Erreur lors de l'initialisation du mode graphique ..."}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.Name); });
+
+TEST(Startup, SuccessfulStartShowsTheMainScreenWithTheCursorAtTheFirstCell)
+{
+    ScratchFolder folder;
+    HeadlessStart();
+    RunResult run = RunScripted({"doc.nl", "ignored", "also ignored"});
+    EXPECT_FALSE(run.Exited);
+    EXPECT_TRUE(HeadlessConsole().empty());
+    EXPECT_TRUE(GraphicsActive());
+    EXPECT_EQ(EditorState.FileName, "doc.nl");
+    EXPECT_EQ(EditorState.CursorColumn, 1);
+    EXPECT_EQ(EditorState.CursorRow, 1);
+    EXPECT_EQ(EditorState.Page, 1);
+    // The cursor bar under cell (1, 1) is white; the cell next to it is the text area's grey.
+    for (int x = 13; x <= 24; ++x) {
+        EXPECT_EQ(FramePixel(x, 27), 15) << x;
+        EXPECT_EQ(FramePixel(x, 28), 15) << x;
+    }
+    EXPECT_EQ(FramePixel(25, 27), 7);
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+// Test support for whole-program runs: a scratch folder holding FONT., and a run that ends with the script.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/host_headless.h"
+#include "shell/startup.h"
+
+// A fresh scratch folder that becomes the current directory for the test's lifetime.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(bool withFont = true)
+    {
+        old_ = std::filesystem::current_path();
+        path_ = std::filesystem::temp_directory_path() /
+                ("nledit-shell-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+        if (withFont)
+            std::filesystem::copy_file(std::string(NLEDIT_BINARY_DIR) + "/FONT.", path_ / "FONT.");
+        std::filesystem::current_path(path_);
+    }
+    ~ScratchFolder()
+    {
+        std::filesystem::current_path(old_);
+        std::filesystem::remove_all(path_);
+    }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    static inline int counter_ = 0;
+    std::filesystem::path old_;
+    std::filesystem::path path_;
+};
+
+// How a run ended: through an exit code, or still running when the script was used up.
+struct RunResult {
+    bool Exited = false;   // the program ended by itself
+    int Code = 0;          // its exit code, when it did
+};
+
+inline RunResult RunScripted(const std::vector<std::string>& args)
+{
+    RunResult result;
+    try {
+        result.Code = RunProgram(args);
+        result.Exited = true;
+    } catch (const ScriptExhausted&) {
+        result.Exited = false;
+    }
+    return result;
+}
