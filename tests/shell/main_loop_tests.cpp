@@ -1,2 +1,227 @@
-// Tests to come.
+// The main loop driven through the real input path: scripted keys and clicks on the headless host.
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "document/document.h"
+#include "document/editor_state.h"
+#include "formats/encoding.h"
+#include "formats/glyph_font.h"
+#include "platform/graph.h"
+#include "platform/host_headless.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "shell/shell_support.h"
+
+namespace {
+
+// Points inside the hit zones of the menu buttons and dialog buttons.
+constexpr int SaveDocumentX = 580, SaveDocumentY = 30;
+constexpr int BoldX = 580, BoldY = 164;
+constexpr int QuitX = 580, QuitY = 108;
+constexpr int SuiteX = 110, SuiteY = 68;   // " Suite" of the save confirmation
+constexpr int YesX = 70, YesY = 68;        // " Oui" of the quit dialog
+constexpr int NoX = 150, NoY = 68;         // " Non" of the quit dialog
+
+std::vector<uint8_t> ReadFile(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string LineText(int16_t line)
+{
+    std::string text;
+    for (int16_t column = 1; column <= LastNonBlank(line); ++column)
+        text += static_cast<char>(Document.Text[column][line]);
+    return text;
+}
+
+// True when any pixel of the rectangle has the colour.
+bool AnyPixel(int x1, int y1, int x2, int y2, uint8_t colour)
+{
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            if (FramePixel(x, y) == colour)
+                return true;
+    return false;
+}
+
+class MainLoopTest : public testing::Test {
+protected:
+    ScratchFolder folder_;
+    void SetUp() override { HeadlessStart(); }
+    RunResult Run() { return RunScripted({"doc.nl"}); }
+};
+
+TEST_F(MainLoopTest, TypingSplittingJoiningAndSavingGivesTheExpectedFile)
+{
+    ScriptText("abc");
+    ScriptKey(13);                    // Enter: "abc" / ""
+    ScriptText("de");                 // line 2 "de", cursor column 3
+    ScriptExtendedKey(ScanLeft);
+    ScriptExtendedKey(ScanLeft);      // column 1
+    ScriptKey(8);                     // Backspace joins: "abcde", cursor at column 4 of row 1
+    ScriptKey(13);                    // Enter splits again: "abc" / "de"
+    ScriptText("\xC3\xA9");           // é, calculator code 233, at column 1 of line 2
+    ScriptClick(BoldX, BoldY);        // bold on line 2
+    ScriptClick(SaveDocumentX, SaveDocumentY);
+    ScriptClick(SuiteX, SuiteY);
+    RunResult run = Run();
+    ASSERT_FALSE(run.Exited);
+
+    EXPECT_EQ(LineText(1), "abc");
+    EXPECT_EQ(LineText(2), "\xE9" "de");
+    EXPECT_EQ(Document.Bold[2], 1);
+    EXPECT_FALSE(EditorState.FileModified);
+
+    std::vector<uint8_t> expected(CalcHeader.begin(), CalcHeader.end());
+    expected.insert(expected.end(), ProgramPrologue.begin(), ProgramPrologue.end());
+    // Ten text bytes: string length field 2 * 10 + 5 = 25.
+    const std::vector<uint8_t> body = {0x90, 0x01, 0x00, 'a', 'b', 'c', 0x0A, 0x0B, 'B', 0xE9, 'd', 'e', 0x0A};
+    expected.insert(expected.end(), body.begin(), body.end());
+    expected.insert(expected.end(), ProgramEpilogue.begin(), ProgramEpilogue.end());
+    EXPECT_EQ(ReadFile("doc.nl"), expected);
+}
+
+TEST_F(MainLoopTest, ModifiedMarkAppearsAfterTheFirstEditAndGoesAwayOnSave)
+{
+    ScriptText("x");
+    RunResult run = Run();
+    ASSERT_FALSE(run.Exited);
+    EXPECT_TRUE(EditorState.FileModified);
+    EXPECT_TRUE(EditorState.FileMarkShown);
+    EXPECT_TRUE(AnyPixel(553, 257, 625, 264, 0));   // ">Fichier<"
+    EXPECT_FALSE(AnyPixel(553, 273, 625, 280, 0));  // no "> Fonte <"
+
+    ScriptClick(SaveDocumentX, SaveDocumentY);
+    ScriptClick(SuiteX, SuiteY);
+    run = Run();
+    ASSERT_FALSE(run.Exited);
+    EXPECT_FALSE(EditorState.FileMarkShown);
+    EXPECT_FALSE(AnyPixel(553, 257, 633, 265, 0));
+}
+
+TEST_F(MainLoopTest, IgnoredKeysChangeNothing)
+{
+    for (uint8_t code : {1, 7, 9, 10, 12, 14, 27, 31})
+        ScriptKey(code);
+    ScriptExtendedKey(59);   // F1
+    ScriptExtendedKey(ScanInsert);
+    RunResult run = Run();
+    ASSERT_FALSE(run.Exited);
+    EXPECT_FALSE(EditorState.FileModified);
+    EXPECT_EQ(EditorState.CursorColumn, 1);
+    EXPECT_EQ(EditorState.CursorRow, 1);
+    EXPECT_EQ(LastNonBlank(1), 0);
+}
+
+struct TextClick {
+    int X, Y;
+    int16_t Column, Row;   // the cursor cell afterwards
+};
+
+class MainLoopTextClick : public MainLoopTest, public testing::WithParamInterface<TextClick> {};
+
+TEST_P(MainLoopTextClick, LeftClickPlacesTheCursorOrDoesNothingOutsideTheArea)
+{
+    const TextClick& c = GetParam();
+    ScriptClick(c.X, c.Y);
+    RunResult run = Run();
+    ASSERT_FALSE(run.Exited);
+    EXPECT_EQ(EditorState.CursorColumn, c.Column);
+    EXPECT_EQ(EditorState.CursorRow, c.Row);
+    EXPECT_GE(HeadlessClockMs(), 200u);   // the pause after the poll
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, MainLoopTextClick,
+                         testing::Values(TextClick{13, 13, 1, 1}, TextClick{12, 13, 1, 1},
+                                         TextClick{540, 396, 44, 24}, TextClick{23, 29, 2, 2},
+                                         TextClick{300, 397, 1, 1}));
+
+TEST_F(MainLoopTest, LeftClickOnTheFontTableTypesThatGlyphAndShowsItsCode)
+{
+    ScriptClick(20 + 8 * 1, 405 + 10);   // table column 2, row 2: code 65
+    RunResult run = Run();
+    ASSERT_FALSE(run.Exited);
+    EXPECT_EQ(Document.Text[1][1], 65);
+    EXPECT_EQ(EditorState.CursorColumn, 2);
+    EXPECT_TRUE(AnyPixel(577, 433, 600, 441, 0));   // "  65" in the character-number field
+}
+
+TEST_F(MainLoopTest, MiddleButtonKeepsThePreviousButtonCode)
+{
+    // Left down on the bold button flips the flag; a poll with only the middle button down keeps
+    // the left code and flips it again; both buttons together do nothing.
+    ScriptMouseMove(BoldX, BoldY);
+    ScriptMouseButton(0, true);
+    ScriptMouseButton(0, false);
+    ScriptMouseButton(2, true);
+    ScriptIdle(1);
+    ScriptMouseButton(2, false);
+    ScriptMouseButton(0, true);
+    ScriptMouseButton(1, true);
+    ScriptIdle(1);
+    RunResult run = Run();
+    ASSERT_FALSE(run.Exited);
+    EXPECT_EQ(Document.Bold[1], 0);
+}
+
+TEST_F(MainLoopTest, RightClickOnAGlyphOpensTheGlyphEditor)
+{
+    ScriptClick(20, 405, 1);   // code 0
+    RunResult run = Run();
+    ASSERT_FALSE(run.Exited);
+    // The editor's raised box (10, 10)-(32, 21) has its white top edge at y = 76.
+    EXPECT_EQ(FramePixel(100, 76), 15);
+    EXPECT_EQ(FramePixel(80, 80), 0);   // the grid's top-left corner
+}
+
+TEST_F(MainLoopTest, IdlePassesRefreshTheFileLength)
+{
+    ScriptIdle(40000);
+    RunResult run = Run();
+    ASSERT_FALSE(run.Exited);
+    EXPECT_TRUE(AnyPixel(573, 369, 590, 377, 0));   // "  29" for the empty document
+}
+
+TEST_F(MainLoopTest, QuitRequestOpensTheQuitDialogWithItsWarning)
+{
+    ScriptText("x");
+    ScriptQuitRequest();
+    ScriptIdle(2);
+    RunResult run = Run();
+    ASSERT_FALSE(run.Exited);
+    EXPECT_TRUE(AnyPixel(41, 49, 192, 56, 0));   // "Pas de Sauvegardes!"
+
+    ScriptClick(YesX, YesY);
+    run = Run();
+    EXPECT_TRUE(run.Exited);
+    EXPECT_EQ(run.Code, 0);
+    std::vector<std::string> console = HeadlessConsole();
+    ASSERT_EQ(console.size(), 2u);
+    EXPECT_EQ(console[0], " NL-Edit , V1.3 - 21/02/96 , A. Nonyme & B. Calculette");
+    EXPECT_EQ(console[1], "");
+}
+
+TEST_F(MainLoopTest, AnsweringNoToTheQuitButtonKeepsEditing)
+{
+    ScriptClick(QuitX, QuitY);
+    ScriptClick(NoX, NoY);
+    ScriptText("z");
+    RunResult run = Run();
+    ASSERT_FALSE(run.Exited);
+    EXPECT_EQ(Document.Text[1][1], 'z');
+    EXPECT_TRUE(GraphicsActive());
+}
+
+TEST_F(MainLoopTest, CtrlBreakEndsTheProgramWith255)
+{
+    ScriptBreak();
+    RunResult run = Run();
+    EXPECT_TRUE(run.Exited);
+    EXPECT_EQ(run.Code, 255);
+}
+
+} // namespace
