@@ -85,7 +85,7 @@ TEST_F(MainLoopTest, TypingSplittingJoiningAndSavingGivesTheExpectedFile)
     EXPECT_EQ(ReadFile("doc.nl"), expected);
 }
 
-TEST_F(MainLoopTest, ModifiedMarkAppearsAfterTheFirstEditAndGoesAwayOnSave)
+TEST_F(MainLoopTest, ModifiedMarkAppearsAfterTheFirstEdit)
 {
     ScriptText("x");
     RunResult run = Run();
@@ -94,11 +94,16 @@ TEST_F(MainLoopTest, ModifiedMarkAppearsAfterTheFirstEditAndGoesAwayOnSave)
     EXPECT_TRUE(EditorState.FileMarkShown);
     EXPECT_TRUE(AnyPixel(553, 257, 625, 264, 0));   // ">Fichier<"
     EXPECT_FALSE(AnyPixel(553, 273, 625, 280, 0));  // no "> Fonte <"
+}
 
+TEST_F(MainLoopTest, SavingTakesTheModifiedMarkAway)
+{
+    ScriptText("x");
     ScriptClick(SaveDocumentX, SaveDocumentY);
     ScriptClick(SuiteX, SuiteY);
-    run = Run();
+    RunResult run = Run();
     ASSERT_FALSE(run.Exited);
+    EXPECT_FALSE(EditorState.FileModified);
     EXPECT_FALSE(EditorState.FileMarkShown);
     EXPECT_FALSE(AnyPixel(553, 257, 633, 265, 0));
 }
@@ -194,11 +199,16 @@ TEST_F(MainLoopTest, QuitRequestOpensTheQuitDialogWithItsWarning)
     RunResult run = Run();
     ASSERT_FALSE(run.Exited);
     EXPECT_TRUE(AnyPixel(41, 49, 192, 56, 0));   // "Pas de Sauvegardes!"
+}
 
+TEST_F(MainLoopTest, QuitRequestAnsweredYesEndsWithTheExitLine)
+{
+    ScriptQuitRequest();
     ScriptClick(YesX, YesY);
-    run = Run();
+    RunResult run = Run();
     EXPECT_TRUE(run.Exited);
     EXPECT_EQ(run.Code, 0);
+    EXPECT_FALSE(GraphicsActive());
     std::vector<std::string> console = HeadlessConsole();
     ASSERT_EQ(console.size(), 2u);
     EXPECT_EQ(console[0], " NL-Edit , V1.3 - 21/02/96 , A. Nonyme & B. Calculette");
