@@ -1,10 +1,115 @@
-// Placeholder until this unit is written.
+// Screen layout: raised boxes, sunken panels, texts in cell units, hit tests, the main screen.
 #include "screen/layout.h"
-const char* const CreditLine = "";
-const char* const ConceptCreditLine = "";
-void RaisedBox(int16_t, int16_t, int16_t, int16_t) {}
-void SunkenPanel(int16_t, int16_t, int16_t, int16_t) {}
-void CellText(double, double, const std::string&) {}
-void ClearCellText(double, double, int16_t) {}
-bool InCellBox(int16_t, int16_t, int16_t, int16_t, int16_t, int16_t) { return false; }
-void DrawMainScreen() {}
+
+#include "platform/graph.h"
+#include "screen/font_table.h"
+
+namespace {
+
+constexpr uint8_t Black = 0;
+constexpr uint8_t LightGrey = 7;
+constexpr uint8_t White = 15;
+
+// Cell unit to the pixel line that runs through the middle of the cell.
+int16_t BoxEdge(int16_t cell)
+{
+    return static_cast<int16_t>((cell - 1) * 8 + 4);
+}
+
+// A light-grey box whose first two edges are drawn in one colour and the last two in the other.
+void EdgedBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t leftTop, uint8_t bottomRight)
+{
+    SetFillStyle(SolidFill, LightGrey);
+    Bar(x1, y1, x2, y2);
+    SetColor(leftTop);
+    Line(x1, y2, x1, y1);
+    Line(x1, y1, x2, y1);
+    SetColor(bottomRight);
+    Line(x1, y2, x2, y2);
+    Line(x2, y2, x2, y1);
+}
+
+// The short black lines in the margins that mark rows 8/9 and 16/17 and columns 22/23.
+void DrawGridMarks()
+{
+    SetColor(Black);
+    Line(0, 140, 10, 140);
+    Line(0, 268, 10, 268);
+    Line(276, 0, 276, 10);
+    Line(0, 141, 10, 141);
+    Line(0, 269, 10, 269);
+    Line(277, 0, 277, 10);
+    Line(276, 399, 276, 404);
+    Line(277, 399, 277, 404);
+}
+
+}  // namespace
+
+const char* const CreditLine =
+    "Programm\x82 par Tanguy Lermoual, T.S.2, Lyc\x82" "e des Ajoncs, Morlaix, 1995";
+const char* const ConceptCreditLine = "Concept Original : Oriane Valcourt";
+
+void RaisedBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
+{
+    EdgedBox(BoxEdge(x1), BoxEdge(y1), BoxEdge(x2), BoxEdge(y2), White, Black);
+}
+
+void SunkenPanel(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
+{
+    EdgedBox(x1, y1, x2, y2, Black, White);
+}
+
+void CellText(double x, double y, const std::string& s)
+{
+    SetColor(Black);
+    OutTextXY(static_cast<int16_t>(8.0 * (x - 1.0) + 9.0), static_cast<int16_t>(8.0 * (y - 2.0) + 17.0), s);
+}
+
+void ClearCellText(double x, double y, int16_t n)
+{
+    // The position is cut to a whole cell first, so a half-cell text clears the same bar.
+    int16_t px = static_cast<int16_t>(static_cast<int16_t>(x - 1.0) * 8 + 9);
+    int16_t py = static_cast<int16_t>(static_cast<int16_t>(y - 2.0) * 8 + 17);
+    SetFillStyle(SolidFill, LightGrey);
+    Bar(px, py, static_cast<int16_t>(px + 8 * n), static_cast<int16_t>(py + 8));
+}
+
+bool InCellBox(int16_t px, int16_t py, int16_t x1, int16_t y1, int16_t x2, int16_t y2)
+{
+    return (x1 - 1) * 8 < px && px < x2 * 8 && (y1 - 1) * 8 < py && py < y2 * 8;
+}
+
+void DrawMainScreen()
+{
+    RaisedBox(1, 1, 80, 60);
+    SunkenPanel(10, 10, 543, 399);
+    SunkenPanel(17, 404, 533, 447);
+    DrawGridMarks();
+
+    RaisedBox(69, 3, 79, 6);
+    CellText(69, 3, "  Sauve  ");
+    CellText(69, 4, " Fichier ");
+    RaisedBox(69, 8, 79, 11);
+    CellText(69, 8, "  Sauve  ");
+    CellText(69, 9, "  Fonte  ");
+    RaisedBox(69, 13, 79, 15);
+    CellText(69, 13, " Quitter ");
+    RaisedBox(69, 20, 79, 22);
+    CellText(69.5, 20, "  Gras");
+    RaisedBox(69, 24, 79, 26);
+    CellText(69, 24, " Invers\x82");
+    RaisedBox(69, 28, 79, 30);
+    CellText(69.5, 28, "Soulign\x82");
+
+    CellText(5, 57, CreditLine);
+    CellText(23, 58, ConceptCreditLine);
+
+    RaisedBox(69, 51, 79, 56);
+    RaisedBox(69, 43, 79, 48);
+    CellText(69.5, 51, " Num\x82ro");
+    CellText(69, 52, "Caract\x8Are");
+    CellText(69.5, 43, "Longueur");
+    CellText(69, 44, " Fichier");
+
+    DrawFontTable();
+}
