@@ -1,7 +1,115 @@
-// Placeholder until this unit is written.
+// The quit confirmation and the save confirmation and failure dialogs, laid over the text area.
 #include "dialogs/message_dialogs.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "document/editor_state.h"
+#include "platform/console.h"
+#include "platform/graph.h"
+#include "platform/host.h"
+#include "platform/mouse.h"
+#include "screen/layout.h"
+#include "shell/runtime_error.h"
+#include "shell/startup.h"
+
 const char* const DocumentSubtitle = "    ( Fichier )   ";
 const char* const FontSubtitle = "     ( Fonte )    ";
-void QuitDialog() {}
-void SavedDialog(const std::string&) {}
-void SaveFailedDialog(const std::string&) {}
+
+void* (*SavedAreaAllocator)(std::size_t bytes) = std::malloc;
+
+namespace {
+
+// The screen rectangle a dialog covers and puts back, corners included (166 x 51 pixels).
+constexpr int16_t AreaLeft = 35, AreaTop = 35, AreaRight = 200, AreaBottom = 85;
+
+constexpr int HeapOverflow = 203;   // run-time error number when the heap refuses a buffer
+
+// The pixels under a dialog, in a heap buffer that is given back however the dialog ends.
+using SavedPixels = std::unique_ptr<void, void (*)(void*)>;
+
+// Takes a buffer for the covered rectangle and copies the screen into it.
+SavedPixels SaveArea(const char* place)
+{
+    SavedPixels buffer(SavedAreaAllocator(ImageSize(AreaLeft, AreaTop, AreaRight, AreaBottom)),
+                       std::free);
+    if (!buffer) {
+        // The report goes to the console, which is only written in text mode.
+        CloseGraph();
+        RunTimeError(HeapOverflow, place);
+    }
+    GetImage(AreaLeft, AreaTop, AreaRight, AreaBottom, buffer.get());
+    return buffer;
+}
+
+// Puts the covered pixels back unchanged and gives the buffer back; the pointer is shown after.
+void RestoreArea(SavedPixels& buffer)
+{
+    MouseHide();
+    PutImage(AreaLeft, AreaTop, buffer.get(), 0);
+    buffer.reset();
+    MouseShow();
+}
+
+// A box with a title, a subtitle and the " Suite" button, open until that button is seen
+// held down; entered with the pointer hidden, left with it shown.
+void ShowNotice(const std::string& title, const std::string& subtitle, const char* place)
+{
+    SavedPixels buffer = SaveArea(place);
+    RaisedBox(5, 5, 25, 11);
+    CellText(5, 5, title);
+    CellText(5, 6, subtitle);
+    RaisedBox(11, 8, 19, 10);
+    CellText(11, 8, " Suite");
+    MouseShow();
+    MouseState mouse;
+    do
+        MouseRead(mouse.X, mouse.Y, mouse.Button);
+    while (!(mouse.Button == ButtonLeft && InCellBox(mouse.X, mouse.Y, 11, 8, 19, 10)));
+    RestoreArea(buffer);
+}
+
+}  // namespace
+
+void QuitDialog()
+{
+    MouseHide();
+    SavedPixels buffer = SaveArea("QuitDialog");
+    RaisedBox(5, 5, 25, 11);
+    CellText(5, 5, "  Retour au DOS ?");
+    if (EditorState.FileModified || EditorState.FontModified)
+        CellText(5, 6, "Pas de Sauvegardes!");
+    RaisedBox(7, 8, 13, 10);
+    CellText(7, 8, " Oui");
+    RaisedBox(17, 8, 23, 10);
+    CellText(17, 8, " Non");
+    MouseShow();
+
+    MouseState mouse;
+    for (;;) {
+        MouseRead(mouse.X, mouse.Y, mouse.Button);
+        if (mouse.Button != ButtonLeft)
+            continue;
+        if (InCellBox(mouse.X, mouse.Y, 7, 8, 13, 10)) {
+            CloseGraph();
+            buffer.reset();
+            ClearTextScreen();
+            WriteLine(std::string(" NL-Edit , ") + VersionText + " , " + ExitCredit);
+            WriteLine("");
+            ExitProgram(0);
+        }
+        if (InCellBox(mouse.X, mouse.Y, 17, 8, 23, 10))
+            break;
+    }
+    RestoreArea(buffer);
+}
+
+void SavedDialog(const std::string& subtitle)
+{
+    ShowNotice(" Enregistrement OK", subtitle, "SavedDialog");
+}
+
+void SaveFailedDialog(const std::string& subtitle)
+{
+    ShowNotice(" Erreur d'\x82" "criture", subtitle, "SaveFailedDialog");
+}

@@ -1,5 +1,6 @@
 // The quit confirmation and the save confirmation and failure dialogs.
 #pragma once
+#include <cstddef>
 #include <string>
 
 extern const char* const DocumentSubtitle;   // "    ( Fichier )   "
@@ -8,3 +9,7 @@ extern const char* const FontSubtitle;       // "     ( Fonte )    "
 void QuitDialog();
 void SavedDialog(const std::string& subtitle);
 void SaveFailedDialog(const std::string& subtitle);
+
+// Where the dialogs take the buffer for the pixels they cover: std::malloc unless a test
+// replaces it (to see the refusal of the heap); the buffer is given back with std::free.
+extern void* (*SavedAreaAllocator)(std::size_t bytes);
