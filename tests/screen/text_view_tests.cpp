@@ -1,2 +1,316 @@
-// Tests to come.
+// Tests of the text view: glyphs at double size, line attributes, spans and the cursor.
 #include <gtest/gtest.h>
+
+#include "screen/text_view.h"
+#include "screen_fixture.h"
+
+namespace {
+
+// Glyphs of the synthetic font.
+constexpr uint8_t TopRow = 1;      // all six pixels of row 1
+constexpr uint8_t HighBits = 2;    // only bits 6 and 7, in every row
+constexpr uint8_t Corners = 3;     // bit 0 of row 1 and bit 5 of row 8
+constexpr uint8_t Full = 4;        // every used pixel
+constexpr uint8_t Space = 32;      // given pixels too, which must never show
+
+class TextViewTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        GlyphFont[TopRow][1] = 0x3F;
+        for (int i = 1; i <= 8; ++i) {
+            GlyphFont[HighBits][i] = 0xC0;
+            GlyphFont[Full][i] = 0x3F;
+            GlyphFont[Space][i] = 0xFF;
+        }
+        GlyphFont[Corners][1] = 0x01;
+        GlyphFont[Corners][8] = 0x20;
+        GlyphFont[0][1] = 0x01;
+        GlyphFont[255][1] = 0x01;
+        ClearTextArea();
+    }
+
+    static void PutText(int16_t line, int16_t first, int16_t last, uint8_t code)
+    {
+        for (int16_t c = first; c <= last; ++c)
+            Document.Text[c][line] = code;
+    }
+};
+
+TEST_F(TextViewTest, GlyphTopRowNormalAndBold)
+{
+    struct Case {
+        uint8_t Bold;
+        int LastX;   // last pixel column the top row reaches
+    };
+    for (const Case c : {Case{0, 24}, Case{1, 26}}) {
+        ClearTextArea();
+        DrawGlyph(1, 1, TopRow, Black, c.Bold);
+        EXPECT_TRUE(RegionIs(13, 13, c.LastX, 14, Black)) << "bold " << int(c.Bold);
+        EXPECT_EQ(CountColour(11, 11, 542, 398, Black), (c.LastX - 12) * 2) << "bold " << int(c.Bold);
+    }
+}
+
+TEST_F(TextViewTest, GlyphPixelsLandInTheirCell)
+{
+    struct Case {
+        int16_t Column, Row;
+        uint8_t Bold;
+    };
+    const Case cases[] = {{1, 1, 0}, {5, 3, 0}, {44, 24, 0}, {1, 1, 1}, {5, 3, 1}, {44, 24, 1}};
+    for (const Case& c : cases) {
+        ClearTextArea();
+        DrawGlyph(c.Column, c.Row, Corners, Black, c.Bold);
+        const int x = 12 * c.Column + 1, y = 16 * c.Row - 3;
+        const int width = c.Bold ? 4 : 2;
+        // bit 0 of row 1 at the cell's top-left, bit 5 of row 8 at its bottom right (bold: past it)
+        EXPECT_TRUE(RegionIs(x, y, x + width - 1, y + 1, Black)) << c.Column << ", " << c.Row;
+        EXPECT_TRUE(RegionIs(x + 10, y + 14, x + 9 + width, y + 15, Black)) << c.Column << ", " << c.Row;
+        EXPECT_EQ(CountColour(11, 11, 542, 398, Black), 4 * width) << c.Column << ", " << c.Row;
+    }
+}
+
+TEST_F(TextViewTest, BoldInLastColumnStaysInsideTheTextArea)
+{
+    Paint(0, 0, 639, 479, Blue);
+    ClearTextArea();
+    DrawGlyph(44, 24, Full, Black, 1);
+    EXPECT_TRUE(RegionIs(529, 381, 542, 396, Black));
+    EXPECT_EQ(CountColour(0, 0, 639, 479, Black), 14 * 16);   // nothing past x 542 or y 396
+}
+
+TEST_F(TextViewTest, SpaceAndHighBitsPaintNothingButCodesZeroAnd255Paint)
+{
+    DrawGlyph(1, 1, Space, Black, 0);
+    DrawGlyph(2, 1, Space, Black, 1);
+    DrawGlyph(3, 1, HighBits, Black, 0);
+    DrawGlyph(4, 1, HighBits, Black, 1);
+    EXPECT_TRUE(RegionIs(11, 11, 542, 398, LightGrey));
+    DrawGlyph(5, 2, 0, Black, 0);
+    DrawGlyph(6, 2, 255, Black, 0);
+    EXPECT_TRUE(RegionIs(61, 29, 62, 30, Black));
+    EXPECT_TRUE(RegionIs(73, 29, 74, 30, Black));
+    EXPECT_EQ(CountColour(11, 11, 542, 398, Black), 8);
+}
+
+TEST_F(TextViewTest, GlyphTakesTheColourItIsGiven)
+{
+    Paint(11, 11, 542, 398, Black);
+    DrawGlyph(1, 1, Full, LightGrey, 0);
+    EXPECT_TRUE(RegionIs(13, 13, 24, 28, LightGrey));
+    EXPECT_EQ(CountColour(11, 11, 542, 398, LightGrey), 12 * 16);
+}
+
+TEST_F(TextViewTest, BlankLineShowsNoAttribute)
+{
+    Document.Inverse[1] = Document.Underline[1] = Document.Bold[1] = 1;
+    DrawTextLine(1, 1);
+    EXPECT_TRUE(RegionIs(11, 11, 542, 398, LightGrey));
+}
+
+TEST_F(TextViewTest, InverseBarCoversFirstToLastNonBlankColumn)
+{
+    PutText(1, 3, 4, Full);
+    Document.Inverse[1] = 1;
+    DrawTextLine(1, 1);
+    EXPECT_TRUE(RegionIs(37, 13, 60, 28, LightGrey));   // full glyphs, light grey, hide the whole bar
+    ClearTextArea();
+    Document.Text[4][1] = Corners;
+    DrawTextLine(1, 1);
+    ExpectPixels({
+        {37, 13, LightGrey}, {58, 28, Black}, {49, 13, LightGrey}, {50, 14, LightGrey}, {51, 13, Black},
+        {59, 27, LightGrey}, {60, 27, LightGrey}, {57, 27, Black}, {36, 20, LightGrey}, {61, 20, LightGrey},
+        {37, 12, LightGrey}, {37, 29, LightGrey},
+    });
+    EXPECT_TRUE(RegionIs(13, 13, 36, 28, LightGrey));
+    EXPECT_TRUE(RegionIs(61, 13, 540, 28, LightGrey));
+}
+
+TEST_F(TextViewTest, UnderlineUnderTheTextOnlyAndInTheGlyphColour)
+{
+    struct Case {
+        uint8_t Inverse;
+        uint8_t LineColour;   // colour of the underline
+        uint8_t Around;       // colour of the cells' other pixels
+    };
+    for (const Case c : {Case{0, Black, LightGrey}, Case{1, LightGrey, Black}}) {
+        ClearDocument();
+        ClearTextArea();
+        PutText(1, 1, 3, TopRow);
+        Document.Underline[1] = 1;
+        Document.Inverse[1] = c.Inverse;
+        DrawTextLine(1, 1);
+        EXPECT_TRUE(RegionIs(13, 27, 48, 28, c.LineColour)) << "inverse " << int(c.Inverse);
+        EXPECT_TRUE(RegionIs(13, 15, 48, 26, c.Around)) << "inverse " << int(c.Inverse);
+        EXPECT_TRUE(RegionIs(49, 13, 542, 28, LightGrey)) << "inverse " << int(c.Inverse);
+        EXPECT_TRUE(RegionIs(11, 27, 12, 28, LightGrey)) << "inverse " << int(c.Inverse);
+    }
+}
+
+TEST_F(TextViewTest, UnderlineTakesTheColourPassedOverWhatIsThere)
+{
+    DrawGlyph(1, 1, Full, Black, 0);
+    UnderlineRowSpan(1, 1, 1, White);
+    EXPECT_TRUE(RegionIs(13, 27, 24, 28, White));
+    EXPECT_TRUE(RegionIs(13, 13, 24, 26, Black));
+}
+
+TEST_F(TextViewTest, BoldInverseOverhangIsGreyOnGrey)
+{
+    PutText(1, 3, 4, TopRow);
+    Document.Inverse[1] = 1;
+    Document.Bold[1] = 1;
+    DrawTextLine(1, 1);
+    ExpectPixels({
+        {61, 13, LightGrey}, {62, 13, LightGrey}, {63, 13, LightGrey},
+        {60, 15, Black}, {60, 13, LightGrey}, {37, 13, LightGrey}, {37, 15, Black},
+    });
+    EXPECT_TRUE(RegionIs(61, 13, 540, 28, LightGrey));
+}
+
+TEST_F(TextViewTest, BoldLineWidensEveryGlyph)
+{
+    PutText(2, 1, 2, Corners);
+    Document.Bold[2] = 1;
+    DrawTextLine(2, 5);
+    // column 1, row 5: bit 0 of row 1 covers x 13 to 16 on y 77, 78
+    EXPECT_TRUE(RegionIs(13, 77, 16, 78, Black));
+    EXPECT_TRUE(RegionIs(25, 77, 28, 78, Black));
+    EXPECT_TRUE(RegionIs(35, 91, 38, 92, Black));
+    EXPECT_EQ(CountColour(11, 11, 542, 398, Black), 32);
+}
+
+TEST_F(TextViewTest, TextLineFromStartsAtTheCursorColumn)
+{
+    PutText(1, 2, 5, TopRow);
+    struct Case {
+        int16_t CursorColumn;
+        int Painted;   // cells painted
+    };
+    for (const Case c : {Case{1, 4}, Case{2, 4}, Case{4, 2}, Case{5, 1}, Case{6, 0}, Case{44, 0}}) {
+        ClearTextArea();
+        EditorState.CursorColumn = c.CursorColumn;
+        DrawTextLineFrom(1, 1);
+        EXPECT_EQ(CountColour(11, 11, 542, 398, Black), c.Painted * 24) << "cursor " << c.CursorColumn;
+        if (c.Painted > 0) {
+            EXPECT_TRUE(RegionIs(61, 13, 72, 14, Black)) << "cursor " << c.CursorColumn;
+        }
+    }
+}
+
+TEST_F(TextViewTest, TextLineFromHonoursBoldAndSkipsBlankLines)
+{
+    PutText(1, 3, 3, TopRow);
+    Document.Bold[1] = 1;
+    EditorState.CursorColumn = 3;
+    DrawTextLineFrom(1, 2);
+    EXPECT_TRUE(RegionIs(37, 29, 50, 30, Black));
+    ClearTextArea();
+    Document.Bold[2] = Document.Inverse[2] = 1;
+    EditorState.CursorColumn = 1;
+    DrawTextLineFrom(2, 3);
+    EXPECT_TRUE(RegionIs(11, 11, 542, 398, LightGrey));
+}
+
+TEST_F(TextViewTest, FirstPagePaintsLinesOneTo24Only)
+{
+    for (int16_t line = 1; line <= 25; ++line)
+        Document.Text[line % 44 + 1][line] = Corners;
+    DrawFirstPage();
+    for (int16_t row = 1; row <= 24; ++row) {
+        const int x = 12 * (row % 44 + 1) + 1;
+        EXPECT_EQ(FramePixel(x, 16 * row - 3), Black) << "row " << row;
+    }
+    EXPECT_EQ(CountColour(11, 11, 542, 398, Black), 24 * 8);
+    EXPECT_TRUE(RegionIs(11, 397, 542, 398, LightGrey));
+}
+
+TEST_F(TextViewTest, SpansCoverExactlyTheirCells)
+{
+    struct Case {
+        int16_t First, Last, Row;
+    };
+    const Case cases[] = {{1, 1, 1}, {3, 4, 1}, {1, 44, 24}, {44, 44, 12}};
+    for (const Case& c : cases) {
+        const int x1 = 12 * c.First + 1, x2 = 12 * c.Last + 12;
+        const int y1 = 16 * c.Row - 3, y2 = 16 * c.Row + 12;
+        const int area = (x2 - x1 + 1) * (y2 - y1 + 1);
+        Paint(0, 0, 639, 479, Blue);
+        InverseRowSpan(c.First, c.Last, c.Row);
+        EXPECT_TRUE(RegionIs(x1, y1, x2, y2, Black)) << c.First << "-" << c.Last;
+        EXPECT_EQ(CountColour(0, 0, 639, 479, Black), area);
+        ClearRowSpan(c.First, c.Last, c.Row);
+        EXPECT_TRUE(RegionIs(x1, y1, x2, y2, LightGrey)) << c.First << "-" << c.Last;
+        EXPECT_EQ(CountColour(0, 0, 639, 479, LightGrey), area);
+        Paint(0, 0, 639, 479, Blue);
+        UnderlineRowSpan(c.First, c.Last, c.Row, Black);
+        EXPECT_TRUE(RegionIs(x1, y2 - 1, x2, y2, Black)) << c.First << "-" << c.Last;
+        EXPECT_EQ(CountColour(0, 0, 639, 479, Black), (x2 - x1 + 1) * 2);
+    }
+}
+
+TEST_F(TextViewTest, ClearTextAreaPaintsTheWholeInside)
+{
+    Paint(0, 0, 639, 479, Blue);
+    ClearTextArea();
+    EXPECT_TRUE(RegionIs(11, 11, 542, 398, LightGrey));
+    EXPECT_EQ(CountColour(0, 0, 639, 479, LightGrey), 532 * 388);
+}
+
+TEST_F(TextViewTest, CursorBarUnderItsCell)
+{
+    struct Case {
+        int16_t Column, Row;
+        int X1, Y1;   // left end of the upper bar row
+    };
+    for (const Case c : {Case{1, 1, 13, 27}, Case{44, 24, 529, 395}, Case{5, 3, 61, 59}}) {
+        ClearTextArea();
+        DrawCursor(c.Column, c.Row);
+        EXPECT_TRUE(RegionIs(c.X1, c.Y1, c.X1 + 11, c.Y1 + 1, White)) << c.Column << ", " << c.Row;
+        EXPECT_EQ(CountColour(0, 0, 639, 479, White), 24) << c.Column << ", " << c.Row;
+    }
+}
+
+TEST_F(TextViewTest, CursorSavesThePixelsUnderItPairByPair)
+{
+    for (int i = 1; i <= 12; ++i) {
+        PutPixel(int16_t(60 + i), 59, uint8_t(i));
+        PutPixel(int16_t(60 + i), 60, uint8_t((i + 3) % 16));
+    }
+    DrawCursor(5, 3);
+    for (int i = 1; i <= 12; ++i) {
+        EXPECT_EQ(CursorSave[i][0], i) << "pair " << i;
+        EXPECT_EQ(CursorSave[i][1], (i + 3) % 16) << "pair " << i;
+    }
+    MoveCursor(5, 3, 7, 4);
+    for (int i = 1; i <= 12; ++i) {
+        EXPECT_EQ(FramePixel(60 + i, 59), i) << "pair " << i;
+        EXPECT_EQ(FramePixel(60 + i, 60), (i + 3) % 16) << "pair " << i;
+    }
+    EXPECT_TRUE(RegionIs(85, 75, 96, 76, White));
+}
+
+TEST_F(TextViewTest, MoveCursorAlongAnUnderlinedLineRestoresTheUnderline)
+{
+    PutText(3, 1, 10, TopRow);
+    Document.Underline[3] = 1;
+    DrawTextLine(3, 3);
+    DrawCursor(5, 3);
+    MoveCursor(5, 3, 6, 3);
+    EXPECT_TRUE(RegionIs(13, 59, 72, 60, Black));
+    EXPECT_TRUE(RegionIs(73, 59, 84, 60, White));
+    EXPECT_TRUE(RegionIs(85, 59, 132, 60, Black));
+}
+
+TEST_F(TextViewTest, MoveCursorToTheSameCellDrawsItAgain)
+{
+    DrawCursor(2, 2);
+    MoveCursor(2, 2, 2, 2);
+    EXPECT_TRUE(RegionIs(25, 43, 36, 44, White));
+    MoveCursor(2, 2, 3, 2);
+    EXPECT_TRUE(RegionIs(25, 43, 36, 44, LightGrey));
+    EXPECT_EQ(CountColour(0, 0, 639, 479, White), 24);
+}
+
+}  // namespace
