@@ -150,7 +150,7 @@ TEST_F(GlyphEditorTest, LeftDragSetsEveryCellPassedOverPausingTenMillisecondsAPo
     ScriptMouseButton(0, true);           // poll 1 with the button held: (1, 3)
     for (int x = 95; x <= 135; x += 10)   // polls 2 to 6: (2, 3) to (6, 3)
         ScriptMouseMove(x, 95);
-    for (int y = 105; y <= 155; y += 10)  // polls 7 to 12: (6, 4) to (6, 9 - 1)
+    for (int y = 105; y <= 155; y += 10)  // polls 7 to 12: column 6, rows 3 to 8
         ScriptMouseMove(135, y);
     EXPECT_FALSE(RunEditor());
     EXPECT_EQ(HeadlessClockMs() - start, 12u * 10u);
