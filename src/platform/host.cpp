@@ -1,14 +1,101 @@
-// Placeholder until this unit is written.
+// The host table, program exit, delays, poll pacing, the quit request and the window title.
 #include "platform/host.h"
 
-void SetHost(const HostInterface* host) {}
-static HostInterface NoHost{}; const HostInterface& Host() { return NoHost; }
-void ExitProgram(int code) { throw ProgramExit{code}; }
-void Delay(uint16_t ms) {}
-void PollHost() {}
-void NoteHostInput() {}
-void RequestQuit() {}
-bool QuitRequested() { return {}; }
-void ClearQuitRequest() {}
-void SetDisplayTitle(const std::string& title) {}
-static std::string Title; const std::string& DisplayTitle() { return Title; }
+#include <chrono>
+
+namespace {
+
+// The table in use before a host is installed: it does nothing and finds no devices.
+void NoPump(int) {}
+void NoSleep(uint32_t) {}
+uint64_t NoTicks()
+{
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+}
+bool NoConsoleLine(const std::string&) { return false; }
+void NoConsoleClear() {}
+void NoErrorLine(const std::string&) {}
+bool NoDevice() { return false; }
+void NoLeave() {}
+
+const HostInterface NoHost{
+    "none", NoPump, NoSleep, NoTicks, NoConsoleLine, NoConsoleClear, NoErrorLine,
+    NoDevice, NoDevice, NoDevice, NoLeave,
+};
+
+struct HostGlobals {
+    const HostInterface* Current = &NoHost;   // the installed host table
+    int FastPollsLeft = FastPollCount;        // polls left that pump without waiting
+    bool QuitPending = false;                 // a request from outside to end the program
+    std::string Title;                        // window title
+};
+
+HostGlobals Globals;
+
+} // namespace
+
+void SetHost(const HostInterface* host)
+{
+    Globals.Current = host ? host : &NoHost;
+}
+
+const HostInterface& Host()
+{
+    return *Globals.Current;
+}
+
+void ExitProgram(int code)
+{
+    throw ProgramExit{code};
+}
+
+void Delay(uint16_t ms)
+{
+    Host().Sleep(ms);
+}
+
+void PollHost()
+{
+    int waitMs = 0;
+    if (Globals.FastPollsLeft > 0)
+        --Globals.FastPollsLeft;
+    else
+        waitMs = IdlePollWaitMs;
+    Host().PumpEvents(waitMs);
+}
+
+void NoteHostInput()
+{
+    Globals.FastPollsLeft = FastPollCount;
+}
+
+void ResetHostPacing()
+{
+    Globals.FastPollsLeft = FastPollCount;
+}
+
+void RequestQuit()
+{
+    Globals.QuitPending = true;
+}
+
+bool QuitRequested()
+{
+    return Globals.QuitPending;
+}
+
+void ClearQuitRequest()
+{
+    Globals.QuitPending = false;
+}
+
+void SetDisplayTitle(const std::string& title)
+{
+    Globals.Title = title;
+}
+
+const std::string& DisplayTitle()
+{
+    return Globals.Title;
+}

@@ -1,10 +1,265 @@
-// Placeholder until this unit is written.
+// Headless host: scripted input taken one step per poll, a virtual clock, captured console lines.
 #include "platform/host_headless.h"
 
-void HeadlessStart(const HeadlessConfig& config) {}
-void ScriptKey(uint8_t character);           // a key with a character code void ScriptExtendedKey(uint8_t scan);         // a key without one: 0, then the scan code void ScriptText(const std::string& utf8);     // typed text, one step per character void ScriptHostKey(const HostKeyEvent& event) {}
-void ScriptBreak();                           // Ctrl+Break void ScriptMouseMove(int x, int y) {}
-void ScriptMouseButton(int bit, bool down);  // bit 0 left, 1 right, 2 middle void ScriptClick(int x, int y, int bit); // move, press, release: three steps void ScriptIdle(int polls);                  // polls that bring nothing void ScriptQuitRequest() {}
-size_t ScriptStepsLeft() { return {}; }
-uint64_t HeadlessClockMs() { return {}; }
-std::vector<std::string> HeadlessConsole();   // every console line so far, code page 437 bytes int HeadlessConsoleClears() { return {}; }
+#include <deque>
+#include <fstream>
+
+#include "platform/console.h"
+#include "platform/host.h"
+#include "platform/mouse.h"
+#include "platform/vga.h"
+
+namespace {
+
+enum class StepKind : uint8_t { Key, HostEvent, Break, Move, Button, Idle, Quit };
+
+// One scripted step; an idle step stands for Count polls that bring nothing.
+struct ScriptStep {
+    StepKind Kind;
+    uint8_t Character = 0;   // Key: character code (0 for an extended key)
+    uint8_t Scan = 0;        // Key: scan code
+    HostKeyEvent Event;      // HostEvent: the event handed to the keyboard
+    int X = 0, Y = 0;        // Move: pointer position, screen pixels; Button: X is the bit
+    bool Down = false;       // Button: pressed rather than released
+    size_t Count = 1;        // Idle: polls left in this step
+};
+
+struct HeadlessState {
+    HeadlessConfig Config;              // devices present
+    std::deque<ScriptStep> Script;      // steps still to take
+    size_t StepsLeft = 0;               // polls the script still feeds
+    uint64_t ClockUs = 0;               // virtual time, microseconds
+    std::vector<std::string> Console;   // lines written to standard output, code page 437
+    std::vector<std::string> Errors;    // lines written to standard error
+    int Clears = 0;                     // times the terminal was cleared
+};
+
+HeadlessState Headless;
+
+void AddStep(const ScriptStep& step, size_t polls = 1)
+{
+    Headless.Script.push_back(step);
+    Headless.StepsLeft += polls;
+}
+
+// Takes one step; returns whether it brought input.
+bool TakeStep()
+{
+    ScriptStep& step = Headless.Script.front();
+    bool input = true;
+    switch (step.Kind) {
+    case StepKind::Key: KeyboardPut(step.Character, step.Scan); break;
+    case StepKind::HostEvent: KeyboardHostEvent(step.Event); break;
+    case StepKind::Break: KeyboardPutBreak(); break;
+    case StepKind::Move: MouseDriverMove(step.X, step.Y); break;
+    case StepKind::Button: MouseDriverButton(step.X, step.Down); break;
+    case StepKind::Quit: RequestQuit(); break;
+    case StepKind::Idle: input = false; break;
+    }
+    --Headless.StepsLeft;
+    if (step.Kind != StepKind::Idle || --step.Count == 0)
+        Headless.Script.pop_front();
+    return input;
+}
+
+void HeadlessPump(int waitMs)
+{
+    if (Headless.Script.empty())
+        throw ScriptExhausted{};
+    bool input = TakeStep();
+    Headless.ClockUs += HeadlessPollUs;
+    if (input)
+        NoteHostInput();
+    else
+        Headless.ClockUs += static_cast<uint64_t>(waitMs) * 1000;
+}
+
+void HeadlessSleep(uint32_t ms)
+{
+    Headless.ClockUs += static_cast<uint64_t>(ms) * 1000;
+}
+
+uint64_t HeadlessTicks()
+{
+    return Headless.ClockUs;
+}
+
+bool HeadlessConsoleLine(const std::string& cp437)
+{
+    if (Headless.Config.ConsoleFails)
+        return false;
+    Headless.Console.push_back(cp437);
+    return true;
+}
+
+void HeadlessConsoleClear()
+{
+    ++Headless.Clears;
+}
+
+void HeadlessErrorLine(const std::string& text)
+{
+    Headless.Errors.push_back(text);
+}
+
+bool HeadlessDetectMouse()
+{
+    return Headless.Config.MousePresent;
+}
+
+bool HeadlessDetectDisplay()
+{
+    return Headless.Config.DisplayPresent;
+}
+
+bool HeadlessEnterGraphics()
+{
+    return Headless.Config.DisplayOpens;
+}
+
+void HeadlessLeaveGraphics() {}
+
+const HostInterface HeadlessHost{
+    "headless", HeadlessPump, HeadlessSleep, HeadlessTicks, HeadlessConsoleLine, HeadlessConsoleClear,
+    HeadlessErrorLine, HeadlessDetectMouse, HeadlessDetectDisplay, HeadlessEnterGraphics, HeadlessLeaveGraphics,
+};
+
+// Length of the UTF-8 sequence that starts with this byte (1 for a stray byte).
+size_t SequenceLength(uint8_t lead)
+{
+    if ((lead >> 5) == 6)
+        return 2;
+    if ((lead >> 4) == 14)
+        return 3;
+    if ((lead >> 3) == 30)
+        return 4;
+    return 1;
+}
+
+} // namespace
+
+void HeadlessStart(const HeadlessConfig& config)
+{
+    Headless = HeadlessState{};
+    Headless.Config = config;
+    VgaPowerOn();
+    KeyboardReset();
+    MouseDriver = MouseDriverState{};
+    MouseDriver.Installed = config.MousePresent;
+    MouseDriver.ShowLevel = -1;
+    ConsoleIoResult();
+    ClearQuitRequest();
+    ResetHostPacing();
+    SetDisplayTitle("");
+    SetHost(&HeadlessHost);
+}
+
+void ScriptKey(uint8_t character)
+{
+    AddStep(ScriptStep{.Kind = StepKind::Key, .Character = character});
+}
+
+void ScriptExtendedKey(uint8_t scan)
+{
+    AddStep(ScriptStep{.Kind = StepKind::Key, .Character = 0, .Scan = scan});
+}
+
+void ScriptText(const std::string& utf8)
+{
+    // One step per character; "x" with a combining overline is one character.
+    size_t i = 0;
+    while (i < utf8.size()) {
+        size_t length = SequenceLength(static_cast<uint8_t>(utf8[i]));
+        if (utf8[i] == 'x' && utf8.compare(i + 1, 2, "\xCC\x85") == 0)
+            length = 3;
+        HostKeyEvent event;
+        event.IsText = true;
+        event.Text = utf8.substr(i, length);
+        AddStep(ScriptStep{.Kind = StepKind::HostEvent, .Event = event});
+        i += length;
+    }
+}
+
+void ScriptHostKey(const HostKeyEvent& event)
+{
+    AddStep(ScriptStep{.Kind = StepKind::HostEvent, .Event = event});
+}
+
+void ScriptBreak()
+{
+    AddStep(ScriptStep{.Kind = StepKind::Break});
+}
+
+void ScriptMouseMove(int x, int y)
+{
+    AddStep(ScriptStep{.Kind = StepKind::Move, .X = x, .Y = y});
+}
+
+void ScriptMouseButton(int bit, bool down)
+{
+    AddStep(ScriptStep{.Kind = StepKind::Button, .X = bit, .Down = down});
+}
+
+void ScriptClick(int x, int y, int bit)
+{
+    ScriptMouseMove(x, y);
+    ScriptMouseButton(bit, true);
+    ScriptMouseButton(bit, false);
+}
+
+void ScriptIdle(int polls)
+{
+    if (polls <= 0)
+        return;
+    AddStep(ScriptStep{.Kind = StepKind::Idle, .Count = static_cast<size_t>(polls)}, static_cast<size_t>(polls));
+}
+
+void ScriptQuitRequest()
+{
+    AddStep(ScriptStep{.Kind = StepKind::Quit});
+}
+
+size_t ScriptStepsLeft()
+{
+    return Headless.StepsLeft;
+}
+
+uint64_t HeadlessClockMs()
+{
+    return Headless.ClockUs / 1000;
+}
+
+std::vector<std::string> HeadlessConsole()
+{
+    return Headless.Console;
+}
+
+int HeadlessConsoleClears()
+{
+    return Headless.Clears;
+}
+
+std::vector<std::string> HeadlessErrors()
+{
+    return Headless.Errors;
+}
+
+uint8_t FramePixel(int x, int y)
+{
+    return VgaPixel(x, y);
+}
+
+bool SaveFramePpm(const std::string& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    if (!out)
+        return false;
+    out << "P6\n" << ScreenWidth << ' ' << ScreenHeight << "\n255\n";
+    for (int y = 0; y < ScreenHeight; ++y)
+        for (int x = 0; x < ScreenWidth; ++x) {
+            uint32_t rgb = VgaPalette[VgaPixel(x, y) & 15];
+            char pixel[3] = {static_cast<char>(rgb >> 16), static_cast<char>(rgb >> 8), static_cast<char>(rgb)};
+            out.write(pixel, 3);
+        }
+    return static_cast<bool>(out);
+}

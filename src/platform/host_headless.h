@@ -9,6 +9,7 @@ struct HeadlessConfig {
     bool MousePresent = true;     // function 0 finds a driver
     bool DisplayPresent = true;   // DetectGraph finds a VGA
     bool DisplayOpens = true;     // InitGraph succeeds
+    bool ConsoleFails = false;    // every console line fails to be written (a full disk)
 };
 
 // Installs the headless host with fresh VGA, keyboard, mouse, console and clock state.
@@ -18,7 +19,7 @@ void HeadlessStart(const HeadlessConfig& config = HeadlessConfig{});
 void ScriptKey(uint8_t character);           // a key with a character code
 void ScriptExtendedKey(uint8_t scan);         // a key without one: 0, then the scan code
 void ScriptText(const std::string& utf8);     // typed text, one step per character
-void ScriptHostKey(const HostKeyEvent& event);
+void ScriptHostKey(const HostKeyEvent& event);   // one host key event (press, release or text)
 void ScriptBreak();                           // Ctrl+Break
 void ScriptMouseMove(int x, int y);
 void ScriptMouseButton(int bit, bool down);  // bit 0 left, 1 right, 2 middle
@@ -27,6 +28,9 @@ void ScriptIdle(int polls);                  // polls that bring nothing
 void ScriptQuitRequest();
 // Thrown by the next poll once the script is used up; ends a run that would never return.
 struct ScriptExhausted {};
+
+// Each poll moves the virtual clock on by this much, plus the wait it asked for when it brought nothing.
+constexpr uint64_t HeadlessPollUs = 50;
 
 size_t ScriptStepsLeft();
 uint64_t HeadlessClockMs();

@@ -33,5 +33,12 @@ struct HostKeyEvent {
     char Letter = 0;           // for HostKey::Character: the unshifted key letter or digit
     uint8_t Mods = 0;          // ModShift | ModCtrl | ModAlt
     std::string Text;          // UTF-8, for text events
+    bool Released = false;     // a key release: delivers nothing, ends what the press began
 };
+// A press that gave a key (or was taken as a combination that gives none, such as Alt+X or
+// Ctrl+1) drops the text event that directly follows it, which the host sends for the same press.
+// Any other key event in between, a release included, ends that: later text is taken.
 void KeyboardHostEvent(const HostKeyEvent& event);
+
+// The calculator's character codes of UTF-8 text; "x" with a combining overline is 129.
+std::string CalcCodesFromUtf8(const std::string& utf8);
