@@ -5,6 +5,7 @@
 
 extern const char* const FontFileName;   // "FONT.", in the current directory
 constexpr int FontFileSize = 2066;       // bytes of a font file as written
+constexpr int FontRowsOffset = 18;       // offset of glyph 0 row 1: header and graphics header before it
 
 // Fills GlyphFont from "FONT.", or ends the program with the not-found or refusal message.
 void LoadFont();
