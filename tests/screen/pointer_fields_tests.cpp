@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/mouse.h"
+#include "platform/vga.h"
 #include "screen/pointer_fields.h"
 #include "screen_fixture.h"
 
@@ -156,6 +157,36 @@ TEST_F(PointerFieldsTest, FieldsRestoreThePointerLevel)
         EXPECT_EQ(MouseDriver.ShowLevel, level) << c.X << ", " << c.Y;
         ShowCharCode(c.X, c.Y);
         EXPECT_EQ(MouseDriver.ShowLevel, level) << c.X << ", " << c.Y;
+    }
+}
+
+// With the pointer shown, a field drawn a second time with the same value changes no pixel of
+// display memory; the picture still changes when the pointer goes and comes back around it.
+TEST_F(PointerFieldsTest, FieldsHideThePointerOnlyOverTheirOwnBox)
+{
+    struct Case {
+        void (*Show)(int16_t, int16_t);
+        int16_t X, Y;
+        bool Hides;
+    };
+    const Case cases[] = {
+        {ShowFileLength, 600, 360, true},  {ShowFileLength, 545, 337, true},
+        {ShowFileLength, 631, 383, true},  {ShowFileLength, 544, 360, false},
+        {ShowFileLength, 600, 384, false}, {ShowFileLength, 30, 418, false},
+        {ShowFileLength, 600, 430, false},
+        {ShowCharCode, 600, 430, true},    {ShowCharCode, 545, 401, true},
+        {ShowCharCode, 631, 447, true},    {ShowCharCode, 632, 430, false},
+        {ShowCharCode, 600, 400, false},   {ShowCharCode, 30, 418, false},
+        {ShowCharCode, 600, 360, false},
+    };
+    MouseShow();
+    ASSERT_TRUE(MousePointerVisible());
+    for (const Case& c : cases) {
+        c.Show(c.X, c.Y);
+        Vga.Changed = false;
+        c.Show(c.X, c.Y);
+        EXPECT_EQ(Vga.Changed, c.Hides) << c.X << ", " << c.Y;
+        EXPECT_TRUE(MousePointerVisible()) << c.X << ", " << c.Y;
     }
 }
 
