@@ -31,6 +31,22 @@ int16_t BarRow(int16_t row)
     return static_cast<int16_t>(16 * row + 11);
 }
 
+// The screen pixel columns, bit k = column 12c + 1 + k of the cell, that the six used bits of a
+// row byte set: two per glyph pixel, or four in bold, where neighbouring pixels overlap.
+struct RowSpreadTable {
+    uint16_t Columns[2][64];   // [bold][row byte & 3Fh]
+    constexpr RowSpreadTable() : Columns{}
+    {
+        for (int bits = 0; bits < 64; ++bits)
+            for (int j = 0; j < 6; ++j)
+                if ((bits >> j & 1) != 0) {
+                    Columns[0][bits] |= static_cast<uint16_t>(0x3u << (2 * j));
+                    Columns[1][bits] |= static_cast<uint16_t>(0xFu << (2 * j));
+                }
+    }
+};
+constexpr RowSpreadTable RowSpread;
+
 }  // namespace
 
 uint8_t CursorSave[13][2]{};
@@ -40,18 +56,16 @@ void DrawGlyph(int16_t column, int16_t row, uint8_t code, uint8_t colour, uint8_
     if (code == Space)
         return;
     const uint8_t* rows = GlyphFont[code];
+    const uint16_t* spread = RowSpread.Columns[bold != 0 ? 1 : 0];
     const int16_t left = CellLeft(column);
-    const int16_t width = bold != 0 ? 4 : 2;   // screen pixels per glyph pixel, across
-    int16_t y = static_cast<int16_t>(16 * row - 3);
+    int16_t y = CellTop(row);
     for (int i = 1; i <= GlyphRows; ++i, y = static_cast<int16_t>(y + 2)) {
-        unsigned bits = rows[i] & UsedBits;
-        for (int16_t x = left; bits != 0; bits >>= 1, x = static_cast<int16_t>(x + 2)) {
-            if ((bits & 1) == 0)
+        unsigned columns = spread[rows[i] & UsedBits];
+        for (int16_t x = left; columns != 0; columns >>= 1, ++x) {
+            if ((columns & 1) == 0)
                 continue;
-            for (int16_t dx = 0; dx < width; ++dx) {
-                VgaPlot(static_cast<int16_t>(x + dx), y, colour);
-                VgaPlot(static_cast<int16_t>(x + dx), static_cast<int16_t>(y + 1), colour);
-            }
+            VgaPlot(x, y, colour);
+            VgaPlot(x, static_cast<int16_t>(y + 1), colour);
         }
     }
 }
