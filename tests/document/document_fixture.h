@@ -1,0 +1,162 @@
+// Test support for the document operations: a drawn text view, a synthetic font and screen checks.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "document/document.h"
+#include "document/editor_state.h"
+#include "document/viewport.h"
+#include "formats/glyph_font.h"
+#include "platform/graph.h"
+#include "platform/host_headless.h"
+#include "platform/mouse.h"
+#include "platform/vga.h"
+#include "screen/text_view.h"
+
+constexpr uint8_t Black = 0;
+constexpr uint8_t Blue = 1;        // a colour the text view never paints: a stray mark
+constexpr uint8_t LightGrey = 7;
+constexpr uint8_t White = 15;
+
+// The inside of the text area, margins included.
+constexpr int AreaLeft = 11, AreaTop = 11, AreaRight = 542, AreaBottom = 398;
+
+// Sets the characters of a line from a column on; the rest of the line is left as it is.
+inline void PutText(int16_t line, const std::string& text, int16_t first = 1)
+{
+    for (size_t i = 0; i < text.size(); ++i)
+        Document.Text[first + i][line] = static_cast<uint8_t>(text[i]);
+}
+
+// The 44 characters of a line, trailing blanks removed.
+inline std::string LineText(int16_t line)
+{
+    std::string text;
+    for (int16_t c = 1; c <= MaxColumns; ++c)
+        text += static_cast<char>(Document.Text[c][line]);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+struct Flags {
+    uint8_t Underline, Inverse, Bold;   // the three attributes of one line
+    bool operator==(const Flags&) const = default;
+};
+
+inline Flags FlagsOf(int16_t line)
+{
+    return Flags{Document.Underline[line], Document.Inverse[line], Document.Bold[line]};
+}
+
+inline void SetFlags(int16_t line, Flags flags)
+{
+    Document.Underline[line] = flags.Underline;
+    Document.Inverse[line] = flags.Inverse;
+    Document.Bold[line] = flags.Bold;
+}
+
+inline std::vector<uint8_t> TextAreaPixels()
+{
+    std::vector<uint8_t> pixels;
+    for (int y = AreaTop; y <= AreaBottom; ++y)
+        for (int x = AreaLeft; x <= AreaRight; ++x)
+            pixels.push_back(FramePixel(x, y));
+    return pixels;
+}
+
+// The text area shows exactly what a redraw of the whole page from the current state shows:
+// every line in its row, the cursor in its cell, and nothing left of an earlier picture.
+inline ::testing::AssertionResult MatchesFreshRedraw()
+{
+    const std::vector<uint8_t> shown = TextAreaPixels();
+    RedrawPage();
+    const std::vector<uint8_t> fresh = TextAreaPixels();
+    const int width = AreaRight - AreaLeft + 1;
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (shown[i] != fresh[i])
+            return ::testing::AssertionFailure()
+                   << "pixel (" << AreaLeft + int(i) % width << ", " << AreaTop + int(i) / width
+                   << ") is " << int(shown[i]) << ", a fresh redraw gives " << int(fresh[i]);
+    return ::testing::AssertionSuccess();
+}
+
+// The pixel where the top row of the glyph in cell (column, row) starts; the synthetic font
+// sets the whole top row of every glyph, so it is black exactly when a normal glyph stands there.
+inline uint8_t GlyphCorner(int16_t column, int16_t row)
+{
+    return FramePixel(12 * column + 1, 16 * row - 3);
+}
+
+// The leftmost pixel of the cursor bar under a cell.
+inline uint8_t CursorBarPixel(int16_t column, int16_t row)
+{
+    return FramePixel(12 * column + 1, 16 * row + 11);
+}
+
+// Runs an operation with the pointer hidden once (as around a drawing step): a hide without its
+// show, or a show without its hide, leaves another level behind.
+inline ::testing::AssertionResult PairsMouseCalls(const std::function<void()>& operation)
+{
+    MouseDriver.ShowLevel = -1;
+    operation();
+    if (MouseDriver.ShowLevel != -1)
+        return ::testing::AssertionFailure() << "pointer show level " << MouseDriver.ShowLevel << " after, -1 before";
+    return ::testing::AssertionSuccess();
+}
+
+// Runs an operation that must neither draw nor make any mouse call; it runs twice (visible
+// pointer, then hidden pointer), as a call of either kind shows in one of the two.
+inline ::testing::AssertionResult NoMouseCallNoDrawing(const std::function<void()>& operation)
+{
+    MouseDriver.ShowLevel = 0;
+    Vga.Changed = false;
+    operation();
+    if (MouseDriver.ShowLevel != 0 || Vga.Changed)
+        return ::testing::AssertionFailure() << "pointer hidden or screen drawn (level " << MouseDriver.ShowLevel << ")";
+    MouseDriver.ShowLevel = -1;
+    operation();
+    if (MouseDriver.ShowLevel != -1 || Vga.Changed)
+        return ::testing::AssertionFailure() << "pointer shown or screen drawn (level " << MouseDriver.ShowLevel << ")";
+    return ::testing::AssertionSuccess();
+}
+
+// Runs an operation that may hide and show the pointer but must not draw anything.
+inline ::testing::AssertionResult DrawsNothing(const std::function<void()>& operation)
+{
+    MouseDriver.ShowLevel = -1;   // hidden: hiding and showing again leaves the picture alone
+    Vga.Changed = false;
+    operation();
+    if (Vga.Changed)
+        return ::testing::AssertionFailure() << "the screen was drawn";
+    return ::testing::AssertionSuccess();
+}
+
+// A fresh 640 x 480 screen with the empty text area, an empty document, the cursor at (1, 1) on
+// page 1, and a synthetic font: every glyph has its whole top row, a pattern of its code in rows 2
+// and 3, and its two outer pixels in row 8 (where the cursor and the underline lie).
+class DocumentViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        HeadlessStart();
+        int16_t driver = VgaDriver, mode = VgaHi;
+        InitGraph(driver, mode, "");
+        ClearDocument();
+        EditorState = EditorStateData{};
+        std::memset(GlyphFont, 0, sizeof GlyphFont);
+        for (int code = 0; code < GlyphCount; ++code) {
+            GlyphFont[code][1] = 0x3F;
+            GlyphFont[code][2] = static_cast<uint8_t>(code & 0x3F);
+            GlyphFont[code][3] = static_cast<uint8_t>(code >> 6);
+            GlyphFont[code][8] = 0x21;
+        }
+        // The surroundings of the text area, so that a drawing outside it would show.
+        SetFillStyle(SolidFill, Blue);
+        Bar(0, 0, 639, 479);
+        MouseDriver.ShowLevel = 0;
+    }
+};
