@@ -128,7 +128,7 @@ TEST_F(GlyphEditorTest, ClicksCountForTheCellToTheRightOrBelowAndNeverOnTheOuter
         {80, 85, 0, 0},     {140, 85, 0, 0},    {85, 80, 0, 0},    {85, 160, 0, 0},
         {79, 85, 0, 0},     {145, 85, 0, 0},    {155, 85, 0, 0},   {85, 165, 0, 0},
         {81, 81, 1, 0x01},  {89, 89, 1, 0x01},  {90, 85, 1, 0x02}, {85, 90, 2, 0x01},
-        {139, 159, 8, 0x20}, {130, 150, 8, 0x20}, {100, 120, 5, 0x08},
+        {139, 159, 8, 0x20}, {130, 150, 8, 0x20}, {100, 120, 5, 0x04},
     };
     for (const ClickCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "click at " << c.X << ", " << c.Y);
@@ -147,19 +147,19 @@ TEST_F(GlyphEditorTest, LeftDragSetsEveryCellPassedOverPausingTenMillisecondsAPo
 {
     const uint64_t start = HeadlessClockMs();
     ScriptMouseMove(85, 95);
-    ScriptMouseButton(0, true);           // poll 1 with the button held: (1, 3)
-    for (int x = 95; x <= 135; x += 10)   // polls 2 to 6: (2, 3) to (6, 3)
+    ScriptMouseButton(0, true);           // poll 1 with the button held: cell (1, 2)
+    for (int x = 95; x <= 135; x += 10)   // polls 2 to 6: cells (2, 2) to (6, 2)
         ScriptMouseMove(x, 95);
-    for (int y = 105; y <= 155; y += 10)  // polls 7 to 12: column 6, rows 3 to 8
+    for (int y = 105; y <= 155; y += 10)  // polls 7 to 12: cells (6, 3) to (6, 8)
         ScriptMouseMove(135, y);
     EXPECT_FALSE(RunEditor());
     EXPECT_EQ(HeadlessClockMs() - start, 12u * 10u);
     for (int c = 1; c <= 6; ++c)
-        EXPECT_EQ(GridCell(c, 3), 0) << "column " << c;
-    for (int r = 4; r <= 8; ++r)
+        EXPECT_EQ(GridCell(c, 2), 0) << "column " << c;
+    for (int r = 3; r <= 8; ++r)
         EXPECT_EQ(GridCell(6, r), 0) << "row " << r;
-    EXPECT_EQ(GridCell(5, 4), 7);
-    EXPECT_EQ(GridCell(1, 2), 7);
+    EXPECT_EQ(GridCell(5, 3), 7);
+    EXPECT_EQ(GridCell(1, 1), 7);
 
     Prepare(Rows{});
     ScriptMouseMove(85, 95);
@@ -169,7 +169,7 @@ TEST_F(GlyphEditorTest, LeftDragSetsEveryCellPassedOverPausingTenMillisecondsAPo
     ScriptMouseButton(0, false);
     PressButton(OkX, OkY);
     ASSERT_TRUE(RunEditor());
-    EXPECT_EQ(GlyphRowsOf(Code), (Rows{0, 0, 0x3F, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(GlyphRowsOf(Code), (Rows{0, 0x3F, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(GlyphEditorTest, RightDragClearsAndTheRightButtonNeverClosesTheEditor)
