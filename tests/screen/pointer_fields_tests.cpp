@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/mouse.h"
-#include "platform/vga.h"
 #include "screen/pointer_fields.h"
 #include "screen_fixture.h"
 
@@ -160,8 +159,8 @@ TEST_F(PointerFieldsTest, FieldsRestoreThePointerLevel)
     }
 }
 
-// With the pointer shown, a field drawn a second time with the same value changes no pixel of
-// display memory; the picture still changes when the pointer goes and comes back around it.
+// The driver ignores a show while the pointer is visible. Set one show ahead (level 1), a field
+// that hides and shows the pointer leaves the level at 0; one that leaves it alone keeps 1.
 TEST_F(PointerFieldsTest, FieldsHideThePointerOnlyOverTheirOwnBox)
 {
     struct Case {
@@ -179,14 +178,10 @@ TEST_F(PointerFieldsTest, FieldsHideThePointerOnlyOverTheirOwnBox)
         {ShowCharCode, 600, 400, false},   {ShowCharCode, 30, 418, false},
         {ShowCharCode, 600, 360, false},
     };
-    MouseShow();
-    ASSERT_TRUE(MousePointerVisible());
     for (const Case& c : cases) {
+        MouseDriver.ShowLevel = 1;
         c.Show(c.X, c.Y);
-        Vga.Changed = false;
-        c.Show(c.X, c.Y);
-        EXPECT_EQ(Vga.Changed, c.Hides) << c.X << ", " << c.Y;
-        EXPECT_TRUE(MousePointerVisible()) << c.X << ", " << c.Y;
+        EXPECT_EQ(MouseDriver.ShowLevel, c.Hides ? 0 : 1) << c.X << ", " << c.Y;
     }
 }
 
