@@ -2,6 +2,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -95,6 +96,24 @@ inline uint8_t GlyphCorner(int16_t column, int16_t row)
 inline uint8_t CursorBarPixel(int16_t column, int16_t row)
 {
     return FramePixel(12 * column + 1, 16 * row + 11);
+}
+
+inline int CountColour(int x1, int y1, int x2, int y2, uint8_t colour)
+{
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            n += FramePixel(x, y) == colour;
+    return n;
+}
+
+// Screen pixels of a glyph drawn at double size in the normal style.
+inline int GlyphPixels(uint8_t code)
+{
+    int bits = 0;
+    for (int i = 1; i <= GlyphRows; ++i)
+        bits += std::popcount(static_cast<unsigned>(GlyphFont[code][i] & 0x3F));
+    return 4 * bits;
 }
 
 // Runs an operation with the pointer hidden once (as around a drawing step): a hide without its
