@@ -9,6 +9,9 @@ constexpr uint32_t PlaneBytes = 65536;       // the 64 KiB window at A000h, per 
 
 constexpr uint16_t GcIndexPort = 0x3CE;      // Graphics Controller index register
 constexpr uint16_t GcDataPort = 0x3CF;       // Graphics Controller data register
+constexpr uint16_t SeqIndexPort = 0x3C4;     // Sequencer index register
+constexpr uint16_t SeqDataPort = 0x3C5;      // Sequencer data register
+constexpr uint8_t SeqMapMask = 2;            // Sequencer register number of the map mask
 
 // Graphics Controller register numbers.
 enum GcRegister : uint8_t {
@@ -29,6 +32,7 @@ struct VgaAdapter {
     uint8_t Latch[4];              // plane latches, loaded by every CPU read of display memory
     uint8_t GcIndex;               // register selected through port 3CEh
     uint8_t Gc[GcRegisterCount];   // Graphics Controller registers 0 to 8
+    uint8_t SeqIndex;              // Sequencer register selected through port 3C4h
     uint8_t MapMask;               // Sequencer map mask: planes enabled for CPU writes, bits 0 to 3
     bool Changed;                  // display memory written since the host last presented it
 };
