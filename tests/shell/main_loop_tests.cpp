@@ -220,6 +220,7 @@ TEST_F(MainLoopTest, AnsweringNoToTheQuitButtonKeepsEditing)
     ScriptClick(QuitX, QuitY);
     ScriptClick(NoX, NoY);
     ScriptText("z");
+    ScriptIdle(1);   // the key may arrive at a mouse poll; the next pass reads it
     RunResult run = Run();
     ASSERT_FALSE(run.Exited);
     EXPECT_EQ(Document.Text[1][1], 'z');
