@@ -15,7 +15,7 @@ enum class StepKind : uint8_t { Key, HostEvent, Break, Move, Button, Idle, Quit 
 
 // One scripted step; an idle step stands for Count polls that bring nothing.
 struct ScriptStep {
-    StepKind Kind;
+    StepKind Kind = StepKind::Idle;
     uint8_t Character = 0;   // Key: character code (0 for an extended key)
     uint8_t Scan = 0;        // Key: scan code
     HostKeyEvent Event;      // HostEvent: the event handed to the keyboard
@@ -35,6 +35,13 @@ struct HeadlessState {
 };
 
 HeadlessState Headless;
+
+ScriptStep Step(StepKind kind)
+{
+    ScriptStep step;
+    step.Kind = kind;
+    return step;
+}
 
 void AddStep(const ScriptStep& step, size_t polls = 1)
 {
@@ -156,12 +163,16 @@ void HeadlessStart(const HeadlessConfig& config)
 
 void ScriptKey(uint8_t character)
 {
-    AddStep(ScriptStep{.Kind = StepKind::Key, .Character = character});
+    ScriptStep step = Step(StepKind::Key);
+    step.Character = character;
+    AddStep(step);
 }
 
 void ScriptExtendedKey(uint8_t scan)
 {
-    AddStep(ScriptStep{.Kind = StepKind::Key, .Character = 0, .Scan = scan});
+    ScriptStep step = Step(StepKind::Key);
+    step.Scan = scan;
+    AddStep(step);
 }
 
 void ScriptText(const std::string& utf8)
@@ -175,29 +186,37 @@ void ScriptText(const std::string& utf8)
         HostKeyEvent event;
         event.IsText = true;
         event.Text = utf8.substr(i, length);
-        AddStep(ScriptStep{.Kind = StepKind::HostEvent, .Event = event});
+        ScriptHostKey(event);
         i += length;
     }
 }
 
 void ScriptHostKey(const HostKeyEvent& event)
 {
-    AddStep(ScriptStep{.Kind = StepKind::HostEvent, .Event = event});
+    ScriptStep step = Step(StepKind::HostEvent);
+    step.Event = event;
+    AddStep(step);
 }
 
 void ScriptBreak()
 {
-    AddStep(ScriptStep{.Kind = StepKind::Break});
+    AddStep(Step(StepKind::Break));
 }
 
 void ScriptMouseMove(int x, int y)
 {
-    AddStep(ScriptStep{.Kind = StepKind::Move, .X = x, .Y = y});
+    ScriptStep step = Step(StepKind::Move);
+    step.X = x;
+    step.Y = y;
+    AddStep(step);
 }
 
 void ScriptMouseButton(int bit, bool down)
 {
-    AddStep(ScriptStep{.Kind = StepKind::Button, .X = bit, .Down = down});
+    ScriptStep step = Step(StepKind::Button);
+    step.X = bit;
+    step.Down = down;
+    AddStep(step);
 }
 
 void ScriptClick(int x, int y, int bit)
@@ -211,12 +230,14 @@ void ScriptIdle(int polls)
 {
     if (polls <= 0)
         return;
-    AddStep(ScriptStep{.Kind = StepKind::Idle, .Count = static_cast<size_t>(polls)}, static_cast<size_t>(polls));
+    ScriptStep step = Step(StepKind::Idle);
+    step.Count = static_cast<size_t>(polls);
+    AddStep(step, step.Count);
 }
 
 void ScriptQuitRequest()
 {
-    AddStep(ScriptStep{.Kind = StepKind::Quit});
+    AddStep(Step(StepKind::Quit));
 }
 
 size_t ScriptStepsLeft()
