@@ -215,10 +215,17 @@ uint8_t ModsOf(uint16_t mod)
         mods |= ModShift;
     if (mod & KMOD_CTRL)
         mods |= ModCtrl;
-    if (mod & KMOD_ALT)
+    if (mod & KMOD_LALT)
         mods |= ModAlt;
-    // AltGr (level 3 shift on X11) types text, as Ctrl+Alt does on Windows.
-    if (mod & KMOD_MODE)
+    // Keys that type characters of the layout are given as Ctrl+Alt, which is how Windows reports
+    // AltGr and which the keyboard lets type its text: right Alt (AltGr on most layouts), level 3
+    // shift, and on the Mac either Option key.
+#ifdef __APPLE__
+    constexpr uint16_t LayoutShift = KMOD_ALT | KMOD_MODE;
+#else
+    constexpr uint16_t LayoutShift = KMOD_RALT | KMOD_MODE;
+#endif
+    if (mod & LayoutShift)
         mods |= ModCtrl | ModAlt;
     return mods;
 }
@@ -309,7 +316,7 @@ bool StartVideo()
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-#ifdef SDL_HINT_WINDOWS_DPI_AWARENESS
+#if defined(_WIN32) && defined(SDL_HINT_WINDOWS_DPI_AWARENESS)
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
 #endif
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
