@@ -5,11 +5,11 @@ Usage: pcf_to_font_txt.py FONT.pcf.gz > font.txt
 Reads the bitmaps and the Unicode encoding of the PCF file, picks for each calculator
 character code (0-255) the glyph of its Unicode code point, and prints it as a block of
 6 columns x 8 rows ('#' set, '.' clear; leftmost column first). The glyph's baseline is put
-under row 7, so that rows 2-7 hold capitals, row 1 accents and row 8 descenders; the
-second descender row of the source is dropped (glyphs that lose pixels are fixed by hand). Codes with no glyph are
-left blank for hand drawing;
-codes 0-30 get a control picture made of their hex digit. The output is a starting point: assets/font/font.txt is then
-edited by hand.
+under row 7, so that rows 2-7 hold capitals and row 1 accents; the second descender row of
+the source is dropped. Codes with no glyph are left blank; codes 0-30 get a control picture
+made of their hex digit. The output was only a starting point: assets/font/font.txt was then
+edited by hand (descenders raised so that row 8 stays blank, lost pixels and missing symbols
+redrawn) and is the source from then on.
 """
 import gzip
 import struct
@@ -110,7 +110,7 @@ HEX_DIGITS = [
 
 def control_picture(code):
     """Codes 0-30: the low hex digit in 3 x 5 pixels; for 0-15 cut out of a solid 5 x 7
-    block, for 16-30 drawn plain and underlined on the bottom row."""
+    block, for 16-30 drawn plain on rows 1-5 and underlined on row 7."""
     digit = HEX_DIGITS[code % 16]
     grid = [["."] * 6 for _ in range(8)]
     for row in range(8):
@@ -120,7 +120,8 @@ def control_picture(code):
             if code < 16:
                 grid[row][col] = "#" if row < 7 and not bit else "."
             else:
-                grid[row][col] = "#" if bit or row == 7 else "."
+                plain = 0 <= row <= 4 and 1 <= col <= 3 and digit[row][col - 1] == "#"
+                grid[row][col] = "#" if plain or row == 6 else "."
     return grid
 
 
