@@ -34,18 +34,33 @@ void CopyLine(int16_t from, int16_t to)
     Document.Bold[to] = Document.Bold[from];
 }
 
+// Blanks a whole row, including the overhang of a bold glyph in column 44, which would
+// otherwise stay on screen after that glyph changed.
+void ClearRow(int16_t row)
+{
+    ClearRowSpan(1, MaxColumns, row);
+    ClearRowOverhang(row);
+}
+
 // Blanks the whole row, then paints the line into it.
 void FullRedraw(int16_t line, int16_t row)
 {
-    ClearRowSpan(1, MaxColumns, row);
+    ClearRow(row);
     DrawTextLine(line, row);
 }
 
-// Blanks the cursor row from the cursor column on, then paints the line from there.
+// Blanks the cursor row from the cursor column on, then paints the line from there. On a bold
+// line the blanking also cut the overhang of the glyph left of the cursor, so that glyph is
+// painted again.
 void TailRedraw(int16_t line)
 {
-    ClearRowSpan(EditorState.CursorColumn, MaxColumns, EditorState.CursorRow);
-    DrawTextLineFrom(line, EditorState.CursorRow);
+    const int16_t column = EditorState.CursorColumn;
+    const int16_t row = EditorState.CursorRow;
+    ClearRowSpan(column, MaxColumns, row);
+    ClearRowOverhang(row);
+    if (Document.Bold[line] != 0 && column > 1)
+        DrawGlyph(static_cast<int16_t>(column - 1), row, Document.Text[column - 1][line], 0, 1);
+    DrawTextLineFrom(line, row);
 }
 
 // Rows firstRow to 24 show line, line + 1, ... once a line shown on firstRow has been removed.
@@ -96,8 +111,8 @@ void JoinWithLineAbove(int16_t line)
         Document.Text[column][line] =
             column <= end ? Document.Text[column + MaxColumns - end][line] : Blank;
     const int16_t row = EditorState.CursorRow;
-    ClearRowSpan(1, MaxColumns, static_cast<int16_t>(row - 1));
-    ClearRowSpan(1, MaxColumns, row);
+    ClearRow(static_cast<int16_t>(row - 1));
+    ClearRow(row);
     DrawTextLine(above, static_cast<int16_t>(row - 1));
     DrawTextLine(line, row);
     EditorState.CursorColumn = static_cast<int16_t>(end + 1);

@@ -113,6 +113,12 @@ void ClearRowSpan(int16_t first, int16_t last, int16_t row)
     Bar(CellLeft(first), CellTop(row), static_cast<int16_t>(12 * last + 12), static_cast<int16_t>(16 * row + 12));
 }
 
+void ClearRowOverhang(int16_t row)
+{
+    SetFillStyle(SolidFill, LightGrey);
+    Bar(12 * MaxColumns + 13, CellTop(row), 12 * MaxColumns + 14, static_cast<int16_t>(16 * row + 12));
+}
+
 void InverseRowSpan(int16_t first, int16_t last, int16_t row)
 {
     SetFillStyle(SolidFill, Black);

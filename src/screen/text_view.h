@@ -10,6 +10,8 @@ void DrawTextLine(int16_t line, int16_t row);
 void DrawTextLineFrom(int16_t line, int16_t row);
 void DrawFirstPage();
 void ClearRowSpan(int16_t first, int16_t last, int16_t row);
+// Paints x 541 and 542 of the row light grey: where a bold glyph of column 44 reaches past the grid.
+void ClearRowOverhang(int16_t row);
 void InverseRowSpan(int16_t first, int16_t last, int16_t row);
 void UnderlineRowSpan(int16_t first, int16_t last, int16_t row, uint8_t colour);
 void ClearTextArea();

@@ -523,3 +523,43 @@ TEST_F(EditingTest, ToggleOnABlankLineShowsOnceTextIsTyped)
 }
 
 }  // namespace
+
+namespace {
+
+// A bold glyph reaches two pixel columns into the cell on its right (past column 44: x 541 and
+// 542). Repainting part of a row must neither cut that overhang nor leave an old one behind.
+TEST_F(EditingTest, BoldOverhangIsKeptAndClearedWithTheGlyphs)
+{
+    struct Case {
+        const char* Name;
+        int16_t Column;                 // cursor column before the operation
+        std::function<void()> Operation;
+    };
+    const Case cases[] = {
+        {"typing after a bold glyph", 4, [] { InsertChar('z'); }},
+        {"typing at column 1 pushes column 44 off", 1, [] { InsertChar('z'); }},
+        {"typing over column 44", 44, [] { InsertChar('z'); }},
+        {"deleting column 44", 44, [] { DeleteChar(); }},
+        {"backspace over column 44", 44, [] { Backspace(); }},
+    };
+    for (const Case& c : cases) {
+        ClearDocument();
+        PutText(5, FullLine);
+        Document.Bold[5] = 1;
+        Place(1, c.Column, 5);
+        c.Operation();
+        EXPECT_TRUE(MatchesFreshRedraw()) << c.Name;
+    }
+}
+
+TEST_F(EditingTest, JoinClearsTheOverhangOfBothRows)
+{
+    PutText(4, "abc");
+    PutText(5, FullLine);
+    Document.Bold[5] = 1;
+    Place(1, 1, 5);
+    Backspace();
+    EXPECT_TRUE(MatchesFreshRedraw());
+}
+
+} // namespace
