@@ -8,8 +8,8 @@ character code (0-255) the glyph of its Unicode code point, and prints it as a b
 under row 7, so that rows 2-7 hold capitals and row 1 accents; the second descender row of
 the source is dropped. Codes with no glyph are left blank; codes 0-30 get a control picture
 made of their hex digit. The output was only a starting point: assets/font/font.txt was then
-edited by hand (descenders raised so that row 8 stays blank, lost pixels and missing symbols
-redrawn) and is the source from then on.
+edited by hand (descenders cut to one row, tall symbols moved up so that row 8 holds
+descenders only, lost pixels and missing symbols redrawn) and is the source from then on.
 """
 import gzip
 import struct

@@ -118,8 +118,6 @@ TEST(DefaultFont, EveryCharacterIsVisibleAndTellsItselfApart)
             continue;
         auto [where, fresh] = seen.emplace(rows, code);
         EXPECT_TRUE(fresh) << code << " looks like " << where->second;
-        // The underline and the cursor are drawn on row 8: glyphs keep it free.
-        EXPECT_EQ(rows[7], "......") << code << " " << glyphs[code].Name;
     }
 }
 
