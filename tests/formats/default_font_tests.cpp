@@ -122,3 +122,55 @@ TEST(DefaultFont, EveryCharacterIsVisibleAndTellsItselfApart)
 }
 
 }  // namespace
+
+namespace {
+
+// The default source with one change: the text from..to replaced.
+std::string EditedSource(const std::string& from, const std::string& to)
+{
+    std::vector<uint8_t> bytes = ReadBytes(SourcePath);
+    std::string text(bytes.begin(), bytes.end());
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// The default source cut before the text given.
+std::string SourceUpTo(const std::string& text)
+{
+    std::string source = EditedSource(text, text);
+    return source.substr(0, source.find(text));
+}
+
+TEST(Fontc, RefusesABrokenSourceAndKeepsTheOldFile)
+{
+    std::string glyph65 = "65 LATIN CAPITAL LETTER A\n......\n..#...\n";
+    struct Case {
+        const char* Name;
+        std::string Source;
+        std::string Message;   // part of the message
+    };
+    const Case cases[] = {
+        {"glyph out of order", EditedSource("65 LATIN", "66 LATIN"), "glyph 66 found where 65 was expected"},
+        {"row too wide", EditedSource(glyph65, "65 LATIN CAPITAL LETTER A\n......\n..#....\n"),
+         "a row is 6 characters"},
+        {"foreign character", EditedSource(glyph65, "65 LATIN CAPITAL LETTER A\n......\n..X...\n"),
+         "a row is 6 characters"},
+        {"seven rows", EditedSource(glyph65, "65 LATIN CAPITAL LETTER A\n......\n"), "glyph 65 has 7 rows"},
+        {"nine rows", EditedSource(glyph65, glyph65 + "......\n"), "a row outside a glyph"},
+        {"glyph missing at the end", SourceUpTo("255 LATIN"), "ends at glyph 254"},
+    };
+    TempDir dir;
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteBytes(dir.File("FONT."), old);
+        WriteBytes(dir.File("font.txt"), std::vector<uint8_t>(c.Source.begin(), c.Source.end()));
+        std::string errors;
+        EXPECT_EQ(RunTool("fontc", dir.File("font.txt"), dir.File("FONT."), errors), 1);
+        EXPECT_NE(errors.find(c.Message), std::string::npos) << errors;
+        EXPECT_EQ(ReadBytes(dir.File("FONT.")), old);
+    }
+}
+
+}  // namespace
