@@ -53,8 +53,12 @@ void LoadFont()
 
 std::vector<uint8_t> FontFileBytes()
 {
-    std::vector<uint8_t> bytes(CalcHeader.begin(), CalcHeader.end());
-    bytes.insert(bytes.end(), GrobHeader.begin(), GrobHeader.end());
+    std::vector<uint8_t> bytes;
+    bytes.reserve(FontFileSize);
+    for (uint8_t b : CalcHeader)
+        bytes.push_back(b);
+    for (uint8_t b : GrobHeader)
+        bytes.push_back(b);
     for (int code = 0; code < GlyphCount; code++)
         for (int row = 1; row <= GlyphRows; row++)
             bytes.push_back(GlyphFont[code][row]);

@@ -82,7 +82,8 @@ bool FileOpensReadWrite(const std::string& name)
         return false;
 #ifndef _WIN32
     struct stat st;
-    if (stat(name.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || !BitsAllow(st, R_OK | W_OK))
+    // Only regular files: a pipe or a device would block or never end.
+    if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !BitsAllow(st, R_OK | W_OK))
         return false;
 #endif
     std::FILE* handle = std::fopen(name.c_str(), "r+b");
@@ -231,7 +232,7 @@ bool ReplaceFileSafely(const std::string& name, const std::vector<uint8_t>& byte
     bool ok = true;
     int error = 0;
     if (exists && fchown(fd, old.st_uid, old.st_gid) != 0) {
-        // Only the owner's group or root may hand the file over; keeping ours is fine.
+        // Only root may give a file away: for anyone else the new file stays their own.
     }
     mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
     if (fchmod(fd, mode) != 0 || !WriteAll(fd, bytes) || fsync(fd) != 0) {

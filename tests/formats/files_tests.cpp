@@ -42,13 +42,15 @@ TEST(Files, OpensReadWriteOnlyForFilesThatCouldBeRewritten)
     WriteBytes(dir.File("writeonly"), OldBytes);
     chmod(dir.File("writeonly").c_str(), 0200);
     mkdir(dir.File("folder").c_str(), 0755);
+    mkfifo(dir.File("pipe").c_str(), 0644);   // would open, and then block the reader
     struct Case {
         std::string Name;
         bool Opens;
     };
     for (const Case& c : {Case{dir.File("plain"), true}, Case{dir.File("empty"), true},
                           Case{dir.File("readonly"), false}, Case{dir.File("writeonly"), false},
-                          Case{dir.File("folder"), false}, Case{dir.File("missing"), false},
+                          Case{dir.File("folder"), false}, Case{dir.File("pipe"), false},
+                          Case{dir.File("missing"), false},
                           Case{"", false}})
         EXPECT_EQ(FileOpensReadWrite(c.Name), c.Opens) << c.Name;
 }
@@ -159,8 +161,9 @@ TEST(ReplaceFileSafely, FailuresLeaveTheOldFileAsItWas)
         std::string message;
         EXPECT_FALSE(ReplaceFileSafely(c.Path, NewBytes, message));
         EXPECT_FALSE(message.empty());
-        if (!c.Kept.empty())
+        if (!c.Kept.empty()) {
             EXPECT_EQ(ReadBytes(c.Kept), OldBytes);
+        }
     }
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder")));
     EXPECT_EQ(ModeOf(dir.File("readonly.nl")), 0444u);
