@@ -70,7 +70,9 @@ int main(int argc, char** argv)
                 return Fail(source, number, "glyph " + std::to_string(code - 1) + " has " +
                                                 std::to_string(row) + " rows, not 8");
             size_t end = 0;
-            int given = std::stoi(text, &end);
+            int given = 0;
+            while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])) && given < 1000)
+                given = given * 10 + (text[end++] - '0');
             if (end < text.size() && text[end] != ' ')
                 return Fail(source, number, "a glyph line is a code, a blank and a name");
             if (given != code)
