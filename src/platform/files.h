@@ -21,8 +21,8 @@ struct InputFile {
     std::FILE* Handle = nullptr;   // open stream, or null when closed
 };
 
-// True when name is not empty and the file can be opened for reading and writing.
-// A file whose permission bits forbid reading or writing counts as not openable, for
+// True when name is not empty and names a regular file that can be opened for reading and
+// writing. A file whose permission bits forbid reading or writing counts as not openable, for
 // every user alike (root included), as a read-only file did on DOS.
 bool FileOpensReadWrite(const std::string& name);
 // Each returns 0 or a DOS error number (2 file not found, 3 path not found, 5 access denied, 100 read error, ...).
