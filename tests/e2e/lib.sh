@@ -1,0 +1,283 @@
+# Shared steps of the real-window tests: a private X server, the editor in it, input, screenshots, checks.
+#
+# A scenario script sources this file and is called as
+#   SCENARIO NLEDIT FONT PROBE WORKDIR [ARGS...]
+# NLEDIT is the editor, FONT the default font file, PROBE the screenshot reader (probe.cpp), WORKDIR a
+# folder of the scenario's own: it is emptied, the editor runs in WORKDIR/run, and the screenshot of a
+# failure is left in WORKDIR/failure.png. Positions given to the helpers are pixels of the 640 x 480
+# picture; they are turned into window pixels from the window's size and whole-number scale.
+
+set -euo pipefail
+
+NLEDIT=$(realpath "$1")
+FONT=$(realpath "$2")
+PROBE=$(realpath "$3")
+WORK=$(realpath -m "$4")
+shift 4
+
+# A missing tool skips the test rather than failing it (CTest: SKIP_RETURN_CODE 77).
+for tool in Xvfb xdotool import ps cmp od; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+rm -rf "$WORK"
+mkdir -p "$WORK/run"
+cd "$WORK"
+
+XPID=""     # our X server
+APID=""     # the editor
+WID=""      # the editor's window
+RC=""       # the editor's exit code, once it has ended
+WinW=0 WinH=0 Scale=1 OffX=0 OffY=0   # window size, picture scale and letterbox offsets, window pixels
+
+Black=000000
+Grey=AAAAAA
+White=FFFFFF
+
+cleanup() {
+    local status=$?
+    if [ -n "$APID" ]; then
+        kill -KILL "$APID" 2>/dev/null || true
+        wait "$APID" 2>/dev/null || true
+    fi
+    if [ -n "$XPID" ]; then
+        kill -TERM "$XPID" 2>/dev/null || true
+        wait "$XPID" 2>/dev/null || true
+    fi
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "$WID" ] && editor_alive; then
+        import -window "$WID" "$WORK/failure.png" 2>/dev/null || true
+        echo "screenshot: $WORK/failure.png" >&2
+    fi
+    for f in stdout stderr; do
+        if [ -s "$WORK/$f" ]; then
+            echo "--- editor $f:" >&2
+            cat "$WORK/$f" >&2
+        fi
+    done
+    exit 1
+}
+
+step() {
+    echo "-- $*"
+}
+
+# Starts Xvfb with a screen of the given size (WxH) on a display number it picks itself.
+start_display() {
+    : >"$WORK/display"
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    XPID=$!
+    local deadline=$((SECONDS + 10))
+    while [ ! -s "$WORK/display" ]; do
+        kill -0 "$XPID" 2>/dev/null || { cat "$WORK/xvfb.log" >&2; XPID=""; fail "Xvfb did not start"; }
+        [ $SECONDS -lt $deadline ] || fail "Xvfb gave no display number"
+        sleep 0.05
+    done
+    export DISPLAY=":$(head -n 1 "$WORK/display")"
+    unset WAYLAND_DISPLAY
+}
+
+# True while the editor runs (an ended child stays a zombie until it is waited for).
+editor_alive() {
+    [ -n "$APID" ] || return 1
+    local state
+    state=$(ps -o stat= -p "$APID" 2>/dev/null) || return 1
+    [[ $state != Z* ]]
+}
+
+read_geometry() {
+    local line
+    WinW=0 WinH=0
+    while read -r line; do
+        case $line in
+            WIDTH=*) WinW=${line#WIDTH=} ;;
+            HEIGHT=*) WinH=${line#HEIGHT=} ;;
+        esac
+    done < <(xdotool getwindowgeometry --shell "$WID")
+    [ "$WinW" -ge 640 ] && [ "$WinH" -ge 480 ] || fail "window of ${WinW}x${WinH} is smaller than the picture"
+    Scale=$((WinW / 640 < WinH / 480 ? WinW / 640 : WinH / 480))
+    OffX=$(((WinW - 640 * Scale) / 2))
+    OffY=$(((WinH - 480 * Scale) / 2))
+}
+
+# Starts the editor in WORKDIR/run with the given arguments and finds its window.
+start_editor() {
+    (cd "$WORK/run" && export SDL_VIDEODRIVER=x11 && exec "$NLEDIT" "$@") >"$WORK/stdout" 2>"$WORK/stderr" &
+    APID=$!
+    WID=$(timeout 15 xdotool search --sync --onlyvisible --pid "$APID" 2>/dev/null | head -n 1) || true
+    [ -n "$WID" ] || fail "no window of the editor appeared"
+    read_geometry
+    step "window $WID: ${WinW}x${WinH}, scale $Scale, picture at $OffX,$OffY"
+}
+
+# Gives the window another size and waits until the X server reports it.
+resize_window() {
+    xdotool windowmove "$WID" 0 0 windowsize "$WID" "$1" "$2"
+    local deadline=$((SECONDS + 10))
+    while read_geometry; [ "$WinW" != "$1" ] || [ "$WinH" != "$2" ]; do
+        [ $SECONDS -lt $deadline ] || fail "the window did not take the size $1x$2"
+        sleep 0.05
+    done
+    step "window resized: ${WinW}x${WinH}, scale $Scale, picture at $OffX,$OffY"
+}
+
+# The window pixel at the middle of a picture pixel.
+window_x() { echo $((OffX + $1 * Scale + Scale / 2)); }
+window_y() { echo $((OffY + $1 * Scale + Scale / 2)); }
+
+# Puts the pointer on a picture pixel (this also gives the window the keyboard focus).
+move_to() {
+    xdotool mousemove --window "$WID" "$(window_x "$1")" "$(window_y "$2")"
+}
+
+# Clicks at a picture pixel: button 1 left (default), 3 right.
+click_at() {
+    xdotool mousemove --window "$WID" "$(window_x "$1")" "$(window_y "$2")" click "${3:-1}"
+}
+
+# A spot of the picture that no test reads and where the pointer changes nothing: between the
+# "Quitter" and "Gras" buttons.
+park_pointer() {
+    move_to 600 135
+}
+
+type_text() {
+    xdotool type --delay 30 -- "$1"
+}
+
+press_keys() {
+    xdotool key --delay 30 "$@"
+}
+
+# Takes a screenshot of the window into WORKDIR/shot.rgb.
+shot() {
+    import -window "$WID" -depth 8 "rgb:$WORK/shot.rgb" 2>/dev/null
+}
+
+# Reads the latest screenshot: see probe.cpp for the commands.
+probe() {
+    "$PROBE" "$WORK/shot.rgb" "$WinW" "$WinH" "$Scale" "$OffX" "$OffY" "$@"
+}
+
+# count_at_least N X1 Y1 X2 Y2 COLOUR / count_at_most: on the latest screenshot.
+count_at_least() { [ "$(probe count "$2" "$3" "$4" "$5" "$6")" -ge "$1" ]; }
+count_at_most() { [ "$(probe count "$2" "$3" "$4" "$5" "$6")" -le "$1" ]; }
+hash_is() { [ "$(probe hash "$2" "$3" "$4" "$5")" = "$1" ]; }
+hash_is_not() { [ "$(probe hash "$2" "$3" "$4" "$5")" != "$1" ]; }
+
+# wait_for DESCRIPTION CONDITION...: screenshots until the condition holds on one, for up to 10 s.
+wait_for() {
+    local what=$1
+    shift
+    local deadline=$((SECONDS + 10))
+    while :; do
+        if shot && "$@"; then
+            return 0
+        fi
+        editor_alive || fail "the editor ended while waiting for: $what"
+        [ $SECONDS -lt $deadline ] || fail "timed out waiting for: $what"
+        sleep 0.05
+    done
+}
+
+# A checksum of a box of the picture as it is now.
+hash_now() {
+    shot || fail "no screenshot"
+    probe hash "$@"
+}
+
+# The message dialogs share one box; its left edge is a white line at x 36, y 36 to 84.
+dialog_open() { count_at_least 40 36 40 36 80 "$White"; }
+dialog_closed() { count_at_most 2 36 40 36 80 "$White"; }
+# The quit dialog's yes button and the save confirmation's continue button have their left edges at
+# x 52 and x 84; the second text row of the box (y 49 to 56) holds the warning or the subtitle.
+quit_dialog_open() { dialog_open && count_at_least 12 52 62 52 74 "$White"; }
+saved_dialog_open() { dialog_open && count_at_least 12 84 62 84 74 "$White" && count_at_least 1 41 49 192 56 "$Black"; }
+warning_shown() { count_at_least 1 41 49 192 56 "$Black"; }
+# The glyph editor's box has its left edge at x 76, y 76 to 164.
+glyph_editor_open() { count_at_least 70 76 80 76 160 "$White"; }
+glyph_editor_closed() { count_at_most 4 76 80 76 160 "$White"; }
+# The marks that the document or the font changed, at (553, 257) and (553, 273).
+file_mark_shown() { count_at_least 20 553 257 632 264 "$Black"; }
+file_mark_clear() { count_at_most 0 553 257 632 264 "$Black"; }
+font_mark_shown() { count_at_least 20 553 273 632 280 "$Black"; }
+font_mark_clear() { count_at_most 0 553 273 632 280 "$Black"; }
+
+# Buttons of the main screen and the dialogs, clicked in the middle of their cell boxes.
+click_box() {
+    click_at $((($1 - 1) * 8 + ($3 * 8 - ($1 - 1) * 8) / 2)) $((($2 - 1) * 8 + ($4 * 8 - ($2 - 1) * 8) / 2)) "${5:-1}"
+}
+click_save_document() { click_box 69 3 79 6; }
+click_save_font() { click_box 69 8 79 11; }
+click_quit() { click_box 69 13 79 15; }
+click_bold() { click_box 69 20 79 22; }
+click_inverse() { click_box 69 24 79 26; }
+click_underline() { click_box 69 28 79 30; }
+click_yes() { click_box 7 8 13 10; }
+click_no() { click_box 17 8 23 10; }
+click_continue() { click_box 11 8 19 10; }
+click_ok() { click_box 22 11 30 13; }
+click_cancel() { click_box 22 18 30 20; }
+
+# Glyph k of the font table, and cell (c, r) of the glyph editor's grid, at their middles.
+click_table_glyph() { click_at $((8 * ($1 % 64 + 1) + 16)) $((10 * ($1 / 64 + 1) + 400)) "${2:-1}"; }
+grid_x() { echo $((81 + 10 * ($1 - 1) + 4)); }
+grid_y() { echo $((81 + 10 * ($1 - 1) + 4)); }
+# The cursor: a white bar under text cell (c, r), x 12c+1..12c+12, y 16r+11..16r+12.
+cursor_at() { count_at_least 24 $((12 * $1 + 1)) $((16 * $2 + 11)) $((12 * $1 + 12)) $((16 * $2 + 12)) "$White"; }
+# Black pixels in the cells of columns c1..c2 of row r.
+cells_black_at_least() { count_at_least "$1" $((12 * $2 + 1)) $((16 * $4 - 3)) $((12 * $3 + 12)) $((16 * $4 + 12)) "$Black"; }
+cells_blank() { count_at_most 0 $((12 * $1 + 1)) $((16 * $3 - 3)) $((12 * $2 + 12)) $((16 * $3 + 12)) "$Black"; }
+grid_cell_is() { count_at_least 81 $((81 + 10 * ($1 - 1))) $((81 + 10 * ($2 - 1))) $((89 + 10 * ($1 - 1))) $((89 + 10 * ($2 - 1))) "$3"; }
+
+# Waits up to 10 s for the editor to end and sets RC to its exit code.
+wait_exit() {
+    local deadline=$((SECONDS + 10))
+    while editor_alive; do
+        [ $SECONDS -lt $deadline ] || fail "the editor did not end"
+        sleep 0.05
+    done
+    RC=0
+    wait "$APID" || RC=$?
+    APID=""
+}
+
+expect_exit_code() {
+    [ "$RC" = "$1" ] || fail "exit code $RC, expected $1"
+}
+
+# Compares a file with the exact bytes expected, given in hexadecimal.
+expect_bytes() {
+    local file=$1 hex
+    shift
+    for hex in "$@"; do
+        printf "\\x$hex"
+    done >"$WORK/expected.bin"
+    if ! cmp -s "$file" "$WORK/expected.bin"; then
+        echo "expected:" >&2
+        od -An -tx1 -v "$WORK/expected.bin" >&2
+        echo "found:" >&2
+        od -An -tx1 -v "$file" >&2 || true
+        fail "$file does not hold the expected bytes"
+    fi
+}
+
+# Compares the editor's standard output with the expected text (UTF-8).
+expect_stdout() {
+    printf '%s' "$1" >"$WORK/expected.txt"
+    if ! cmp -s "$WORK/stdout" "$WORK/expected.txt"; then
+        echo "expected stdout:" >&2
+        od -c "$WORK/expected.txt" >&2
+        echo "found:" >&2
+        od -c "$WORK/stdout" >&2
+        fail "unexpected console output"
+    fi
+}
+
+ExitLine=" NL-Edit , V1.3 - 21/02/96 , A. Nonyme & B. Calculette"
