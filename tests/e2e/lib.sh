@@ -16,9 +16,13 @@ WORK=$(realpath -m "$4")
 shift 4
 
 # A missing tool skips the test rather than failing it (CTest: SKIP_RETURN_CODE 77).
-for tool in Xvfb xdotool import ps cmp od; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
-done
+require_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
+    done
+}
+require_tools ps cmp od
 
 rm -rf "$WORK"
 mkdir -p "$WORK/run"
@@ -70,6 +74,7 @@ step() {
 
 # Starts Xvfb with a screen of the given size (WxH) on a display number it picks itself.
 start_display() {
+    require_tools Xvfb xdotool import
     : >"$WORK/display"
     Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     XPID=$!
@@ -225,16 +230,18 @@ click_continue() { click_box 11 8 19 10; }
 click_ok() { click_box 22 11 30 13; }
 click_cancel() { click_box 22 18 30 20; }
 
-# Glyph k of the font table, and cell (c, r) of the glyph editor's grid, at their middles.
+# Glyph k of the font table, at its middle.
 click_table_glyph() { click_at $((8 * ($1 % 64 + 1) + 16)) $((10 * ($1 / 64 + 1) + 400)) "${2:-1}"; }
-grid_x() { echo $((81 + 10 * ($1 - 1) + 4)); }
-grid_y() { echo $((81 + 10 * ($1 - 1) + 4)); }
+# Cell (c, r) of the glyph editor's grid, near its bottom right corner, so that the pointer drawn
+# there hides no more than 4 of its 81 pixels; a cell counts as black or grey with 76 of them.
+grid_x() { echo $((81 + 10 * ($1 - 1) + 7)); }
+grid_y() { echo $((81 + 10 * ($1 - 1) + 7)); }
 # The cursor: a white bar under text cell (c, r), x 12c+1..12c+12, y 16r+11..16r+12.
 cursor_at() { count_at_least 24 $((12 * $1 + 1)) $((16 * $2 + 11)) $((12 * $1 + 12)) $((16 * $2 + 12)) "$White"; }
 # Black pixels in the cells of columns c1..c2 of row r.
 cells_black_at_least() { count_at_least "$1" $((12 * $2 + 1)) $((16 * $4 - 3)) $((12 * $3 + 12)) $((16 * $4 + 12)) "$Black"; }
 cells_blank() { count_at_most 0 $((12 * $1 + 1)) $((16 * $3 - 3)) $((12 * $2 + 12)) $((16 * $3 + 12)) "$Black"; }
-grid_cell_is() { count_at_least 81 $((81 + 10 * ($1 - 1))) $((81 + 10 * ($2 - 1))) $((89 + 10 * ($1 - 1))) $((89 + 10 * ($2 - 1))) "$3"; }
+grid_cell_is() { count_at_least 76 $((81 + 10 * ($1 - 1))) $((81 + 10 * ($2 - 1))) $((89 + 10 * ($1 - 1))) $((89 + 10 * ($2 - 1))) "$3"; }
 
 # Waits up to 10 s for the editor to end and sets RC to its exit code.
 wait_exit() {
