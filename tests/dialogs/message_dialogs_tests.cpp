@@ -13,6 +13,7 @@
 #include "platform/host_headless.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "support/frame_support.h"
 
 namespace {
 
@@ -40,27 +41,9 @@ DialogRun RunDialog(const std::function<void()>& dialog)
     return run;
 }
 
-std::vector<uint8_t> Snapshot(int x1, int y1, int x2, int y2)
-{
-    std::vector<uint8_t> pixels;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-            pixels.push_back(FramePixel(x, y));
-    return pixels;
-}
-
-std::vector<uint8_t> Snapshot()
+std::vector<uint8_t> SavedAreaPixels()
 {
     return Snapshot(SnapLeft, SnapTop, SnapRight, SnapBottom);
-}
-
-bool AnyPixel(int x1, int y1, int x2, int y2, uint8_t colour)
-{
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-            if (FramePixel(x, y) == colour)
-                return true;
-    return false;
 }
 
 // Presses the buttons (bit 0 left, 1 right, 2 middle) in order at (x, y) and never releases them.
@@ -83,9 +66,7 @@ protected:
     // Graphics on, a busy pattern under and around the dialog, the pointer shown, flags clear.
     static void Prepare()
     {
-        HeadlessStart();
-        int16_t driver = VgaDriver, mode = VgaHi;
-        InitGraph(driver, mode, "");
+        StartHeadlessGraphics();
         for (int y = SnapTop; y <= SnapBottom; ++y)
             for (int x = SnapLeft; x <= SnapRight; ++x)
                 PutPixel(static_cast<int16_t>(x), static_cast<int16_t>(y),
@@ -102,7 +83,7 @@ protected:
         if (dialog != OpenQuit)
             MouseHide();
         EXPECT_EQ(RunDialog(dialog).How, Outcome::StillOpen);
-        std::vector<uint8_t> look = Snapshot();
+        std::vector<uint8_t> look = SavedAreaPixels();
         Prepare();
         return look;
     }
@@ -110,10 +91,10 @@ protected:
 
 TEST_F(MessageDialogTest, QuitAnsweredNoPutsEveryPixelBackAndShowsThePointer)
 {
-    const std::vector<uint8_t> before = Snapshot();
+    const std::vector<uint8_t> before = SavedAreaPixels();
     Press(150, 68, {0});
     EXPECT_EQ(RunDialog(OpenQuit).How, Outcome::Returned);
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(SavedAreaPixels(), before);
     EXPECT_EQ(MouseDriver.ShowLevel, 0);
     EXPECT_TRUE(GraphicsActive());
     EXPECT_TRUE(HeadlessConsole().empty());
@@ -156,7 +137,7 @@ TEST_F(MessageDialogTest, QuitReactsToTheLeftButtonInsideExactlyItsTwoZones)
         DialogRun run = RunDialog(OpenQuit);
         EXPECT_EQ(run.How, c.Expected);
         if (c.Expected == Outcome::StillOpen) {
-            EXPECT_EQ(Snapshot(), open);
+            EXPECT_EQ(SavedAreaPixels(), open);
             EXPECT_TRUE(GraphicsActive());
         }
     }
@@ -219,11 +200,11 @@ TEST_F(MessageDialogTest, NoticesPutEveryPixelBackAfterSuiteAndLeaveThePointerSh
 {
     for (void (*dialog)() : {OpenSaved, OpenSaveFailed}) {
         Prepare();
-        const std::vector<uint8_t> before = Snapshot();
+        const std::vector<uint8_t> before = SavedAreaPixels();
         MouseHide();   // as the save operations call them
         Press(110, 68, {0});
         EXPECT_EQ(RunDialog(dialog).How, Outcome::Returned);
-        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(SavedAreaPixels(), before);
         EXPECT_EQ(MouseDriver.ShowLevel, 0);
     }
 }
@@ -251,7 +232,7 @@ TEST_F(MessageDialogTest, NoticesCloseOnlyOnTheLeftButtonInsideSuite)
             DialogRun run = RunDialog(dialog);
             EXPECT_EQ(run.How, c.Closes ? Outcome::Returned : Outcome::StillOpen);
             if (!c.Closes) {
-                EXPECT_EQ(Snapshot(), open);
+                EXPECT_EQ(SavedAreaPixels(), open);
             }
         }
     }

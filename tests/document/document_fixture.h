@@ -18,11 +18,7 @@
 #include "platform/mouse.h"
 #include "platform/vga.h"
 #include "screen/text_view.h"
-
-constexpr uint8_t Black = 0;
-constexpr uint8_t Blue = 1;        // a colour the text view never paints: a stray mark
-constexpr uint8_t LightGrey = 7;
-constexpr uint8_t White = 15;
+#include "support/frame_support.h"
 
 // The inside of the text area, margins included.
 constexpr int AreaLeft = 11, AreaTop = 11, AreaRight = 542, AreaBottom = 398;
@@ -98,15 +94,6 @@ inline uint8_t CursorBarPixel(int16_t column, int16_t row)
     return FramePixel(12 * column + 1, 16 * row + 11);
 }
 
-inline int CountColour(int x1, int y1, int x2, int y2, uint8_t colour)
-{
-    int n = 0;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-            n += FramePixel(x, y) == colour;
-    return n;
-}
-
 // Screen pixels of a glyph drawn at double size in the normal style.
 inline int GlyphPixels(uint8_t code)
 {
@@ -161,9 +148,7 @@ class DocumentViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        HeadlessStart();
-        int16_t driver = VgaDriver, mode = VgaHi;
-        InitGraph(driver, mode, "");
+        StartHeadlessGraphics();
         ClearDocument();
         EditorState = EditorStateData{};
         std::memset(GlyphFont, 0, sizeof GlyphFont);

@@ -12,18 +12,15 @@
 #include "platform/host_headless.h"
 #include "platform/vga.h"
 #include "platform/vga_plot.h"
+#include "support/frame_support.h"
 
 namespace {
-
-constexpr uint8_t Blue = 1;   // a background that no drawing under test uses
 
 class GraphTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        HeadlessStart();
-        int16_t driver = VgaDriver, mode = VgaHi;
-        InitGraph(driver, mode, "");
+        StartHeadlessGraphics();
         ASSERT_EQ(GraphResult(), GrOk);
     }
 };
@@ -48,7 +45,7 @@ void PaintAll(uint8_t colour)
             VgaStorePixel(x, y, colour);
 }
 
-std::vector<uint8_t> Snapshot()
+std::vector<uint8_t> WholeScreen()
 {
     std::vector<uint8_t> picture(ScreenWidth * ScreenHeight);
     for (int y = 0; y < ScreenHeight; ++y)
@@ -179,7 +176,7 @@ TEST_F(GraphTest, BarFillsBothCornersAndNothingElse)
     };
     for (const Case& c : cases) {
         PaintPattern();
-        std::vector<uint8_t> expected = Snapshot();
+        std::vector<uint8_t> expected = WholeScreen();
         for (int y = c.Y1; y <= c.Y2; ++y)
             for (int x = c.X1; x <= c.X2; ++x)
                 Expect(expected, x, y, 7);
@@ -195,7 +192,7 @@ TEST_F(GraphTest, BarFillsBothCornersAndNothingElse)
 TEST_F(GraphTest, BarIsClippedToTheScreen)
 {
     PaintAll(Blue);
-    std::vector<uint8_t> expected = Snapshot();
+    std::vector<uint8_t> expected = WholeScreen();
     for (int y = 0; y <= 3; ++y)
         for (int x = 0; x <= 3; ++x)
             Expect(expected, x, y, 0);
@@ -261,7 +258,7 @@ TEST_F(GraphTest, LineJoinsItsEndPointsOnePixelWide)
 TEST_F(GraphTest, LineIsClippedToTheScreen)
 {
     PaintAll(Blue);
-    std::vector<uint8_t> expected = Snapshot();
+    std::vector<uint8_t> expected = WholeScreen();
     for (int x = 0; x <= 10; ++x)
         Expect(expected, x, 5, 15);
     for (int x = 630; x <= 639; ++x)
@@ -280,7 +277,7 @@ TEST_F(GraphTest, LineIsClippedToTheScreen)
 TEST_F(GraphTest, OutTextXYSetsOnlyGlyphPixelsAtTheGivenOffset)
 {
     PaintPattern();
-    std::vector<uint8_t> expected = Snapshot();
+    std::vector<uint8_t> expected = WholeScreen();
     const std::string text = "A\x82_\xDBg";
     const int16_t x0 = 13, y0 = 21;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -318,7 +315,7 @@ TEST_F(GraphTest, PixelsReadBackAndOffScreenPointsAreIgnored)
         EXPECT_EQ(GetPixel(static_cast<int16_t>(300 + c), 200), c);
     }
     PaintAll(Blue);
-    std::vector<uint8_t> expected = Snapshot();
+    std::vector<uint8_t> expected = WholeScreen();
     PutPixel(640, 0, 15);
     PutPixel(-1, 1, 15);
     PutPixel(0, 480, 15);
@@ -337,7 +334,7 @@ TEST_F(GraphTest, GetImageAndPutImageRestoreARectangleExactly)
     const Case cases[] = {{35, 35, 200, 85}, {3, 5, 12, 9}, {7, 0, 8, 0}, {600, 470, 639, 479}};
     for (const Case& c : cases) {
         PaintPattern();
-        std::vector<uint8_t> original = Snapshot();
+        std::vector<uint8_t> original = WholeScreen();
         uint32_t size = ImageSize(c.X1, c.Y1, c.X2, c.Y2);
         std::vector<uint8_t> buffer(size + 16, 0xEE);
         GetImage(c.X1, c.Y1, c.X2, c.Y2, buffer.data());
@@ -353,7 +350,7 @@ TEST_F(GraphTest, GetImageAndPutImageRestoreARectangleExactly)
 TEST_F(GraphTest, PutImageCopiesToAnotherPlaceAndClipsAtTheEdge)
 {
     PaintPattern();
-    std::vector<uint8_t> expected = Snapshot();
+    std::vector<uint8_t> expected = WholeScreen();
     std::vector<uint8_t> buffer(ImageSize(3, 5, 22, 14));
     GetImage(3, 5, 22, 14, buffer.data());
     for (int y = 0; y < 10; ++y)

@@ -14,16 +14,6 @@ namespace {
 
 using LayoutTest = ScreenTest;
 
-// The pixels of a rectangle, row by row.
-std::vector<uint8_t> Snapshot(int x1, int y1, int x2, int y2)
-{
-    std::vector<uint8_t> pixels;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-            pixels.push_back(FramePixel(x, y));
-    return pixels;
-}
-
 TEST_F(LayoutTest, RaisedBoxEdgesAndCorners)
 {
     Paint(0, 0, 639, 479, Blue);

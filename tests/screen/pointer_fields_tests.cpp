@@ -61,16 +61,6 @@ TEST(PointerMapping, TableZonesTileWithoutGaps)
         EXPECT_EQ(hits[code], 80) << "code " << code;
 }
 
-// The pixels of a rectangle, row by row.
-std::vector<uint8_t> Snapshot(int x1, int y1, int x2, int y2)
-{
-    std::vector<uint8_t> pixels;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-            pixels.push_back(FramePixel(x, y));
-    return pixels;
-}
-
 // What a field looks like: its grey bar (553, barY)-(625, barY + 8) with digits drawn at digitsX.
 std::vector<uint8_t> ExpectedField(int barY, int digitsX, const std::string& digits)
 {

@@ -11,19 +11,13 @@
 #include "formats/glyph_font.h"
 #include "platform/graph.h"
 #include "platform/host_headless.h"
-
-constexpr uint8_t Black = 0;
-constexpr uint8_t Blue = 1;        // a background no drawing of the screen uses
-constexpr uint8_t LightGrey = 7;
-constexpr uint8_t White = 15;
+#include "support/frame_support.h"
 
 class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        HeadlessStart();
-        int16_t driver = VgaDriver, mode = VgaHi;
-        InitGraph(driver, mode, "");
+        StartHeadlessGraphics();
         ClearDocument();
         std::memset(GlyphFont, 0, sizeof GlyphFont);
         EditorState = EditorStateData{};
@@ -47,15 +41,6 @@ inline ::testing::AssertionResult RegionIs(int x1, int y1, int x2, int y2, uint8
                        << "pixel (" << x << ", " << y << ") is " << int(FramePixel(x, y)) << ", not "
                        << int(colour);
     return ::testing::AssertionSuccess();
-}
-
-inline int CountColour(int x1, int y1, int x2, int y2, uint8_t colour)
-{
-    int n = 0;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-            n += FramePixel(x, y) == colour;
-    return n;
 }
 
 // A pixel and the colour it should have, for tables of expected pixels.

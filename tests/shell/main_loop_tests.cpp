@@ -13,6 +13,7 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "shell/shell_support.h"
+#include "support/frame_support.h"
 
 namespace {
 
@@ -36,16 +37,6 @@ std::string LineText(int16_t line)
     for (int16_t column = 1; column <= LastNonBlank(line); ++column)
         text += static_cast<char>(Document.Text[column][line]);
     return text;
-}
-
-// True when any pixel of the rectangle has the colour.
-bool AnyPixel(int x1, int y1, int x2, int y2, uint8_t colour)
-{
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-            if (FramePixel(x, y) == colour)
-                return true;
-    return false;
 }
 
 class MainLoopTest : public testing::Test {
