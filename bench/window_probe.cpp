@@ -1,0 +1,307 @@
+// window_probe: times a program's window from outside, under X: start-up, and how soon parts of it change.
+//
+//   window_probe start [--timeout MS] [--probe X,Y,RRGGBB]... -- PROGRAM [ARGS...]
+//     Starts PROGRAM and waits until it maps a window and every probe pixel shows its colour.
+//     Prints "pid=P window=W map_ms=T1 frame_ms=T2 width=.. height=.. scale=.." and leaves it running.
+//   window_probe change WINDOW [--timeout MS] --region X1,Y1,X2,Y2 [--region ...] -- COMMAND [ARGS...]
+//     Takes the regions' pixels, runs COMMAND (e.g. xdotool key a), and prints for each region
+//     "region=N ms=T after_command_ms=T2" once it differs from before, or ms=timeout.
+// Positions are pixels of the 640 x 480 picture, turned into window pixels by the window's whole
+// scale and centred letterbox, as the editor lays its picture out.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int PictureWidth = 640;    // the program's picture, pixels
+constexpr int PictureHeight = 480;
+constexpr useconds_t PollUs = 250;   // pause between two looks at the window, microseconds
+
+struct Probe {
+    int X, Y;          // picture pixel
+    uint32_t Colour;   // expected 0xRRGGBB
+};
+
+struct WatchedBox {
+    int X1, Y1, X2, Y2;          // picture pixels, corners included
+    std::vector<uint32_t> Was;   // its window pixels before the command, 0xRRGGBB
+    double ChangedMs = -1;       // when it first differed, milliseconds after the command started
+};
+
+struct Layout {
+    int Width = 0, Height = 0;   // window size, pixels
+    int Scale = 1;               // window pixels per picture pixel, each way
+    int OffsetX = 0, OffsetY = 0;   // window position of picture pixel (0, 0)
+};
+
+double NowMs()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+[[noreturn]] void Fail(const std::string& why)
+{
+    std::fprintf(stderr, "window_probe: %s\n", why.c_str());
+    std::exit(2);
+}
+
+// A window that is being unmapped or resized can make a read fail; such a look simply finds nothing.
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+Layout LayoutOf(Display* display, Window window)
+{
+    XWindowAttributes attributes;
+    Layout layout;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return layout;
+    layout.Width = attributes.width;
+    layout.Height = attributes.height;
+    layout.Scale = std::max(1, std::min(layout.Width / PictureWidth, layout.Height / PictureHeight));
+    layout.OffsetX = (layout.Width - PictureWidth * layout.Scale) / 2;
+    layout.OffsetY = (layout.Height - PictureHeight * layout.Scale) / 2;
+    return layout;
+}
+
+uint32_t Channel(unsigned long pixel, unsigned long mask)
+{
+    if (mask == 0)
+        return 0;
+    int shift = __builtin_ctzl(mask);
+    unsigned long top = mask >> shift;
+    return uint32_t(((pixel & mask) >> shift) * 255 / top);
+}
+
+// The window pixels of a box of picture pixels, row by row, as 0xRRGGBB; empty if it cannot be read.
+std::vector<uint32_t> ReadBox(Display* display, Window window, const Layout& layout, int x1, int y1, int x2, int y2)
+{
+    int wx = layout.OffsetX + x1 * layout.Scale, wy = layout.OffsetY + y1 * layout.Scale;
+    int w = (x2 - x1 + 1) * layout.Scale, h = (y2 - y1 + 1) * layout.Scale;
+    std::vector<uint32_t> pixels;
+    XImage* image = XGetImage(display, window, wx, wy, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+    XSync(display, False);
+    if (image == nullptr)
+        return pixels;
+    pixels.reserve(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned long p = XGetPixel(image, x, y);
+            pixels.push_back(Channel(p, image->red_mask) << 16 | Channel(p, image->green_mask) << 8 |
+                             Channel(p, image->blue_mask));
+        }
+    XDestroyImage(image);
+    return pixels;
+}
+
+long WindowPid(Display* display, Window window)
+{
+    Atom property = XInternAtom(display, "_NET_WM_PID", True);
+    if (property == None)
+        return -1;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr) {
+        if (count == 1 && format == 32)
+            pid = long(*reinterpret_cast<unsigned long*>(data));
+        XFree(data);
+    }
+    return pid;
+}
+
+pid_t Spawn(char** argv)
+{
+    pid_t pid = fork();
+    if (pid < 0)
+        Fail("cannot fork");
+    if (pid == 0) {
+        execvp(argv[0], argv);
+        std::perror(argv[0]);
+        _exit(127);
+    }
+    return pid;
+}
+
+// Waits for an X event for at most ms milliseconds; true when one is pending.
+bool WaitForEvent(Display* display, double ms)
+{
+    if (XPending(display))
+        return true;
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(ConnectionNumber(display), &set);
+    timeval timeout{long(ms / 1000), long(ms * 1000) % 1000000};
+    return select(ConnectionNumber(display) + 1, &set, nullptr, nullptr, &timeout) > 0 && XPending(display);
+}
+
+int Start(Display* display, double timeoutMs, const std::vector<Probe>& probes, char** program)
+{
+    Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, False);
+    const double start = NowMs();
+    const pid_t pid = Spawn(program);
+
+    Window window = 0;
+    double mapMs = -1;
+    while (window == 0) {
+        double left = timeoutMs - (NowMs() - start);
+        if (left <= 0 || waitpid(pid, nullptr, WNOHANG) == pid) {
+            kill(pid, SIGKILL);
+            Fail("no window was mapped");
+        }
+        if (!WaitForEvent(display, std::min(left, 50.0)))
+            continue;
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == MapNotify && WindowPid(display, event.xmap.window) == pid) {
+            window = event.xmap.window;
+            mapMs = NowMs() - start;
+        }
+    }
+
+    Layout layout;
+    double frameMs = -1;
+    while (frameMs < 0) {
+        if (NowMs() - start > timeoutMs) {
+            kill(pid, SIGKILL);
+            Fail("the window never showed the expected picture");
+        }
+        layout = LayoutOf(display, window);
+        bool all = layout.Width > 0;
+        for (const Probe& probe : probes) {
+            if (!all)
+                break;
+            std::vector<uint32_t> pixel = ReadBox(display, window, layout, probe.X, probe.Y, probe.X, probe.Y);
+            all = !pixel.empty() && pixel[0] == probe.Colour;
+        }
+        if (all)
+            frameMs = NowMs() - start;
+        else
+            usleep(PollUs);
+    }
+    std::printf("pid=%d window=%lu map_ms=%.1f frame_ms=%.1f width=%d height=%d scale=%d\n", int(pid),
+                static_cast<unsigned long>(window), mapMs, frameMs, layout.Width, layout.Height, layout.Scale);
+    return 0;
+}
+
+int Change(Display* display, Window window, double timeoutMs, std::vector<WatchedBox>& regions, char** command)
+{
+    Layout layout = LayoutOf(display, window);
+    if (layout.Width == 0)
+        Fail("no such window");
+    for (WatchedBox& region : regions) {
+        region.Was = ReadBox(display, window, layout, region.X1, region.Y1, region.X2, region.Y2);
+        if (region.Was.empty())
+            Fail("cannot read the window");
+    }
+    const double start = NowMs();
+    const pid_t pid = Spawn(command);
+    double commandEndMs = -1;
+    size_t left = regions.size();
+    while (left > 0 && NowMs() - start < timeoutMs) {
+        if (commandEndMs < 0) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid)
+                commandEndMs = NowMs() - start;
+        }
+        for (WatchedBox& region : regions) {
+            if (region.ChangedMs >= 0)
+                continue;
+            std::vector<uint32_t> now = ReadBox(display, window, layout, region.X1, region.Y1, region.X2, region.Y2);
+            if (!now.empty() && now != region.Was) {
+                region.ChangedMs = NowMs() - start;
+                --left;
+            }
+        }
+        usleep(PollUs);
+    }
+    if (commandEndMs < 0) {
+        waitpid(pid, nullptr, 0);
+        commandEndMs = NowMs() - start;
+    }
+    int changed = 0;
+    for (size_t i = 0; i < regions.size(); ++i) {
+        const WatchedBox& region = regions[i];
+        if (region.ChangedMs < 0) {
+            std::printf("region=%zu ms=timeout\n", i + 1);
+            continue;
+        }
+        ++changed;
+        std::printf("region=%zu ms=%.1f after_command_ms=%.1f\n", i + 1, region.ChangedMs,
+                    region.ChangedMs - commandEndMs);
+    }
+    return changed == int(regions.size()) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        Fail("usage: window_probe start|change ... -- PROGRAM [ARGS...]");
+    const std::string mode = argv[1];
+    int i = 2;
+    Window window = 0;
+    if (mode == "change") {
+        if (argc < 3)
+            Fail("change needs a window");
+        window = Window(std::strtoul(argv[2], nullptr, 0));
+        i = 3;
+    } else if (mode != "start") {
+        Fail("unknown mode " + mode);
+    }
+    double timeoutMs = 10000;
+    std::vector<Probe> probes;
+    std::vector<WatchedBox> regions;
+    for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc)
+            Fail(option + " needs a value");
+        const char* value = argv[++i];
+        if (option == "--timeout") {
+            timeoutMs = std::atof(value);
+        } else if (option == "--probe") {
+            Probe probe{};
+            if (std::sscanf(value, "%d,%d,%x", &probe.X, &probe.Y, &probe.Colour) != 3)
+                Fail("a probe is X,Y,RRGGBB");
+            probes.push_back(probe);
+        } else if (option == "--region") {
+            WatchedBox region{};
+            if (std::sscanf(value, "%d,%d,%d,%d", &region.X1, &region.Y1, &region.X2, &region.Y2) != 4)
+                Fail("a region is X1,Y1,X2,Y2");
+            regions.push_back(region);
+        } else {
+            Fail("unknown option " + option);
+        }
+    }
+    if (i + 1 >= argc)
+        Fail("no program given after --");
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        Fail("cannot open the display");
+    XSetErrorHandler(IgnoreXError);
+    char** program = argv + i + 1;
+    return mode == "start" ? Start(display, timeoutMs, probes, program)
+                           : Change(display, window, timeoutMs, regions, program);
+}
