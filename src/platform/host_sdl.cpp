@@ -494,3 +494,12 @@ void SdlHostShutdown()
         SDL_Quit();
     Sdl = SdlHostState{};
 }
+
+void SdlHostPresentNow()
+{
+    if (!Sdl.Window)
+        return;
+    Sdl.Exposed = true;
+    Sdl.LastPresentUs = 0;
+    PresentIfDue();
+}

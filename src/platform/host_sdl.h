@@ -5,3 +5,5 @@
 void SdlHostInstall();
 // Releases the window and SDL before the program returns.
 void SdlHostShutdown();
+// Uploads the emulated screen and presents it at once, however recent the last present; for benchmarks.
+void SdlHostPresentNow();
