@@ -32,6 +32,7 @@ struct HeadlessState {
     std::vector<std::string> Console;   // lines written to standard output, code page 437
     std::vector<std::string> Errors;    // lines written to standard error
     int Clears = 0;                     // times the terminal was cleared
+    void (*PollHook)() = nullptr;       // called at every poll before its step, or none
 };
 
 HeadlessState Headless;
@@ -71,6 +72,8 @@ bool TakeStep()
 
 void HeadlessPump(int waitMs)
 {
+    if (Headless.PollHook != nullptr)
+        Headless.PollHook();
     if (Headless.Script.empty())
         throw ScriptExhausted{};
     bool input = TakeStep();
@@ -238,6 +241,11 @@ void ScriptIdle(int polls)
 void ScriptQuitRequest()
 {
     AddStep(Step(StepKind::Quit));
+}
+
+void SetHeadlessPollHook(void (*hook)())
+{
+    Headless.PollHook = hook;
 }
 
 size_t ScriptStepsLeft()

@@ -32,6 +32,9 @@ struct ScriptExhausted {};
 // Each poll moves the virtual clock on by this much, plus the wait it asked for when it brought nothing.
 constexpr uint64_t HeadlessPollUs = 50;
 
+// A function called at every poll, before the poll takes its step; HeadlessStart removes it.
+void SetHeadlessPollHook(void (*hook)());
+
 size_t ScriptStepsLeft();
 uint64_t HeadlessClockMs();
 std::vector<std::string> HeadlessConsole();   // every console line so far, code page 437 bytes
