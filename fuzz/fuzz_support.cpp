@@ -1,0 +1,181 @@
+// Helpers shared by the fuzz targets: a private scratch folder, files, failures, document checks.
+#include "fuzz_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "document/editor_state.h"
+#include "formats/document_file.h"
+#include "fuzz_targets.h"
+#include "platform/host.h"
+
+namespace {
+
+[[noreturn]] void AbortOnFailure(const std::string& what)
+{
+    std::fprintf(stderr, "nledit fuzz: invariant broken: %s\n", what.c_str());
+    std::abort();
+}
+
+struct Workspace {
+    std::filesystem::path Previous;   // the current directory before the workspace was entered
+    std::filesystem::path Folder;     // the scratch folder
+    std::string Text;                 // Folder as a string, with a trailing separator
+};
+
+Workspace* TheWorkspace = nullptr;
+
+void LeaveWorkspace()
+{
+    std::error_code ignored;
+    std::filesystem::current_path(TheWorkspace->Previous, ignored);
+    std::filesystem::remove_all(TheWorkspace->Folder, ignored);
+}
+
+bool IsBlank(const DocumentBuffer& document, int line)
+{
+    for (int column = 1; column <= MaxColumns; ++column)
+        if (document.Text[column][line] != 32)
+            return false;
+    return true;
+}
+
+} // namespace
+
+void (*FuzzFailureHandler)(const std::string& what) = AbortOnFailure;
+
+void ThrowFuzzFailure(const std::string& what)
+{
+    throw FuzzInvariantBroken(what);
+}
+
+void FuzzFail(const std::string& what)
+{
+    FuzzFailureHandler(what);
+    std::abort();   // a handler that returns is a harness fault
+}
+
+const std::string& FuzzWorkspace()
+{
+    if (TheWorkspace == nullptr) {
+        TheWorkspace = new Workspace;
+        TheWorkspace->Previous = std::filesystem::current_path();
+        std::random_device random;
+        char suffix[20];
+        std::snprintf(suffix, sizeof suffix, "%08x%08x", random(), random());
+        TheWorkspace->Folder = std::filesystem::temp_directory_path() / (std::string("nledit-fuzz-") + suffix);
+        std::filesystem::create_directories(TheWorkspace->Folder);
+        std::filesystem::current_path(TheWorkspace->Folder);
+        TheWorkspace->Text = (TheWorkspace->Folder / "").string();
+        std::atexit(LeaveWorkspace);
+    }
+    return TheWorkspace->Text;
+}
+
+std::string WorkspacePath(const std::string& name)
+{
+    return FuzzWorkspace() + name;
+}
+
+void WriteFuzzFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    FuzzCheck(static_cast<bool>(out), "cannot write the scratch file " + path);
+}
+
+std::vector<uint8_t> ReadFuzzFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+DocumentBuffer NormalisedDocument(const DocumentBuffer& document)
+{
+    DocumentBuffer result = document;
+    for (int line = 1; line <= MaxLines; ++line)
+        if (IsBlank(document, line))
+            result.Bold[line] = result.Underline[line] = result.Inverse[line] = 0;
+    return result;
+}
+
+std::string DocumentDifference(const DocumentBuffer& expected, const DocumentBuffer& actual)
+{
+    for (int line = 1; line <= MaxLines; ++line) {
+        for (int column = 1; column <= MaxColumns; ++column)
+            if (expected.Text[column][line] != actual.Text[column][line])
+                return "line " + std::to_string(line) + " column " + std::to_string(column) + ": character " +
+                       std::to_string(expected.Text[column][line]) + " expected, " +
+                       std::to_string(actual.Text[column][line]) + " found";
+        if (expected.Bold[line] != actual.Bold[line] || expected.Underline[line] != actual.Underline[line] ||
+            expected.Inverse[line] != actual.Inverse[line])
+            return "line " + std::to_string(line) + ": flags B U I " + std::to_string(expected.Bold[line]) +
+                   std::to_string(expected.Underline[line]) + std::to_string(expected.Inverse[line]) +
+                   " expected, " + std::to_string(actual.Bold[line]) + std::to_string(actual.Underline[line]) +
+                   std::to_string(actual.Inverse[line]) + " found";
+    }
+    return "";
+}
+
+std::string DocumentShapeFault(const DocumentBuffer& document, int16_t lowestLastLine)
+{
+    if (document.LastLine < lowestLastLine || document.LastLine > MaxLines)
+        return "LastLine " + std::to_string(document.LastLine) + " out of range";
+    for (int line = 1; line <= MaxLines; ++line)
+        if (document.Bold[line] > 1 || document.Underline[line] > 1 || document.Inverse[line] > 1)
+            return "line " + std::to_string(line) + " has a flag other than 0 or 1";
+    return "";
+}
+
+bool HasMarkLookalike(const DocumentBuffer& document)
+{
+    for (int line = 1; line <= MaxLines; ++line)
+        for (int column = 1; column < MaxColumns; ++column) {
+            uint8_t next = document.Text[column + 1][line];
+            if (document.Text[column][line] == MarkByte && (next == 'B' || next == 'I' || next == 'U'))
+                return true;
+        }
+    return false;
+}
+
+std::string SaveLoadDifference()
+{
+    static DocumentBuffer before;
+    static DocumentBuffer loaded;
+    before = Document;
+    const std::string name = EditorState.FileName;
+
+    std::vector<uint8_t> bytes = DocumentFileBytes();
+    const int16_t lastLine = Document.LastLine;   // refreshed by the writer
+    std::string fault;
+    if (bytes.size() != static_cast<size_t>(ContentLength()) + DocumentFileOverhead)
+        fault = "the file holds " + std::to_string(bytes.size()) + " bytes, not ContentLength + 29";
+
+    const std::string path = WorkspacePath("roundtrip.nl");
+    WriteFuzzFile(path, bytes);
+    EditorState.FileName = path;
+    ClearDocument();
+    try {
+        LoadDocument();
+    } catch (const ProgramExit& exit) {
+        fault = "the saved document was refused on loading, exit code " + std::to_string(exit.Code);
+    }
+    loaded = Document;
+    Document = before;
+    EditorState.FileName = name;
+    if (!fault.empty())
+        return fault;
+
+    std::string difference = DocumentDifference(NormalisedDocument(before), loaded);
+    if (!difference.empty())
+        return "saved and loaded again, " + difference;
+    const int16_t expectedLastLine = lastLine < 1 ? 1 : lastLine;
+    if (loaded.LastLine != expectedLastLine)
+        return "saved and loaded again, LastLine " + std::to_string(loaded.LastLine) + " instead of " +
+               std::to_string(expectedLastLine);
+    return "";
+}

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang++ in build-fuzz and runs each one for the given number
+# of seconds (default 20). Fails when a target finds a crash or a broken invariant.
+# Usage: bash scripts/fuzz.sh [seconds]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+seconds=${1:-20}
+jobs=$(nproc)
+forks=$(( jobs < 8 ? jobs : 8 ))
+targets=(load_document load_font main_loop)
+
+bash scripts/deps.sh
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DNLEDIT_FUZZ=ON -DNLEDIT_TESTS=OFF >/dev/null
+cmake --build build-fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}"
+
+# Paths are absolute: the targets work in a scratch folder of their own.
+failed=()
+for target in "${targets[@]}"; do
+  corpus="$root/build-fuzz/fuzz-corpus/$target"       # grows from run to run
+  artifacts="$root/build-fuzz/fuzz-artifacts/$target"  # crashing inputs
+  log="$root/build-fuzz/fuzz-logs/$target.log"
+  mkdir -p "$corpus" "$artifacts" "$(dirname "$log")" "$root/fuzz/regressions/$target"
+  echo "== fuzz_$target: ${seconds} s, $forks jobs"
+  if "$root/build-fuzz/fuzz/fuzz_$target" -fork="$forks" -max_total_time="$seconds" \
+       -artifact_prefix="$artifacts/" -print_final_stats=1 \
+       "$corpus" "$root/fuzz/corpus/$target" "$root/fuzz/regressions/$target" >"$log" 2>&1; then
+    grep -E '^#[0-9]+: cov' "$log" | tail -1 || true
+  else
+    failed+=("$target")
+    grep -E 'invariant broken|ERROR: |SUMMARY: |Test unit written' "$log" | head -20 || tail -20 "$log"
+    echo "   full log: $log"
+  fi
+done
+
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "Fuzzing found problems in: ${failed[*]}"
+  echo "Keep each crashing input from build-fuzz/fuzz-artifacts/<target>/ in fuzz/regressions/<target>/."
+  exit 1
+fi
+echo "Fuzzing found nothing."

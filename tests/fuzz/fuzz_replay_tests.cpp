@@ -1,0 +1,67 @@
+// Replays the fuzz seed corpus and every kept crashing input through the fuzz targets' checks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "fuzz_targets.h"
+
+namespace {
+
+struct ReplaySet {
+    const char* Target;                        // folder name under fuzz/corpus and fuzz/regressions
+    const char* Folder;                        // "corpus" or "regressions"
+    int (*Run)(const uint8_t*, size_t);        // the target
+};
+
+std::vector<std::filesystem::path> FilesOf(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> files;
+    if (std::filesystem::is_directory(folder))
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.is_regular_file())
+                files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class FuzzReplay : public testing::TestWithParam<ReplaySet> {};
+
+// Every file of the folder runs through the target without a crash or a broken invariant; the
+// folder is read when the test runs, so a newly kept input needs no rebuild.
+TEST_P(FuzzReplay, EveryInputKeepsTheInvariants)
+{
+    const ReplaySet& set = GetParam();
+    FuzzFailureHandler = ThrowFuzzFailure;
+    const std::filesystem::path folder = std::filesystem::path(NLEDIT_SOURCE_DIR) / "fuzz" / set.Folder / set.Target;
+    for (const auto& file : FilesOf(folder)) {
+        std::vector<uint8_t> bytes = ReadFuzzFile(file.string());
+        try {
+            set.Run(bytes.data(), bytes.size());
+        } catch (const FuzzInvariantBroken& broken) {
+            ADD_FAILURE() << file.filename().string() << ": " << broken.what();
+        }
+    }
+}
+
+// The seed corpus must be there; the regressions folders hold only what fuzzing has found.
+TEST(FuzzCorpus, EveryTargetHasSeeds)
+{
+    for (const char* target : {"load_document", "load_font", "main_loop"})
+        EXPECT_FALSE(FilesOf(std::filesystem::path(NLEDIT_SOURCE_DIR) / "fuzz" / "corpus" / target).empty()) << target;
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, FuzzReplay,
+                         testing::Values(ReplaySet{"load_document", "corpus", FuzzLoadDocument},
+                                         ReplaySet{"load_document", "regressions", FuzzLoadDocument},
+                                         ReplaySet{"load_font", "corpus", FuzzLoadFont},
+                                         ReplaySet{"load_font", "regressions", FuzzLoadFont},
+                                         ReplaySet{"main_loop", "corpus", FuzzMainLoop},
+                                         ReplaySet{"main_loop", "regressions", FuzzMainLoop}),
+                         [](const testing::TestParamInfo<ReplaySet>& info) {
+                             return std::string(info.param.Target) + "_" + info.param.Folder;
+                         });
+
+} // namespace
