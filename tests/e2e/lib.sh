@@ -1,9 +1,9 @@
 # Shared steps of the real-window tests: a private X server, the editor in it, input, screenshots, checks.
 #
 # A scenario script sources this file and is called as
-#   SCENARIO NLEDIT FONT PROBE WORKDIR [ARGS...]
-# NLEDIT is the editor, FONT the default font file, PROBE the screenshot reader (probe.cpp), WORKDIR a
-# folder of the scenario's own: it is emptied, the editor runs in WORKDIR/run, and the screenshot of a
+#   SCENARIO NLEDIT FONT TOOLDIR WORKDIR [ARGS...]
+# NLEDIT is the editor, FONT the default font file, TOOLDIR the folder of the helpers e2e_probe
+# (screenshot reader, probe.cpp) and e2e_keymap (keymap.cpp), WORKDIR a folder of the scenario's own: it is emptied, the editor runs in WORKDIR/run, and the screenshot of a
 # failure is left in WORKDIR/failure.png. Positions given to the helpers are pixels of the 640 x 480
 # picture; they are turned into window pixels from the window's size and whole-number scale.
 
@@ -11,7 +11,8 @@ set -euo pipefail
 
 NLEDIT=$(realpath "$1")
 FONT=$(realpath "$2")
-PROBE=$(realpath "$3")
+PROBE=$(realpath "$3")/e2e_probe
+KEYMAP=$(realpath "$3")/e2e_keymap
 WORK=$(realpath -m "$4")
 shift 4
 
@@ -76,7 +77,8 @@ step() {
 start_display() {
     require_tools Xvfb xdotool import
     : >"$WORK/display"
-    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    # -noreset: the server keeps its keymap when its last client leaves, before the editor runs.
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     XPID=$!
     local deadline=$((SECONDS + 10))
     while [ ! -s "$WORK/display" ]; do
@@ -86,6 +88,8 @@ start_display() {
     done
     export DISPLAY=":$(head -n 1 "$WORK/display")"
     unset WAYLAND_DISPLAY
+    # The characters beyond ASCII that the scenarios type get keys of their own.
+    "$KEYMAP" eacute agrave ccedilla Greek_pi integral Greek_SIGMA || fail "cannot bind the typed characters to keys"
 }
 
 # True while the editor runs (an ended child stays a zombie until it is waited for).
