@@ -86,6 +86,9 @@ start_display() {
         [ $SECONDS -lt $deadline ] || fail "Xvfb gave no display number"
         sleep 0.05
     done
+    # Should this script be killed outright (a test timeout), the server goes with it, and the
+    # editor with its display.
+    (while kill -0 $$ 2>/dev/null; do sleep 0.5; done; kill -KILL "$XPID" 2>/dev/null) </dev/null >/dev/null 2>&1 &
     export DISPLAY=":$(head -n 1 "$WORK/display")"
     unset WAYLAND_DISPLAY
     # The characters beyond ASCII that the scenarios type get keys of their own.
@@ -117,7 +120,10 @@ read_geometry() {
 
 # Starts the editor in WORKDIR/run with the given arguments and finds its window.
 start_editor() {
-    (cd "$WORK/run" && export SDL_VIDEODRIVER=x11 && exec "$NLEDIT" "$@") >"$WORK/stdout" 2>"$WORK/stderr" &
+    # In a sanitizer build the leak check stays off here: the system libraries behind SDL (D-Bus, and
+    # X11, which SDL loads and unloads itself) keep allocations until exit that cannot be told apart.
+    (cd "$WORK/run" && export SDL_VIDEODRIVER=x11 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" &&
+        exec "$NLEDIT" "$@") >"$WORK/stdout" 2>"$WORK/stderr" &
     APID=$!
     WID=$(timeout 15 xdotool search --sync --onlyvisible --pid "$APID" 2>/dev/null | head -n 1) || true
     [ -n "$WID" ] || fail "no window of the editor appeared"
@@ -180,11 +186,12 @@ count_at_most() { [ "$(probe count "$2" "$3" "$4" "$5" "$6")" -le "$1" ]; }
 hash_is() { [ "$(probe hash "$2" "$3" "$4" "$5")" = "$1" ]; }
 hash_is_not() { [ "$(probe hash "$2" "$3" "$4" "$5")" != "$1" ]; }
 
-# wait_for DESCRIPTION CONDITION...: screenshots until the condition holds on one, for up to 10 s.
+# wait_for DESCRIPTION CONDITION...: screenshots until the condition holds on one, for up to 20 s
+# (a sanitizer build under load can be that slow).
 wait_for() {
     local what=$1
     shift
-    local deadline=$((SECONDS + 10))
+    local deadline=$((SECONDS + 20))
     while :; do
         if shot && "$@"; then
             return 0
@@ -247,9 +254,9 @@ cells_black_at_least() { count_at_least "$1" $((12 * $2 + 1)) $((16 * $4 - 3)) $
 cells_blank() { count_at_most 0 $((12 * $1 + 1)) $((16 * $3 - 3)) $((12 * $2 + 12)) $((16 * $3 + 12)) "$Black"; }
 grid_cell_is() { count_at_least 76 $((81 + 10 * ($1 - 1))) $((81 + 10 * ($2 - 1))) $((89 + 10 * ($1 - 1))) $((89 + 10 * ($2 - 1))) "$3"; }
 
-# Waits up to 10 s for the editor to end and sets RC to its exit code.
+# Waits up to 20 s for the editor to end and sets RC to its exit code.
 wait_exit() {
-    local deadline=$((SECONDS + 10))
+    local deadline=$((SECONDS + 20))
     while editor_alive; do
         [ $SECONDS -lt $deadline ] || fail "the editor did not end"
         sleep 0.05
