@@ -46,7 +46,8 @@ for r in 1 2 3 4 5 6 7 8; do
 done
 
 # The edits: set column 6 of row 1, clear column 3 of row 2, drag the left button along row 8.
-new=("${old[@]}")
+new=()
+for r in 1 2 3 4 5 6 7 8; do new[r]=${old[r]}; done
 new[1]=$((old[1] | 32))
 new[2]=$((old[2] & ~4))
 new[8]=$((old[8] | 63))
@@ -69,6 +70,14 @@ click_ok
 wait_for "the glyph editor closed" glyph_editor_closed
 wait_for "the font mark" font_mark_shown
 wait_for "the typed glyph redrawn" hash_is_not "$text_before" 13 13 24 28
+# In text cell (1, 1) glyph pixel (c, r) is the 2 x 2 block at x 11+2c, y 11+2r.
+for r in 1 2 3 4 5 6 7 8; do
+    for c in 1 2 3 4 5 6; do
+        if (((new[r] >> (c - 1)) & 1)); then want=$Black; else want=$Grey; fi
+        count_at_least 4 $((11 + 2 * c)) $((11 + 2 * r)) $((12 + 2 * c)) $((12 + 2 * r)) "$want" ||
+            fail "the text view does not show the new glyph at pixel $c,$r"
+    done
+done
 hash_is_not "$table_before" $((8 * (Code % 64 + 1) + 13)) $((10 * (Code / 64 + 1) + 397)) \
     $((8 * (Code % 64 + 1) + 18)) $((10 * (Code / 64 + 1) + 404)) || fail "the font table still shows the old glyph"
 cmp -s run/FONT. original-font || fail "FONT. changed before it was saved"
