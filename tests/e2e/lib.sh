@@ -3,8 +3,9 @@
 # A scenario script sources this file and is called as
 #   SCENARIO NLEDIT FONT TOOLDIR WORKDIR [ARGS...]
 # NLEDIT is the editor, FONT the default font file, TOOLDIR the folder of the helpers e2e_probe
-# (screenshot reader, probe.cpp) and e2e_keymap (keymap.cpp), WORKDIR a folder of the scenario's own: it is emptied, the editor runs in WORKDIR/run, and the screenshot of a
-# failure is left in WORKDIR/failure.png. Positions given to the helpers are pixels of the 640 x 480
+# (screenshot reader, probe.cpp) and e2e_keymap (keymap.cpp), WORKDIR a folder of the scenario's
+# own: it is emptied, the editor runs in WORKDIR/run, and the screenshot of a failure is left in
+# WORKDIR/failure.png. Positions given to the helpers are pixels of the 640 x 480
 # picture; they are turned into window pixels from the window's size and whole-number scale.
 
 set -euo pipefail
@@ -239,7 +240,6 @@ click_yes() { click_box 7 8 13 10; }
 click_no() { click_box 17 8 23 10; }
 click_continue() { click_box 11 8 19 10; }
 click_ok() { click_box 22 11 30 13; }
-click_cancel() { click_box 22 18 30 20; }
 
 # Glyph k of the font table, at its middle.
 click_table_glyph() { click_at $((8 * ($1 % 64 + 1) + 16)) $((10 * ($1 / 64 + 1) + 400)) "${2:-1}"; }
