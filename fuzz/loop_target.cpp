@@ -21,7 +21,6 @@
 namespace {
 
 constexpr size_t MaxOperations = 120;    // operations decoded from one input, to bound its run time
-constexpr uint8_t BoldOverhangBit = 0x20; // bit 5 of a glyph row: its bold pixels reach into the next cell
 const char* const DocumentName = "doc.nl";
 
 // The fuzz input read front to back; past its end every byte is 0.
@@ -47,6 +46,25 @@ struct Random {
     int Below(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
 };
 
+// The font of the run: the default one; or with bit 5 set wherever bit 4 is, so that many bold
+// glyphs reach two pixel columns into the next cell, which partial redraws must keep; or with
+// bits 6 and 7 set in every row, which the text view must ignore.
+void PrepareFont(uint8_t variant)
+{
+    static std::vector<uint8_t> defaultFont;
+    if (defaultFont.empty())
+        defaultFont = ReadFuzzFile(std::string(NLEDIT_BINARY_DIR) + "/FONT.");
+    FuzzCheck(defaultFont.size() == static_cast<size_t>(FontFileSize), "the default font FONT. is missing from the build");
+    std::vector<uint8_t> bytes = defaultFont;
+    for (size_t i = FontRowsOffset; i < bytes.size(); ++i) {
+        if (variant == 1 && (bytes[i] & 0x10) != 0)
+            bytes[i] |= 0x20;
+        if (variant == 2)
+            bytes[i] |= 0xC0;
+    }
+    WriteFuzzFile(WorkspacePath(FontFileName), bytes);
+}
+
 // Lines 1 to lines of random text, blanks, full lines and flags. Codes 10 and 11 are left out:
 // typed into a document they do not come back from its file as characters.
 void GenerateDocument(Random& random, int lines)
@@ -70,11 +88,13 @@ void GenerateDocument(Random& random, int lines)
     }
 }
 
-// The document the run starts from, as the file doc.nl (or no file: a blank document).
-void PrepareDocument(InputReader& input)
+// The document the run starts from, as the file doc.nl (or no file: a blank document), and the font.
+void PrepareFiles(InputReader& input)
 {
     std::remove(WorkspacePath(DocumentName).c_str());
-    uint8_t kind = input.Byte() % 4;
+    const uint8_t first = input.Byte();
+    PrepareFont(static_cast<uint8_t>(first / 4 % 3));
+    const uint8_t kind = first % 4;
     if (kind == 0)
         return;
     if (kind == 3) {
@@ -87,18 +107,6 @@ void PrepareDocument(InputReader& input)
     Random random{input.Word() * 65537u | 1u};
     GenerateDocument(random, kind == 1 ? 1 + input.Byte() % 40 : 400 + input.Byte() % 97);
     WriteFuzzFile(WorkspacePath(DocumentName), DocumentFileBytes());
-}
-
-// The default font without bit 5. A bold glyph with bit 5 draws two pixel columns into the next
-// cell, and the partial redraws of the editing operations cut that overhang off by design; with
-// it the screen would differ from a fresh redraw where nothing is wrong.
-void PrepareFont()
-{
-    std::vector<uint8_t> bytes = ReadFuzzFile(std::string(NLEDIT_BINARY_DIR) + "/FONT.");
-    FuzzCheck(bytes.size() == static_cast<size_t>(FontFileSize), "the default font FONT. is missing from the build");
-    for (size_t i = FontRowsOffset; i < bytes.size(); ++i)
-        bytes[i] &= static_cast<uint8_t>(~BoldOverhangBit);
-    WriteFuzzFile(WorkspacePath(FontFileName), bytes);
 }
 
 // Pixel boxes of the menu buttons, as the main loop tests them.
@@ -334,17 +342,14 @@ void CheckBetweenPasses()
 int FuzzMainLoop(const uint8_t* data, size_t size)
 {
     FuzzWorkspace();
-    static bool fontReady = false;
-    if (!fontReady) {
-        PrepareFont();
-        fontReady = true;
-    }
     InputReader input{data, size, 0};
     HeadlessStart();
     EditorState = EditorStateData{};
-    PrepareDocument(input);
+    PrepareFiles(input);
     for (size_t n = 0; n < MaxOperations && input.More(); ++n)
         ScriptOperation(input);
+    // Keys taken in by a mouse poll wait in the buffer; idle polls let the loop handle them all.
+    ScriptIdle(KeyBufferSize + 2);
 
     Checked.Valid = false;
     PollCount = 0;
