@@ -109,6 +109,23 @@ std::vector<uint32_t> ReadBox(Display* display, Window window, const Layout& lay
     return pixels;
 }
 
+// The colours the probe pixels show now, for the report of a picture that never came.
+std::string Describe(Display* display, Window window, const std::vector<Probe>& probes)
+{
+    Layout layout = LayoutOf(display, window);
+    std::string text = std::to_string(layout.Width) + "x" + std::to_string(layout.Height);
+    for (const Probe& probe : probes) {
+        std::vector<uint32_t> pixel = ReadBox(display, window, layout, probe.X, probe.Y, probe.X, probe.Y);
+        char part[48];
+        if (pixel.empty())
+            std::snprintf(part, sizeof part, ", %d,%d unreadable", probe.X, probe.Y);
+        else
+            std::snprintf(part, sizeof part, ", %d,%d %06X", probe.X, probe.Y, unsigned(pixel[0]));
+        text += part;
+    }
+    return text;
+}
+
 long WindowPid(Display* display, Window window)
 {
     Atom property = XInternAtom(display, "_NET_WM_PID", True);
@@ -129,12 +146,16 @@ long WindowPid(Display* display, Window window)
     return pid;
 }
 
-pid_t Spawn(char** argv)
+// Starts argv; a program left running gets our standard error as its output too, so that whoever
+// reads our standard output sees it end when we do.
+pid_t Spawn(char** argv, bool leftRunning)
 {
     pid_t pid = fork();
     if (pid < 0)
         Fail("cannot fork");
     if (pid == 0) {
+        if (leftRunning)
+            dup2(STDERR_FILENO, STDOUT_FILENO);
         execvp(argv[0], argv);
         std::perror(argv[0]);
         _exit(127);
@@ -160,32 +181,35 @@ int Start(Display* display, double timeoutMs, const std::vector<Probe>& probes, 
     XSelectInput(display, root, SubstructureNotifyMask);
     XSync(display, False);
     const double start = NowMs();
-    const pid_t pid = Spawn(program);
+    const pid_t pid = Spawn(program, true);
 
+    // The renderer may replace the first window with a new one, so the window is the latest one
+    // of the program that is mapped, and the clock for the picture runs until that one shows it.
     Window window = 0;
     double mapMs = -1;
-    while (window == 0) {
-        double left = timeoutMs - (NowMs() - start);
-        if (left <= 0 || waitpid(pid, nullptr, WNOHANG) == pid) {
-            kill(pid, SIGKILL);
-            Fail("no window was mapped");
-        }
-        if (!WaitForEvent(display, std::min(left, 50.0)))
-            continue;
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type == MapNotify && WindowPid(display, event.xmap.window) == pid) {
-            window = event.xmap.window;
-            mapMs = NowMs() - start;
-        }
-    }
-
-    Layout layout;
     double frameMs = -1;
+    Layout layout;
     while (frameMs < 0) {
-        if (NowMs() - start > timeoutMs) {
+        if (NowMs() - start > timeoutMs || waitpid(pid, nullptr, WNOHANG) == pid) {
+            std::string seen = window ? Describe(display, window, probes) : "no window";
             kill(pid, SIGKILL);
-            Fail("the window never showed the expected picture");
+            Fail("the window never showed the expected picture; it shows " + seen);
+        }
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify && WindowPid(display, event.xmap.window) == pid) {
+                window = event.xmap.window;
+                mapMs = NowMs() - start;
+            } else if (event.type == UnmapNotify && event.xunmap.window == window) {
+                window = 0;
+            } else if (event.type == DestroyNotify && event.xdestroywindow.window == window) {
+                window = 0;
+            }
+        }
+        if (window == 0) {
+            WaitForEvent(display, 5);
+            continue;
         }
         layout = LayoutOf(display, window);
         bool all = layout.Width > 0;
@@ -216,7 +240,7 @@ int Change(Display* display, Window window, double timeoutMs, std::vector<Watche
             Fail("cannot read the window");
     }
     const double start = NowMs();
-    const pid_t pid = Spawn(command);
+    const pid_t pid = Spawn(command, false);
     double commandEndMs = -1;
     size_t left = regions.size();
     while (left > 0 && NowMs() - start < timeoutMs) {
