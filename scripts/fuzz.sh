@@ -15,10 +15,17 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYP
       -DNLEDIT_FUZZ=ON -DNLEDIT_TESTS=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}"
 
-# Paths are absolute: the targets work in a scratch folder of their own.
+# Paths are absolute: the targets work in a scratch folder of their own. Runs of two minutes or
+# more keep what they find in build-fuzz/fuzz-corpus and start from it the next time; shorter runs
+# start from the seeds alone, since replaying a grown corpus would take most of their time.
 failed=()
 for target in "${targets[@]}"; do
-  corpus="$root/build-fuzz/fuzz-corpus/$target"       # grows from run to run
+  if [ "$seconds" -ge 120 ]; then
+    corpus="$root/build-fuzz/fuzz-corpus/$target"
+  else
+    corpus="$root/build-fuzz/fuzz-corpus-short/$target"
+    rm -rf "$corpus"
+  fi
   artifacts="$root/build-fuzz/fuzz-artifacts/$target"  # crashing inputs
   log="$root/build-fuzz/fuzz-logs/$target.log"
   mkdir -p "$corpus" "$artifacts" "$(dirname "$log")" "$root/fuzz/regressions/$target"
