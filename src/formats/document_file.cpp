@@ -18,13 +18,13 @@ static const char* const LoadDocumentPlace = "LoadDocument";
 
 bool FileExists(const std::string& name) { return FileOpensReadWrite(name); }
 
-void LoaderCheck(int dosError, const std::string& place)
+void LoaderCheck(int dosError, const char* place)
 {
     if (dosError != 0)
         RunTimeError(dosError, place);
 }
 
-void LoaderWriteLine(const std::string& text, const std::string& place)
+void LoaderWriteLine(const std::string& text, const char* place)
 {
     WriteLine(text);
     LoaderCheck(ConsoleIoResult(), place);

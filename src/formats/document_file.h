@@ -19,5 +19,5 @@ bool SaveDocument();
 
 // For both loaders: a console line followed by its I/O check, and the check of a file
 // operation's DOS error number; an error ends the program with a run-time error at place.
-void LoaderWriteLine(const std::string& text, const std::string& place);
-void LoaderCheck(int dosError, const std::string& place);
+void LoaderWriteLine(const std::string& text, const char* place);
+void LoaderCheck(int dosError, const char* place);
