@@ -1,8 +1,10 @@
 // Loading and saving the largest document and the font, against plain reads and writes of as many bytes.
 #include <benchmark/benchmark.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -162,6 +164,7 @@ void BM_FloorWrite(benchmark::State& state, size_t size)
 BENCHMARK_CAPTURE(BM_FloorWrite, document, size_t(LargestContent + DocumentFileOverhead))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FloorWrite, font, size_t(FontFileSize))->Unit(benchmark::kMicrosecond);
 
+#ifndef _WIN32
 // A second floor for the saves: the least a replacement that survives a crash must do, a new
 // file written and synced, renamed over the old one, and the folder synced.
 void BM_FloorSyncedReplace(benchmark::State& state, size_t size)
@@ -187,6 +190,7 @@ void BM_FloorSyncedReplace(benchmark::State& state, size_t size)
 BENCHMARK_CAPTURE(BM_FloorSyncedReplace, document, size_t(LargestContent + DocumentFileOverhead))
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FloorSyncedReplace, font, size_t(FontFileSize))->Unit(benchmark::kMicrosecond);
+#endif
 
 const bool Registered =
     AddRatio("load largest document (27,309 B)", "BM_LoadDocument", "BM_FloorRead/document", 0, 0) &&

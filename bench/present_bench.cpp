@@ -25,7 +25,7 @@ void ChooseVideoDriver()
 {
     if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
         std::getenv("SDL_VIDEODRIVER") == nullptr)
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
 }
 
 // The SDL host in graphics mode, showing the heaviest page with the pointer over it.
