@@ -146,15 +146,23 @@ void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
     r.X2 = std::min(r.X2, ScreenWidth - 1);
     r.Y2 = std::min(r.Y2, ScreenHeight - 1);
     uint8_t colour = Graph.Pattern == EmptyFill ? 0 : Graph.FillColour;
+    if (r.X1 > r.X2)
+        return;
     for (int y = r.Y1; y <= r.Y2; ++y)
-        for (int x = r.X1; x <= r.X2; ++x)
-            VgaStorePixel(x, y, colour);
+        VgaStoreSpan(y, r.X1, r.X2, colour);
 }
 
 // Bresenham's line, one pixel wide, from (x1, y1) to (x2, y2), both end points included.
 // Pixels off the screen are skipped.
 void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
 {
+    if (y1 == y2) {
+        // A horizontal line is a span; pixels off the screen are skipped.
+        int left = std::max(std::min<int>(x1, x2), 0), right = std::min(std::max<int>(x1, x2), ScreenWidth - 1);
+        if (y1 >= 0 && y1 < ScreenHeight && left <= right)
+            VgaStoreSpan(y1, left, right, Graph.Colour);
+        return;
+    }
     int x = x1, y = y1;
     int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
     int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;

@@ -24,6 +24,7 @@
 namespace {
 
 constexpr uint64_t FrameIntervalUs = 1000000 / 60;   // at most 60 presents a second
+constexpr uint64_t PumpIntervalUs = 500;             // least time between two pumps that do not wait
 constexpr uint32_t OpaqueBlack = 0xFF000000;       // ARGB
 
 struct SdlHostState {
@@ -37,6 +38,7 @@ struct SdlHostState {
     bool DrawnPointer = false;        // the pointer was visible in the latest present
     int16_t DrawnX = 0, DrawnY = 0;   // where it was drawn, screen pixels
     std::string ShownTitle;           // title the window shows
+    uint64_t LastPumpUs = 0;          // time of the latest pump of a poll that did not wait, microseconds
 };
 
 SdlHostState Sdl;
@@ -394,6 +396,14 @@ bool OpenWindow()
 
 void SdlPumpEvents(int waitMs)
 {
+    // Polls that do not wait take the events at most once in PumpIntervalUs: input is still
+    // seen within that, and a burst of flat-out polls costs next to nothing.
+    if (waitMs <= 0 && Sdl.VideoReady) {
+        uint64_t now = NowUs();
+        if (now - Sdl.LastPumpUs < PumpIntervalUs)
+            return;
+        Sdl.LastPumpUs = now;
+    }
     if (!Sdl.VideoReady) {
         if (waitMs > 0)
             SDL_Delay(static_cast<uint32_t>(waitMs));

@@ -12,38 +12,6 @@ const uint32_t VgaPalette[16]{
 
 namespace {
 
-// The byte that fills a plane for bit p of a 4-bit colour: all ones or all zeros.
-uint8_t PlaneFill(uint8_t colour, int p)
-{
-    return (colour >> p) & 1 ? 0xFF : 0x00;
-}
-
-// The logical function of register 3 (bits 3 and 4) between new data and the latch.
-uint8_t ApplyFunction(uint8_t data, uint8_t latch)
-{
-    switch ((Vga.Gc[GcDataRotate] >> 3) & 3) {
-    case 1: return data & latch;
-    case 2: return data | latch;
-    case 3: return data ^ latch;
-    default: return data;
-    }
-}
-
-// CPU data rotated right by the count in bits 0 to 2 of register 3.
-uint8_t Rotated(uint8_t value)
-{
-    int n = Vga.Gc[GcDataRotate] & 7;
-    return n == 0 ? value : static_cast<uint8_t>((value >> n) | (value << (8 - n)));
-}
-
-void StorePlaneByte(int p, uint16_t offset, uint8_t value)
-{
-    if (Vga.Plane[p][offset] != value) {
-        Vga.Plane[p][offset] = value;
-        Vga.Changed = true;
-    }
-}
-
 bool OnScreen(int x, int y)
 {
     return x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight;
@@ -63,88 +31,6 @@ void VgaPowerOn()
     Vga.SeqIndex = 0;
     Vga.MapMask = 0x0F;
     Vga.Changed = true;
-}
-
-void PortOutByte(uint16_t port, uint8_t value)
-{
-    switch (port) {
-    case GcIndexPort: Vga.GcIndex = value; break;
-    case GcDataPort:
-        if (Vga.GcIndex < GcRegisterCount)
-            Vga.Gc[Vga.GcIndex] = value;
-        break;
-    case SeqIndexPort: Vga.SeqIndex = value; break;
-    case SeqDataPort:
-        if (Vga.SeqIndex == SeqMapMask)
-            Vga.MapMask = value & 0x0F;
-        break;
-    default: break;
-    }
-}
-
-// A word output writes the index port with the low byte and the port above it with the high byte.
-void PortOutWord(uint16_t port, uint16_t value)
-{
-    PortOutByte(port, static_cast<uint8_t>(value & 0xFF));
-    PortOutByte(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
-}
-
-uint8_t PortInByte(uint16_t port)
-{
-    switch (port) {
-    case GcIndexPort: return Vga.GcIndex;
-    case GcDataPort: return Vga.GcIndex < GcRegisterCount ? Vga.Gc[Vga.GcIndex] : 0xFF;
-    case SeqIndexPort: return Vga.SeqIndex;
-    case SeqDataPort: return Vga.SeqIndex == SeqMapMask ? Vga.MapMask : 0xFF;
-    default: return 0xFF;
-    }
-}
-
-// Every read loads the four latches. Read mode 0 returns the plane chosen by register 4;
-// read mode 1 returns a 1 for each pixel whose colour matches the colour compare register
-// on the planes that register 7 selects.
-uint8_t MemReadByte(uint16_t offset)
-{
-    for (int p = 0; p < 4; ++p)
-        Vga.Latch[p] = Vga.Plane[p][offset];
-    if ((Vga.Gc[GcMode] & 0x08) == 0)
-        return Vga.Latch[Vga.Gc[GcReadMapSelect] & 3];
-    uint8_t differ = 0;
-    for (int p = 0; p < 4; ++p) {
-        uint8_t care = PlaneFill(Vga.Gc[GcColorDontCare], p);
-        differ |= (Vga.Latch[p] ^ PlaneFill(Vga.Gc[GcColorCompare], p)) & care;
-    }
-    return static_cast<uint8_t>(~differ);
-}
-
-// Write modes: 0 CPU data (rotated) or set/reset per plane, 1 the latches, 2 the colour in the
-// CPU byte's low nibble, 3 set/reset under a mask made of the rotated CPU byte. Modes 0, 2 and 3
-// go through the logical function and then the bit mask, which keeps latched bits outside it.
-// Only planes enabled in the map mask are written.
-void MemWriteByte(uint16_t offset, uint8_t value)
-{
-    uint8_t mode = Vga.Gc[GcMode] & 3;
-    uint8_t mask = Vga.Gc[GcBitMask];
-    if (mode == 3)
-        mask &= Rotated(value);
-    for (int p = 0; p < 4; ++p) {
-        if (((Vga.MapMask >> p) & 1) == 0)
-            continue;
-        uint8_t latch = Vga.Latch[p];
-        uint8_t data;
-        switch (mode) {
-        case 1:
-            StorePlaneByte(p, offset, latch);
-            continue;
-        case 2: data = PlaneFill(value, p); break;
-        case 3: data = PlaneFill(Vga.Gc[GcSetReset], p); break;
-        default:
-            data = (Vga.Gc[GcEnableSetReset] >> p) & 1 ? PlaneFill(Vga.Gc[GcSetReset], p) : Rotated(value);
-            break;
-        }
-        data = ApplyFunction(data, latch);
-        StorePlaneByte(p, offset, static_cast<uint8_t>((data & mask) | (latch & ~mask)));
-    }
 }
 
 uint8_t VgaPixel(int x, int y)
@@ -167,6 +53,29 @@ void VgaStorePixel(int x, int y, uint8_t colour)
     uint8_t bit = static_cast<uint8_t>(0x80 >> (x % 8));
     for (int p = 0; p < 4; ++p) {
         uint8_t old = Vga.Plane[p][offset];
-        StorePlaneByte(p, offset, static_cast<uint8_t>((colour >> p) & 1 ? old | bit : old & ~bit));
+        VgaDetail::StorePlaneByte(p, offset, static_cast<uint8_t>((colour >> p) & 1 ? old | bit : old & ~bit));
+    }
+}
+
+void VgaStoreSpan(int y, int x1, int x2, uint8_t colour)
+{
+    const int first = x1 / 8, last = x2 / 8;
+    const uint16_t row = static_cast<uint16_t>(y * BytesPerLine);
+    for (int p = 0; p < 4; ++p) {
+        uint8_t* line = &Vga.Plane[p][row];
+        const uint8_t fill = (colour >> p) & 1 ? 0xFF : 0x00;
+        uint8_t changed = 0;
+        for (int b = first; b <= last; ++b) {
+            uint8_t bits = 0xFF;
+            if (b == first)
+                bits &= static_cast<uint8_t>(0xFF >> (x1 % 8));
+            if (b == last)
+                bits &= static_cast<uint8_t>(0xFF << (7 - x2 % 8));
+            const uint8_t value = static_cast<uint8_t>((line[b] & ~bits) | (fill & bits));
+            changed |= value ^ line[b];
+            line[b] = value;
+        }
+        if (changed != 0)
+            Vga.Changed = true;
     }
 }

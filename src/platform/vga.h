@@ -45,16 +45,145 @@ extern const uint32_t VgaPalette[16];
 // Power-on state: memory cleared, registers at their BIOS defaults (bit mask FFh, all planes on).
 void VgaPowerOn();
 
-// CPU port access. A 16-bit output to 3CEh writes the index (low byte) and the data (high byte).
-void PortOutWord(uint16_t port, uint16_t value);
-void PortOutByte(uint16_t port, uint8_t value);
-uint8_t PortInByte(uint16_t port);
-
-// CPU access to display memory at A000h:offset, honouring read mode 0 and write modes 0 and 2.
-uint8_t MemReadByte(uint16_t offset);
-void MemWriteByte(uint16_t offset, uint8_t value);
-
 // Colour index 0 to 15 of one pixel, read straight from the planes without touching the latches.
 uint8_t VgaPixel(int x, int y);
 // Sets one pixel on all four planes straight in memory; used by the graphics library layer.
 void VgaStorePixel(int x, int y, uint8_t colour);
+// Sets pixels x1 to x2 (x1 <= x2, on screen) of row y on all four planes, a byte at a time.
+void VgaStoreSpan(int y, int x1, int x2, uint8_t colour);
+
+// CPU access to the adapter: ports (a 16-bit output to 3CEh writes the index with the low byte and
+// the data with the high byte) and display memory at A000h:offset (read modes 0 and 1, write modes
+// 0 to 3). They are defined here, inline, because every glyph pixel of the text view goes through
+// them.
+namespace VgaDetail {
+
+// The byte that fills a plane for bit p of a 4-bit colour: all ones or all zeros.
+inline uint8_t PlaneFill(uint8_t colour, int p)
+{
+    return (colour >> p) & 1 ? 0xFF : 0x00;
+}
+
+// The logical function (bits 3 and 4 of register 3) between new data and the latch.
+inline uint8_t ApplyFunction(uint8_t function, uint8_t data, uint8_t latch)
+{
+    switch (function) {
+    case 1: return data & latch;
+    case 2: return data | latch;
+    case 3: return data ^ latch;
+    default: return data;
+    }
+}
+
+// CPU data rotated right by count (bits 0 to 2 of register 3).
+inline uint8_t Rotated(uint8_t value, int count)
+{
+    return count == 0 ? value : static_cast<uint8_t>((value >> count) | (value << (8 - count)));
+}
+
+// Stores one plane byte; the host presents again only when a byte really changed.
+inline void StorePlaneByte(int p, uint16_t offset, uint8_t value)
+{
+    uint8_t& byte = Vga.Plane[p][offset];
+    Vga.Changed |= byte != value;
+    byte = value;
+}
+
+} // namespace VgaDetail
+
+inline void PortOutByte(uint16_t port, uint8_t value)
+{
+    switch (port) {
+    case GcIndexPort: Vga.GcIndex = value; break;
+    case GcDataPort:
+        if (Vga.GcIndex < GcRegisterCount)
+            Vga.Gc[Vga.GcIndex] = value;
+        break;
+    case SeqIndexPort: Vga.SeqIndex = value; break;
+    case SeqDataPort:
+        if (Vga.SeqIndex == SeqMapMask)
+            Vga.MapMask = value & 0x0F;
+        break;
+    default: break;
+    }
+}
+
+// A word output writes the index port with the low byte and the port above it with the high byte.
+inline void PortOutWord(uint16_t port, uint16_t value)
+{
+    PortOutByte(port, static_cast<uint8_t>(value & 0xFF));
+    PortOutByte(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+}
+
+inline uint8_t PortInByte(uint16_t port)
+{
+    switch (port) {
+    case GcIndexPort: return Vga.GcIndex;
+    case GcDataPort: return Vga.GcIndex < GcRegisterCount ? Vga.Gc[Vga.GcIndex] : 0xFF;
+    case SeqIndexPort: return Vga.SeqIndex;
+    case SeqDataPort: return Vga.SeqIndex == SeqMapMask ? Vga.MapMask : 0xFF;
+    default: return 0xFF;
+    }
+}
+
+// Every read loads the four latches. Read mode 0 returns the plane chosen by register 4;
+// read mode 1 returns a 1 for each pixel whose colour matches the colour compare register
+// on the planes that register 7 selects.
+inline uint8_t MemReadByte(uint16_t offset)
+{
+    for (int p = 0; p < 4; ++p)
+        Vga.Latch[p] = Vga.Plane[p][offset];
+    if ((Vga.Gc[GcMode] & 0x08) == 0)
+        return Vga.Latch[Vga.Gc[GcReadMapSelect] & 3];
+    uint8_t differ = 0;
+    for (int p = 0; p < 4; ++p) {
+        uint8_t care = VgaDetail::PlaneFill(Vga.Gc[GcColorDontCare], p);
+        differ |= (Vga.Latch[p] ^ VgaDetail::PlaneFill(Vga.Gc[GcColorCompare], p)) & care;
+    }
+    return static_cast<uint8_t>(~differ);
+}
+
+// Write modes: 0 CPU data (rotated) or set/reset per plane, 1 the latches, 2 the colour in the
+// CPU byte's low nibble, 3 set/reset under a mask made of the rotated CPU byte. Modes 0, 2 and 3
+// go through the logical function and then the bit mask, which keeps latched bits outside it.
+// Only planes enabled in the map mask are written.
+inline void MemWriteByte(uint16_t offset, uint8_t value)
+{
+    // The registers are read once: the plane stores below cannot change them.
+    const uint8_t mode = Vga.Gc[GcMode] & 3;
+    const uint8_t function = (Vga.Gc[GcDataRotate] >> 3) & 3;
+    const int rotation = Vga.Gc[GcDataRotate] & 7;
+    const uint8_t setReset = Vga.Gc[GcSetReset];
+    const uint8_t enableSetReset = Vga.Gc[GcEnableSetReset];
+    const uint8_t mapMask = Vga.MapMask;
+    uint8_t mask = Vga.Gc[GcBitMask];
+    if (mode == 2 && function == 0) {
+        // Write mode 2 with the replace function, as a direct pixel write uses it: each enabled
+        // plane takes its colour bit under the bit mask and keeps its latch elsewhere.
+        for (int p = 0; p < 4; ++p)
+            if (((mapMask >> p) & 1) != 0)
+                VgaDetail::StorePlaneByte(p, offset,
+                    static_cast<uint8_t>((VgaDetail::PlaneFill(value, p) & mask) | (Vga.Latch[p] & ~mask)));
+        return;
+    }
+    if (mode == 3)
+        mask &= VgaDetail::Rotated(value, rotation);
+    for (int p = 0; p < 4; ++p) {
+        if (((mapMask >> p) & 1) == 0)
+            continue;
+        const uint8_t latch = Vga.Latch[p];
+        uint8_t data;
+        switch (mode) {
+        case 1:
+            VgaDetail::StorePlaneByte(p, offset, latch);
+            continue;
+        case 2: data = VgaDetail::PlaneFill(value, p); break;
+        case 3: data = VgaDetail::PlaneFill(setReset, p); break;
+        default:
+            data = (enableSetReset >> p) & 1 ? VgaDetail::PlaneFill(setReset, p) : VgaDetail::Rotated(value, rotation);
+            break;
+        }
+        data = VgaDetail::ApplyFunction(function, data, latch);
+        VgaDetail::StorePlaneByte(p, offset, static_cast<uint8_t>((data & mask) | (latch & ~mask)));
+    }
+}
