@@ -86,26 +86,46 @@ constexpr uint8_t AltLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 3
                                        49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 constexpr uint8_t AltDigitFirstScan = 120;   // Alt+1; Alt+0 is 129
 
-// Scan codes of the extended keys, or 0 for keys that are not extended.
-uint8_t ExtendedScan(HostKey key)
+// Which of Ctrl and Alt a key is pressed with; Ctrl and Alt together (AltGr) count as neither.
+enum class Shift { None, Shifted, Ctrl, Alt };
+
+Shift ShiftOf(uint8_t mods)
 {
-    switch (key) {
-    case HostKey::Home: return ScanHome;
-    case HostKey::Up: return ScanUp;
-    case HostKey::PageUp: return ScanPageUp;
-    case HostKey::Left: return ScanLeft;
-    case HostKey::Right: return ScanRight;
-    case HostKey::End: return ScanEnd;
-    case HostKey::Down: return ScanDown;
-    case HostKey::PageDown: return ScanPageDown;
-    case HostKey::Insert: return ScanInsert;
-    case HostKey::Delete: return ScanDelete;
-    case HostKey::F11: return 133;
-    case HostKey::F12: return 134;
-    default: break;
+    bool ctrl = mods & ModCtrl, alt = mods & ModAlt;
+    if (ctrl != alt)
+        return ctrl ? Shift::Ctrl : Shift::Alt;
+    return (mods & ModShift) != 0 ? Shift::Shifted : Shift::None;
+}
+
+// Scan codes of the extended keys as an enhanced keyboard's BIOS gives them, plain, with Ctrl and
+// with Alt (Shift changes nothing), or 0 for keys that are not extended.
+struct ExtendedCodes {
+    HostKey Key;
+    uint8_t Plain, Ctrl, Alt;
+};
+constexpr ExtendedCodes ExtendedKeys[] = {
+    {HostKey::Home, ScanHome, 119, 151},    {HostKey::Up, ScanUp, 141, 152},
+    {HostKey::PageUp, ScanPageUp, 132, 153}, {HostKey::Left, ScanLeft, 115, 155},
+    {HostKey::Right, ScanRight, 116, 157},  {HostKey::End, ScanEnd, 117, 159},
+    {HostKey::Down, ScanDown, 145, 160},    {HostKey::PageDown, ScanPageDown, 118, 161},
+    {HostKey::Insert, ScanInsert, 146, 162}, {HostKey::Delete, ScanDelete, 147, 163},
+    {HostKey::F11, 133, 137, 139},          {HostKey::F12, 134, 138, 140},
+};
+
+uint8_t ExtendedScan(HostKey key, Shift shift)
+{
+    if (key >= HostKey::F1 && key <= HostKey::F10) {
+        // F1 to F10: 59 to 68, with Shift 84 to 93, with Ctrl 94 to 103, with Alt 104 to 113.
+        int n = static_cast<int>(key) - static_cast<int>(HostKey::F1);
+        int first = shift == Shift::Shifted ? 84 : shift == Shift::Ctrl ? 94 : shift == Shift::Alt ? 104 : 59;
+        return static_cast<uint8_t>(first + n);
     }
-    if (key >= HostKey::F1 && key <= HostKey::F10)
-        return static_cast<uint8_t>(59 + (static_cast<int>(key) - static_cast<int>(HostKey::F1)));
+    for (const ExtendedCodes& codes : ExtendedKeys)
+        if (codes.Key == key) {
+            if (shift == Shift::Shifted && (key == HostKey::F11 || key == HostKey::F12))
+                return static_cast<uint8_t>(codes.Plain + 2);   // Shift+F11 135, Shift+F12 136
+            return shift == Shift::Ctrl ? codes.Ctrl : shift == Shift::Alt ? codes.Alt : codes.Plain;
+        }
     return 0;
 }
 
@@ -132,25 +152,33 @@ bool CombinationKey(char letter, uint8_t mods)
 }
 
 // A key press; returns whether it was taken (so the text that follows it is not typed again).
+// The editing keys give the BIOS codes of their combinations: Ctrl+Backspace 127, Ctrl+Enter 10,
+// Alt+Backspace, Alt+Enter, Alt+Esc and Shift/Ctrl/Alt+Tab an extended key.
 bool KeyPress(const HostKeyEvent& event)
 {
-    bool ctrl = event.Mods & ModCtrl;
+    const Shift shift = ShiftOf(event.Mods);
+    const bool ctrl = shift == Shift::Ctrl, alt = shift == Shift::Alt;
     switch (event.Key) {
-    case HostKey::Backspace: KeyboardPut(8, 14); return true;
-    case HostKey::Tab: KeyboardPut(9, 15); return true;
-    case HostKey::Enter: KeyboardPut(13, 28); return true;
-    case HostKey::KeypadEnter: KeyboardPut(13, 224); return true;
-    case HostKey::Escape: KeyboardPut(27, 1); return true;
+    case HostKey::Backspace: KeyboardPut(alt ? 0 : ctrl ? 127 : 8, 14); return true;
+    case HostKey::Tab:
+        if (shift == Shift::None)
+            KeyboardPut(9, 15);
+        else
+            KeyboardPut(0, ctrl ? 148 : alt ? 165 : 15);
+        return true;
+    case HostKey::Enter: KeyboardPut(alt ? 0 : ctrl ? 10 : 13, 28); return true;
+    case HostKey::KeypadEnter: KeyboardPut(alt ? 0 : ctrl ? 10 : 13, alt ? 166 : 224); return true;
+    case HostKey::Escape: KeyboardPut(alt ? 0 : 27, 1); return true;
     case HostKey::Pause:
     case HostKey::ScrollLock:
-        if (ctrl)
+        if (event.Mods & ModCtrl)
             KeyboardPutBreak();
         return true;
     case HostKey::Character: return CombinationKey(event.Letter, event.Mods);
     case HostKey::Other: return false;
     default: break;
     }
-    uint8_t scan = ExtendedScan(event.Key);
+    uint8_t scan = ExtendedScan(event.Key, shift);
     if (scan == 0)
         return false;
     KeyboardPut(0, scan);
