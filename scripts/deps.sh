@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the benchmarks need; does nothing when all are there.
 set -euo pipefail
 packages=(cmake g++ ninja-build pkg-config libsdl2-dev libgtest-dev libbenchmark-dev
-          xvfb xauth xdotool imagemagick clang libclang-rt-14-dev)
+          xvfb xauth xfonts-base xdotool imagemagick clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
