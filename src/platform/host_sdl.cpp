@@ -386,9 +386,10 @@ bool OpenWindow()
     }
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
+    // The first present waits for the first poll, so that it shows the drawn main screen rather
+    // than the cleared one, without a frame interval's delay after it.
     Sdl.Exposed = true;
     Sdl.LastPresentUs = 0;
-    PresentIfDue();
     return true;
 }
 
