@@ -35,7 +35,7 @@ void NoteHostInput();
 
 // Pacing of PollHost: after input the loops poll flat out for a while, then each poll waits.
 constexpr int FastPollCount = 40000;   // polls after the latest input that pump without waiting
-constexpr int IdlePollWaitMs = 10;     // longest wait for input of each later poll, milliseconds
+constexpr int IdlePollWaitMs = 25;     // longest wait for input of each later poll, milliseconds
 // Starts the pacing afresh, as at program start (a fast phase first).
 void ResetHostPacing();
 
