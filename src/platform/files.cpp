@@ -25,11 +25,13 @@ static std::string DirectoryOf(const std::string& path)
     return path.substr(0, slash);
 }
 
+#ifndef _WIN32
 static std::string BaseNameOf(const std::string& path)
 {
     size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+#endif
 
 static bool PathExists(const std::string& path)
 {
