@@ -39,8 +39,5 @@ wait_for "the confirmation closed" dialog_closed
 kill -"$Signal" "$APID"
 wait_for "the quit dialog" quit_dialog_open
 ! warning_shown || fail "a warning although everything is saved"
-click_yes
-wait_exit
-expect_exit_code 0
-expect_stdout "$ExitLine"$'\n\n'
+answer_yes_and_expect_exit
 step "passed"

@@ -93,9 +93,6 @@ step "quitting with everything saved"
 click_quit
 wait_for "the quit dialog" quit_dialog_open
 ! warning_shown || fail "the quit dialog warns although everything is saved"
-click_yes
-wait_exit
-expect_exit_code 0
-expect_stdout "$ExitLine"$'\n\n'
+answer_yes_and_expect_exit
 cmp -s run/doc.nl saved.nl || fail "the document changed after saving"
 step "passed"

@@ -237,6 +237,13 @@ click_bold() { click_box 69 20 79 22; }
 click_inverse() { click_box 69 24 79 26; }
 click_underline() { click_box 69 28 79 30; }
 click_yes() { click_box 7 8 13 10; }
+# Answers yes in the open quit dialog and checks the orderly end: exit code 0 and the exit line.
+answer_yes_and_expect_exit() {
+    click_yes
+    wait_exit
+    expect_exit_code 0
+    expect_stdout "$ExitLine"$'\n\n'
+}
 click_no() { click_box 17 8 23 10; }
 click_continue() { click_box 11 8 19 10; }
 click_ok() { click_box 22 11 30 13; }

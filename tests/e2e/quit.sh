@@ -49,9 +49,6 @@ step "quitting with the change unsaved, answered Oui"
 click_quit
 wait_for "the quit dialog" quit_dialog_open
 warning_shown || fail "no warning although the document is unsaved"
-click_yes
-wait_exit
-expect_exit_code 0
-expect_stdout "$ExitLine"$'\n\n'
+answer_yes_and_expect_exit
 expect_bytes run/abc.nl "${AbcDocument[@]}"
 step "passed"
