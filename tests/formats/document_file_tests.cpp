@@ -7,6 +7,7 @@
 #include "document/editor_state.h"
 #include "formats/document_file.h"
 #include "formats/encoding.h"
+#include "formats/save_support.h"
 #include "formats/temp_dir.h"
 #include "platform/graph.h"
 #include "platform/host.h"
@@ -295,24 +296,12 @@ protected:
     void SetUp() override
     {
         DocumentFileTest::SetUp();
-        int16_t driver = VgaDriver, mode = VgaHi;
-        InitGraph(driver, mode, "");
-        MouseReset();
-        MouseShow();
+        PrepareScreenForSave();
         SetLine(1, "abc");
         EditorState.FileModified = EditorState.FileMarkShown = true;
         EditorState.FontModified = EditorState.FontMarkShown = true;
     }
-    // Saves, closing the dialog with a click on its button; the result, or -1 if it stayed open.
-    static int SaveAndClose()
-    {
-        ScriptClick(120, 72);
-        try {
-            return SaveDocument() ? 1 : 0;
-        } catch (const ScriptExhausted&) {
-            return -1;
-        }
-    }
+    static int SaveAndClose() { return ::SaveAndClose(SaveDocument); }
 };
 
 TEST_F(SaveDocumentTest, SuccessWritesTheFileAndClearsTheDocumentState)

@@ -7,6 +7,7 @@
 #include "formats/encoding.h"
 #include "formats/font_file.h"
 #include "formats/glyph_font.h"
+#include "formats/save_support.h"
 #include "formats/temp_dir.h"
 #include "platform/graph.h"
 #include "platform/host.h"
@@ -161,24 +162,12 @@ protected:
     void SetUp() override
     {
         FontFileTest::SetUp();
-        int16_t driver = VgaDriver, mode = VgaHi;
-        InitGraph(driver, mode, "");
-        MouseReset();
-        MouseShow();
+        PrepareScreenForSave();
         FillPattern();
         EditorState.FileModified = EditorState.FileMarkShown = true;
         EditorState.FontModified = EditorState.FontMarkShown = true;
     }
-    // Saves, closing the dialog with a click on its button; the result, or -1 if it stayed open.
-    static int SaveAndClose()
-    {
-        ScriptClick(120, 72);
-        try {
-            return SaveFont() ? 1 : 0;
-        } catch (const ScriptExhausted&) {
-            return -1;
-        }
-    }
+    static int SaveAndClose() { return ::SaveAndClose(SaveFont); }
 };
 
 TEST_F(SaveFontTest, SuccessWritesAllBytesAndClearsTheFontState)
