@@ -31,6 +31,20 @@ bool InFontTable(int16_t x, int16_t y)
     return x >= 20 && x <= 531 && y >= 405 && y <= 444;
 }
 
+// Where the character-number field was last refreshed from the font table.
+struct HoverState {
+    bool Known = false;   // no refresh yet: the first poll over the table counts as a move
+    int16_t X = 0;        // pointer x of that refresh, screen pixels
+    int16_t Y = 0;        // pointer y of that refresh, screen pixels
+};
+
+// Shows the code of the glyph under the pointer and remembers where it was taken.
+void ShowHoveredCode(HoverState& hover, int16_t x, int16_t y)
+{
+    hover = HoverState{true, x, y};
+    ShowCharCode(x, y);
+}
+
 void HandleExtendedKey(uint8_t scan)
 {
     switch (scan) {
@@ -61,7 +75,7 @@ void HandleKey()
 }
 
 // Left button: the six menu buttons in order, then the text area, then the font table.
-void HandleLeftButton(int16_t x, int16_t y, int16_t& hoverX, int16_t& hoverY, bool& hoverKnown)
+void HandleLeftButton(int16_t x, int16_t y, HoverState& hover)
 {
     if (InCellBox(x, y, 69, 13, 79, 15))
         QuitDialog();
@@ -85,22 +99,16 @@ void HandleLeftButton(int16_t x, int16_t y, int16_t& hoverX, int16_t& hoverY, bo
         MouseShow();
     }
     if (InFontTable(x, y)) {
-        hoverX = x;
-        hoverY = y;
-        hoverKnown = true;
-        ShowCharCode(x, y);
+        ShowHoveredCode(hover, x, y);
         InsertChar(static_cast<uint8_t>(CodeAtPointer(x, y)));
     }
     Delay(ClickPauseMs);
 }
 
-void HandleRightButton(int16_t x, int16_t y, int16_t& hoverX, int16_t& hoverY, bool& hoverKnown)
+void HandleRightButton(int16_t x, int16_t y, HoverState& hover)
 {
     if (InFontTable(x, y)) {
-        hoverX = x;
-        hoverY = y;
-        hoverKnown = true;
-        ShowCharCode(x, y);
+        ShowHoveredCode(hover, x, y);
         ShowFileLength(x, y);
         EditGlyph(static_cast<uint8_t>(CodeAtPointer(x, y)));
     }
@@ -129,9 +137,7 @@ void MainLoop()
 {
     MouseState mouse;
     int16_t idleCount = 0;
-    int16_t hoverX = 0;
-    int16_t hoverY = 0;
-    bool hoverKnown = false;   // no hover refresh yet: the first poll over the table counts as a move
+    HoverState hover;
 
     EditorState.Page = 1;
     DrawFirstPage();
@@ -160,17 +166,13 @@ void MainLoop()
             MouseRead(mouse.X, mouse.Y, mouse.Button);
             if (mouse.Button == ButtonLeft) {
                 idleCount = 0;
-                HandleLeftButton(mouse.X, mouse.Y, hoverX, hoverY, hoverKnown);
+                HandleLeftButton(mouse.X, mouse.Y, hover);
             } else if (mouse.Button == ButtonRight) {
                 idleCount = 0;
-                HandleRightButton(mouse.X, mouse.Y, hoverX, hoverY, hoverKnown);
+                HandleRightButton(mouse.X, mouse.Y, hover);
             }
-            if (InFontTable(mouse.X, mouse.Y) && (!hoverKnown || mouse.X != hoverX || mouse.Y != hoverY)) {
-                hoverX = mouse.X;
-                hoverY = mouse.Y;
-                hoverKnown = true;
-                ShowCharCode(mouse.X, mouse.Y);
-            }
+            if (InFontTable(mouse.X, mouse.Y) && (!hover.Known || mouse.X != hover.X || mouse.Y != hover.Y))
+                ShowHoveredCode(hover, mouse.X, mouse.Y);
         }
 
         ++idleCount;
