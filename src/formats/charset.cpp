@@ -1,0 +1,140 @@
+// The calculator's character set: codes to Unicode and back, the x-bar rule, and UTF-8.
+#include "formats/charset.h"
+
+namespace {
+
+// Code points of the calculator codes 128 to 159, in code order; 129 (x-bar) has none of its own.
+constexpr char32_t HighCodePoints[32] = {
+    0x2220, 0x0000, 0x2207, 0x221A, 0x222B, 0x03A3, 0x25B6, 0x03C0,
+    0x2202, 0x2264, 0x2265, 0x2260, 0x03B1, 0x2192, 0x2190, 0x2193,
+    0x2191, 0x03B3, 0x03B4, 0x03B5, 0x03B7, 0x03B8, 0x03BB, 0x03C1,
+    0x03C3, 0x03C4, 0x03C9, 0x0394, 0x03A0, 0x03A9, 0x25A0, 0x221E,
+};
+constexpr char32_t Ellipsis = 0x2026;     // code 31
+constexpr char32_t MediumShade = 0x2592;  // code 127
+
+// The first code point that a sequence of this length may encode (shorter forms are overlong).
+constexpr char32_t SmallestOfLength[5] = {0, 0, 0x80, 0x800, 0x10000};
+
+// Length of the sequence that this lead byte starts, 0 for a byte that starts none.
+size_t SequenceLength(uint8_t lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0)
+        return 2;
+    if ((lead & 0xF0) == 0xE0)
+        return 3;
+    if ((lead & 0xF8) == 0xF0)
+        return 4;
+    return 0;
+}
+
+// Decodes the sequence at the start of the text, or gives an invalid one-byte character.
+Utf8Char DecodeOne(std::string_view text, size_t offset)
+{
+    Utf8Char invalid{ReplacementChar, offset, 1, false};
+    uint8_t lead = static_cast<uint8_t>(text[offset]);
+    size_t length = SequenceLength(lead);
+    if (length == 0 || text.size() - offset < length)
+        return invalid;
+    char32_t point = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (size_t k = 1; k < length; ++k) {
+        uint8_t next = static_cast<uint8_t>(text[offset + k]);
+        if ((next & 0xC0) != 0x80)
+            return invalid;
+        point = (point << 6) | (next & 0x3Fu);
+    }
+    if (point < SmallestOfLength[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+        return invalid;
+    return Utf8Char{point, offset, length, true};
+}
+
+} // namespace
+
+std::u32string CalcCodeToUnicode(uint8_t code)
+{
+    if (code == CalcXBar)
+        return std::u32string{U'x', CombiningOverline};
+    if (code >= 128 && code <= 159)
+        return std::u32string(1, HighCodePoints[code - 128]);
+    if (code == 31)
+        return std::u32string(1, Ellipsis);
+    if (code == 127)
+        return std::u32string(1, MediumShade);
+    if (code < 31)
+        return {};
+    return std::u32string(1, char32_t{code});   // ASCII 32-126 and ISO 8859-1 160-255
+}
+
+std::string CalcCodeToUtf8(uint8_t code)
+{
+    std::string utf8;
+    for (char32_t point : CalcCodeToUnicode(code))
+        utf8 += EncodeUtf8(point);
+    return utf8;
+}
+
+int CalcCodeFromUnicode(char32_t point)
+{
+    if ((point >= 32 && point <= 126) || (point >= 0xA0 && point <= 0xFF))
+        return static_cast<int>(point);
+    if (point == Ellipsis)
+        return 31;
+    if (point == MediumShade)
+        return 127;
+    for (int i = 0; i < 32; ++i)
+        if (HighCodePoints[i] != 0 && HighCodePoints[i] == point)
+            return 128 + i;
+    return NoCalcCode;
+}
+
+std::vector<Utf8Char> DecodeUtf8(std::string_view text)
+{
+    std::vector<Utf8Char> chars;
+    for (size_t offset = 0; offset < text.size();) {
+        chars.push_back(DecodeOne(text, offset));
+        offset += chars.back().Length;
+    }
+    return chars;
+}
+
+std::string EncodeUtf8(char32_t point)
+{
+    auto byte = [](char32_t bits) { return static_cast<char>(static_cast<uint8_t>(bits)); };
+    if (point < 0x80)
+        return std::string(1, byte(point));
+    if (point < 0x800)
+        return {byte(0xC0 | (point >> 6)), byte(0x80 | (point & 0x3F))};
+    if (point < 0x10000)
+        return {byte(0xE0 | (point >> 12)), byte(0x80 | ((point >> 6) & 0x3F)), byte(0x80 | (point & 0x3F))};
+    return {byte(0xF0 | (point >> 18)), byte(0x80 | ((point >> 12) & 0x3F)), byte(0x80 | ((point >> 6) & 0x3F)),
+            byte(0x80 | (point & 0x3F))};
+}
+
+std::vector<TextChar> TextToCalcCodes(std::string_view utf8)
+{
+    std::vector<Utf8Char> chars = DecodeUtf8(utf8);
+    std::vector<TextChar> codes;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        Utf8Char source = chars[i];
+        bool xBar = source.Point == U'x' && i + 1 < chars.size() &&
+                    (chars[i + 1].Point == CombiningOverline || chars[i + 1].Point == CombiningMacron);
+        if (xBar) {
+            source.Length += chars[++i].Length;
+            codes.push_back(TextChar{source, CalcXBar});
+            continue;
+        }
+        codes.push_back(TextChar{source, source.Valid ? CalcCodeFromUnicode(source.Point) : NoCalcCode});
+    }
+    return codes;
+}
+
+std::string CalcCodesOfText(std::string_view utf8)
+{
+    std::string codes;
+    for (const TextChar& c : TextToCalcCodes(utf8))
+        if (c.Code != NoCalcCode)
+            codes.push_back(static_cast<char>(static_cast<uint8_t>(c.Code)));
+    return codes;
+}

@@ -1,0 +1,49 @@
+// The calculator's character set: codes to Unicode and back, the x-bar rule, and UTF-8.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr int NoCalcCode = -1;                  // a character that the calculator has no code for
+constexpr uint8_t CalcXBar = 129;               // x with an overline: "x" + U+0305 in Unicode
+constexpr char32_t CombiningOverline = 0x0305;  // after "x": the calculator's x-bar
+constexpr char32_t CombiningMacron = 0x0304;    // after "x": read as x-bar too, as keyboards type it
+constexpr char32_t ReplacementChar = 0xFFFD;    // stands for a byte that is not valid UTF-8
+
+// The Unicode text of a calculator code: one character, "x" + U+0305 for x-bar, and nothing for
+// the codes 0 to 30, which have no character.
+std::u32string CalcCodeToUnicode(uint8_t code);
+std::string CalcCodeToUtf8(uint8_t code);
+
+// The calculator code of one Unicode character, or NoCalcCode. x-bar takes two characters and
+// comes only from TextToCalcCodes.
+int CalcCodeFromUnicode(char32_t point);
+
+// One character of UTF-8 text.
+struct Utf8Char {
+    char32_t Point;  // the code point, ReplacementChar for an invalid byte
+    size_t Offset;   // where its bytes start in the text
+    size_t Length;   // how many bytes it takes (1 for an invalid byte)
+    bool Valid;      // false: a byte that starts no well-formed sequence
+};
+
+// Splits UTF-8 into characters. Each byte that is not part of a well-formed sequence (a stray
+// continuation byte, a cut sequence, an overlong form, a surrogate, a value past U+10FFFF) is one
+// invalid character of its own, so decoding goes on after it.
+std::vector<Utf8Char> DecodeUtf8(std::string_view text);
+std::string EncodeUtf8(char32_t point);
+
+// One character of text as a calculator code.
+struct TextChar {
+    Utf8Char Source;  // the text it came from; for x-bar the "x", with Length covering both
+    int Code;         // the calculator code, NoCalcCode when it has none or is invalid UTF-8
+};
+
+// Turns UTF-8 text into calculator codes, one entry per character. "x" followed by U+0305 or
+// U+0304 is x-bar (129); a combining mark after anything else has no code.
+std::vector<TextChar> TextToCalcCodes(std::string_view utf8);
+
+// The codes of the characters in the text that have one, the others left out (typed text).
+std::string CalcCodesOfText(std::string_view utf8);
