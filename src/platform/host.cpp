@@ -52,7 +52,9 @@ void ExitProgram(int code)
 
 void Delay(uint16_t ms)
 {
-    Host().Sleep(ms);
+    const uint64_t end = Host().TicksUs() + uint64_t(ms) * 1000;
+    for (uint64_t now = Host().TicksUs(); now < end; now = Host().TicksUs())
+        Host().Sleep(static_cast<uint32_t>((end - now + 999) / 1000));
 }
 
 void PollHost()

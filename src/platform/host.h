@@ -6,7 +6,7 @@
 struct HostInterface {
     const char* Name;
     void (*PumpEvents)(int waitMs);             // feed pending input to keyboard and mouse, waiting up to waitMs for some
-    void (*Sleep)(uint32_t ms);                 // let time pass while input is still collected
+    void (*Sleep)(uint32_t ms);                 // let up to ms pass while input is still collected; may end early on input
     uint64_t (*TicksUs)();                      // monotonic clock, microseconds
     bool (*ConsoleLine)(const std::string& cp437);  // one line on standard output; false on failure
     void (*ConsoleClear)();                     // clear the terminal, when standard output is one
@@ -26,6 +26,7 @@ struct ProgramExit {
 };
 [[noreturn]] void ExitProgram(int code);
 
+// Lets ms pass, however early the host's sleep ends.
 void Delay(uint16_t ms);
 
 // Called at every keyboard and mouse poll: pumps host events at a pace that keeps idle cost low.

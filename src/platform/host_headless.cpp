@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class StepKind : uint8_t { Key, HostEvent, Break, Move, Button, Idle, Quit };
+enum class StepKind : uint8_t { Key, HostEvent, Break, Move, Button, QuickClick, Idle, Quit };
 
 // One scripted step; an idle step stands for Count polls that bring nothing.
 struct ScriptStep {
@@ -19,7 +19,7 @@ struct ScriptStep {
     uint8_t Character = 0;   // Key: character code (0 for an extended key)
     uint8_t Scan = 0;        // Key: scan code
     HostKeyEvent Event;      // HostEvent: the event handed to the keyboard
-    int X = 0, Y = 0;        // Move: pointer position, screen pixels; Button: X is the bit
+    int X = 0, Y = 0;        // Move: pointer position, screen pixels; Button and QuickClick: X is the bit
     bool Down = false;       // Button: pressed rather than released
     size_t Count = 1;        // Idle: polls left in this step
 };
@@ -61,6 +61,10 @@ bool TakeStep()
     case StepKind::Break: KeyboardPutBreak(); break;
     case StepKind::Move: MouseDriverMove(step.X, step.Y); break;
     case StepKind::Button: MouseDriverButton(step.X, step.Down); break;
+    case StepKind::QuickClick:
+        MouseDriverButton(step.X, true);
+        MouseDriverButton(step.X, false);
+        break;
     case StepKind::Quit: RequestQuit(); break;
     case StepKind::Idle: input = false; break;
     }
@@ -227,6 +231,14 @@ void ScriptClick(int x, int y, int bit)
     ScriptMouseMove(x, y);
     ScriptMouseButton(bit, true);
     ScriptMouseButton(bit, false);
+}
+
+void ScriptQuickClick(int x, int y, int bit)
+{
+    ScriptMouseMove(x, y);
+    ScriptStep step = Step(StepKind::QuickClick);
+    step.X = bit;
+    AddStep(step);
 }
 
 void ScriptIdle(int polls)

@@ -413,19 +413,13 @@ void SdlPumpEvents(int waitMs)
     PumpFor(waitMs);
 }
 
+// One wait, which input or a due present may end early; Delay waits again for the rest.
 void SdlSleep(uint32_t ms)
 {
-    uint64_t end = NowUs() + uint64_t(ms) * 1000;
-    for (;;) {
-        uint64_t now = NowUs();
-        if (now >= end)
-            break;
-        int left = static_cast<int>((end - now + 999) / 1000);
-        if (Sdl.VideoReady)
-            PumpFor(left);
-        else
-            SDL_Delay(static_cast<uint32_t>(left));
-    }
+    if (Sdl.VideoReady)
+        PumpFor(static_cast<int>(ms));
+    else
+        SDL_Delay(ms);
 }
 
 uint64_t SdlTicksUs()

@@ -143,3 +143,14 @@ void MouseRead(int16_t& x, int16_t& y, uint8_t& button)
     default: break;   // the middle button, or a combination with it: the caller's code stays
     }
 }
+
+void MousePauseWhileHeld(uint16_t ms)
+{
+    const uint64_t end = Host().TicksUs() + uint64_t(ms) * 1000;
+    while (MouseDriver.Held != 0) {
+        const uint64_t now = Host().TicksUs();
+        if (now >= end)
+            break;
+        Host().Sleep(static_cast<uint32_t>((end - now + 999) / 1000));
+    }
+}

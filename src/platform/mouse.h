@@ -37,3 +37,6 @@ bool MouseReset();
 void MouseShow();
 void MouseHide();
 void MouseRead(int16_t& x, int16_t& y, uint8_t& button);
+// Waits up to ms while a button is down: a held button is paced as by a plain delay, and the
+// pause ends as soon as every button is up, so that the input after a quick click waits for nothing.
+void MousePauseWhileHeld(uint16_t ms);

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int16_t IdleRefreshPasses = 15000;   // passes without input before the file length is refreshed
-constexpr uint16_t ClickPauseMs = 200;         // pause after each poll that found a button down
+constexpr uint16_t ClickPauseMs = 200;         // longest pause after each poll that found a button down
 
 bool InTextArea(int16_t x, int16_t y)
 {
@@ -102,7 +102,7 @@ void HandleLeftButton(int16_t x, int16_t y, HoverState& hover)
         ShowHoveredCode(hover, x, y);
         InsertChar(static_cast<uint8_t>(CodeAtPointer(x, y)));
     }
-    Delay(ClickPauseMs);
+    MousePauseWhileHeld(ClickPauseMs);
 }
 
 void HandleRightButton(int16_t x, int16_t y, HoverState& hover)
@@ -112,7 +112,7 @@ void HandleRightButton(int16_t x, int16_t y, HoverState& hover)
         ShowFileLength(x, y);
         EditGlyph(static_cast<uint8_t>(CodeAtPointer(x, y)));
     }
-    Delay(ClickPauseMs);
+    MousePauseWhileHeld(ClickPauseMs);
 }
 
 void DrawModifiedMarks()

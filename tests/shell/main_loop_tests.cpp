@@ -146,6 +146,76 @@ TEST_F(MainLoopTest, LeftClickOnTheFontTableTypesThatGlyphAndShowsItsCode)
     EXPECT_TRUE(AnyPixel(577, 433, 600, 441, 0));   // "  65" in the character-number field
 }
 
+// The pause after a poll that found a button down lasts while the button stays down, up to 200 ms.
+struct ClickPauseCase {
+    const char* Name;
+    void (*Script)();         // the clicks, keys and polls of the case
+    const char* Text;         // line 1 afterwards
+    uint8_t Bold;             // line 1's bold flag afterwards
+    uint64_t MinMs, MaxMs;    // virtual time the run takes, bounds included
+};
+
+constexpr int GlyphAX = 20 + 8 * 1, GlyphAY = 405 + 10;   // code 65 in the font table
+
+std::ostream& operator<<(std::ostream& out, const ClickPauseCase& c)
+{
+    return out << c.Name;
+}
+
+class MainLoopClickPause : public MainLoopTest, public testing::WithParamInterface<ClickPauseCase> {};
+
+TEST_P(MainLoopClickPause, PauseEndsWhenTheButtonsAreUpAndAHeldButtonRepeatsEvery200Ms)
+{
+    const ClickPauseCase& c = GetParam();
+    c.Script();
+    RunResult run = Run();
+    ASSERT_FALSE(run.Exited);
+    EXPECT_EQ(LineText(1), c.Text);
+    EXPECT_EQ(Document.Bold[1], c.Bold);
+    EXPECT_GE(HeadlessClockMs(), c.MinMs);
+    EXPECT_LE(HeadlessClockMs(), c.MaxMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, MainLoopClickPause,
+    testing::Values(
+        // Press and release between two polls: no pause, the key and the second click come at once.
+        ClickPauseCase{"QuickClickThenKey", [] { ScriptQuickClick(GlyphAX, GlyphAY); ScriptText("b"); ScriptIdle(1); }, "Ab", 0, 0, 20},
+        ClickPauseCase{"TwoQuickClicks",
+                       [] { ScriptQuickClick(GlyphAX, GlyphAY); ScriptQuickClick(GlyphAX, GlyphAY); }, "AA", 0, 0, 20},
+        ClickPauseCase{"QuickClickOutsideEverything", [] { ScriptQuickClick(600, 470); ScriptText("b"); ScriptIdle(1); }, "b", 0, 0, 20},
+        // The release comes one poll later: the pause waits for it, at most 200 ms.
+        ClickPauseCase{"ReleaseAtTheNextPoll", [] { ScriptClick(GlyphAX, GlyphAY); ScriptText("b"); ScriptIdle(1); }, "Ab", 0, 200, 220},
+        // Held over two more passes (two polls each): the glyph again at each, 200 ms apart.
+        ClickPauseCase{"GlyphHeldThreePolls",
+                       [] {
+                           ScriptMouseMove(GlyphAX, GlyphAY);
+                           ScriptMouseButton(0, true);
+                           ScriptIdle(4);
+                           ScriptMouseButton(0, false);
+                       },
+                       "AAA", 0, 600, 620},
+        // Held on "  Gras": the flag flips at every pass.
+        ClickPauseCase{"BoldHeldThreePolls",
+                       [] {
+                           ScriptMouseMove(BoldX, BoldY);
+                           ScriptMouseButton(0, true);
+                           ScriptIdle(4);
+                           ScriptMouseButton(0, false);
+                       },
+                       "", 1, 600, 620},
+        ClickPauseCase{"BoldHeldTwoPolls",
+                       [] {
+                           ScriptMouseMove(BoldX, BoldY);
+                           ScriptMouseButton(0, true);
+                           ScriptIdle(2);
+                           ScriptMouseButton(0, false);
+                       },
+                       "", 0, 400, 420},
+        // A right click outside the table pauses the same way.
+        ClickPauseCase{"RightQuickClickOutsideTheTable", [] { ScriptQuickClick(300, 200, 1); ScriptText("b"); ScriptIdle(1); }, "b", 0, 0, 20}),
+    [](const testing::TestParamInfo<ClickPauseCase>& info) { return std::string(info.param.Name); });
+
 TEST_F(MainLoopTest, MiddleButtonKeepsThePreviousButtonCode)
 {
     // Left down on the bold button flips the flag; a poll with only the middle button down keeps
