@@ -26,7 +26,7 @@ const HostInterface NoHost{
 
 struct HostGlobals {
     const HostInterface* Current = &NoHost;   // the installed host table
-    int FastPollsLeft = FastPollCount;        // polls left that pump without waiting
+    int PollsSinceInput = 0;                  // polls since the latest input, which pace the next one
     bool QuitPending = false;                 // a request from outside to end the program
     std::string Title;                        // window title
 };
@@ -57,24 +57,31 @@ void Delay(uint16_t ms)
         Host().Sleep(static_cast<uint32_t>((end - now + 999) / 1000));
 }
 
-void PollHost()
+void PollHost(bool inputWaiting)
 {
-    int waitMs = 0;
-    if (Globals.FastPollsLeft > 0)
-        --Globals.FastPollsLeft;
-    else
-        waitMs = IdlePollWaitMs;
+    if (inputWaiting)
+        Globals.PollsSinceInput = 0;
+    else if (Globals.PollsSinceInput <= PollsBeforeIdleWait + 1 + FreePollCount)   // stops in the long waits
+        ++Globals.PollsSinceInput;
+    const int polls = Globals.PollsSinceInput;
+    int waitMs = LongWaitMs;
+    if (polls <= PollsBeforeIdleWait)
+        waitMs = 0;
+    else if (polls == PollsBeforeIdleWait + 1)
+        waitMs = IdleWaitMs;
+    else if (polls <= PollsBeforeIdleWait + 1 + FreePollCount)
+        waitMs = NoPumpWait;
     Host().PumpEvents(waitMs);
 }
 
 void NoteHostInput()
 {
-    Globals.FastPollsLeft = FastPollCount;
+    Globals.PollsSinceInput = 0;
 }
 
 void ResetHostPacing()
 {
-    Globals.FastPollsLeft = FastPollCount;
+    Globals.PollsSinceInput = 0;
 }
 
 void RequestQuit()

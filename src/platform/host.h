@@ -5,7 +5,7 @@
 
 struct HostInterface {
     const char* Name;
-    void (*PumpEvents)(int waitMs);             // feed pending input to keyboard and mouse, waiting up to waitMs for some
+    void (*PumpEvents)(int waitMs);             // feed pending input to keyboard and mouse, waiting up to waitMs for some; NoPumpWait: may skip
     void (*Sleep)(uint32_t ms);                 // let up to ms pass while input is still collected; may end early on input
     uint64_t (*TicksUs)();                      // monotonic clock, microseconds
     bool (*ConsoleLine)(const std::string& cp437);  // one line on standard output; false on failure
@@ -29,15 +29,25 @@ struct ProgramExit {
 // Lets ms pass, however early the host's sleep ends.
 void Delay(uint16_t ms);
 
-// Called at every keyboard and mouse poll: pumps host events at a pace that keeps idle cost low.
-void PollHost();
-// Hosts call this for every input event, which restarts the fast polling phase.
+// Called at every keyboard and mouse poll: takes host events at a pace that keeps idle cost low.
+// inputWaiting: the caller still has input to act on (a key in the buffer, a button down), so
+// the poll must not wait.
+void PollHost(bool inputWaiting = false);
+// Hosts call this for every input event, which starts the pacing afresh.
 void NoteHostInput();
 
-// Pacing of PollHost: after input the loops poll flat out for a while, then each poll waits.
-constexpr int FastPollCount = 40000;   // polls after the latest input that pump without waiting
-constexpr int IdlePollWaitMs = 25;     // longest wait for input of each later poll, milliseconds
-// Starts the pacing afresh, as at program start (a fast phase first).
+// Pacing of PollHost. The poll right after input takes events without waiting, so the loop acts
+// on what came; the next one, when nothing came, waits up to IdleWaitMs for input (input ends the
+// wait at once); the FreePollCount polls after it neither wait nor take events, so that the idle
+// passes the loops count (15000 of the main loop's, two polls each) run out within milliseconds;
+// every later poll waits up to LongWaitMs, as a program that only waits for input.
+constexpr int PollsBeforeIdleWait = 1;   // polls after input that take events without waiting
+constexpr int IdleWaitMs = 1000;         // longest wait of the first idle poll, milliseconds
+constexpr int FreePollCount = 32000;     // polls after that wait that neither wait nor take events
+constexpr int LongWaitMs = 60000;        // longest wait of every later poll, milliseconds
+constexpr int NoPumpWait = -1;           // PumpEvents argument of a poll that need not take events
+static_assert(FreePollCount > 2 * 15000, "the main loop's idle passes end within the free polls");
+// Starts the pacing afresh, as at program start.
 void ResetHostPacing();
 
 // A request from outside to end the program (window closed, SIGINT, SIGTERM).

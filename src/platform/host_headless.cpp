@@ -84,7 +84,7 @@ void HeadlessPump(int waitMs)
     Headless.ClockUs += HeadlessPollUs;
     if (input)
         NoteHostInput();
-    else
+    else if (waitMs > 0)
         Headless.ClockUs += static_cast<uint64_t>(waitMs) * 1000;
 }
 

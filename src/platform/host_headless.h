@@ -31,6 +31,7 @@ void ScriptQuitRequest();
 struct ScriptExhausted {};
 
 // Each poll moves the virtual clock on by this much, plus the wait it asked for when it brought nothing.
+// Every poll takes its step, also one that the pacing lets skip taking events.
 constexpr uint64_t HeadlessPollUs = 50;
 
 // A function called at every poll, before the poll takes its step; HeadlessStart removes it.

@@ -24,7 +24,6 @@
 namespace {
 
 constexpr uint64_t FrameIntervalUs = 1000000 / 60;   // at most 60 presents a second
-constexpr uint64_t PumpIntervalUs = 500;             // least time between two pumps that do not wait
 constexpr uint32_t OpaqueBlack = 0xFF000000;       // ARGB
 
 struct SdlHostState {
@@ -38,7 +37,6 @@ struct SdlHostState {
     bool DrawnPointer = false;        // the pointer was visible in the latest present
     int16_t DrawnX = 0, DrawnY = 0;   // where it was drawn, screen pixels
     std::string ShownTitle;           // title the window shows
-    uint64_t LastPumpUs = 0;          // time of the latest pump of a poll that did not wait, microseconds
 };
 
 SdlHostState Sdl;
@@ -289,24 +287,26 @@ void HandleEvent(const SDL_Event& e)
     }
 }
 
-// Takes the events that wait, waiting up to waitMs for a first one, and presents when due.
+// Takes the events that wait, waiting up to waitMs for a first one; meanwhile presents a change
+// as soon as the frame interval allows.
 void PumpFor(int waitMs)
 {
     UpdateTitle();
     PresentIfDue();
     SDL_Event e;
-    if (waitMs > 0) {
-        int untilPresent = MsUntilPresent();
-        int wait = untilPresent >= 0 ? std::min(waitMs, std::max(untilPresent, 1)) : waitMs;
-        // A wait that times out has just found the queue empty: no second pump is needed.
-        if (!SDL_WaitEventTimeout(&e, wait)) {
+    const uint64_t end = NowUs() + uint64_t(std::max(waitMs, 0)) * 1000;
+    bool got = SDL_PollEvent(&e) != 0;
+    for (uint64_t now = NowUs(); !got && now < end; now = NowUs()) {
+        const int left = static_cast<int>((end - now + 999) / 1000);
+        const int untilPresent = MsUntilPresent();
+        got = SDL_WaitEventTimeout(&e, untilPresent >= 0 ? std::min(left, std::max(untilPresent, 1)) : left) != 0;
+        if (!got)
             PresentIfDue();
-            return;
-        }
-        HandleEvent(e);
     }
-    while (SDL_PollEvent(&e))
+    while (got) {
         HandleEvent(e);
+        got = SDL_PollEvent(&e) != 0;
+    }
     PresentIfDue();
 }
 
@@ -397,20 +397,12 @@ bool OpenWindow()
 
 void SdlPumpEvents(int waitMs)
 {
-    // Polls that do not wait take the events at most once in PumpIntervalUs: input is still
-    // seen within that, and a burst of flat-out polls costs next to nothing.
-    if (waitMs <= 0 && Sdl.VideoReady) {
-        uint64_t now = NowUs();
-        if (now - Sdl.LastPumpUs < PumpIntervalUs)
-            return;
-        Sdl.LastPumpUs = now;
-    }
-    if (!Sdl.VideoReady) {
-        if (waitMs > 0)
-            SDL_Delay(static_cast<uint32_t>(waitMs));
+    if (waitMs == NoPumpWait)
         return;
-    }
-    PumpFor(waitMs);
+    if (Sdl.VideoReady)
+        PumpFor(waitMs);
+    else if (waitMs > 0)
+        SDL_Delay(static_cast<uint32_t>(waitMs));
 }
 
 // One wait, which input or a due present may end early; Delay waits again for the rest.

@@ -189,7 +189,7 @@ bool KeyPress(const HostKeyEvent& event)
 
 bool KeyWaiting()
 {
-    PollHost();
+    PollHost(Keyboard.ScanPending || Keyboard.Count > 0);
     return Keyboard.ScanPending || Keyboard.Count > 0;
 }
 

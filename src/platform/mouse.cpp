@@ -128,7 +128,8 @@ void MouseHide()
 
 void MouseRead(int16_t& x, int16_t& y, uint8_t& button)
 {
-    PollHost();
+    // A button held down is input still acting: the loops repeat it without waiting.
+    PollHost(MouseDriver.Held != 0);
     uint16_t ax = 3, bx = 0, cx = 0, dx = 0;
     MouseInterrupt(ax, bx, cx, dx);
     x = static_cast<int16_t>(cx);

@@ -37,39 +37,72 @@ protected:
     void TearDown() override { HeadlessStart(); }
 };
 
-TEST_F(PacingTest, PollsPumpWithoutWaitingFirstThenWait)
+// Index of the first poll of each phase after input, and the wait each phase asks for.
+constexpr size_t IdleWaitPoll = PollsBeforeIdleWait;
+constexpr size_t FirstFreePoll = IdleWaitPoll + 1;
+constexpr size_t FirstLongPoll = FirstFreePoll + FreePollCount;
+
+TEST_F(PacingTest, AfterInputOnePollTakesEventsThenOneWaitsThenTheFreePollsThenLongWaits)
 {
-    for (int i = 0; i < FastPollCount + 3; ++i)
+    NoteHostInput();
+    for (size_t i = 0; i < FirstLongPoll + 3; ++i)
         PollHost();
-    ASSERT_EQ(PumpWaits.size(), size_t(FastPollCount + 3));
+    ASSERT_EQ(PumpWaits.size(), FirstLongPoll + 3);
     EXPECT_EQ(PumpWaits[0], 0);
-    EXPECT_EQ(PumpWaits[FastPollCount - 1], 0);
-    EXPECT_EQ(PumpWaits[FastPollCount], IdlePollWaitMs);
-    EXPECT_EQ(PumpWaits[FastPollCount + 2], IdlePollWaitMs);
+    EXPECT_EQ(PumpWaits[IdleWaitPoll - 1], 0);
+    EXPECT_EQ(PumpWaits[IdleWaitPoll], IdleWaitMs);
+    EXPECT_EQ(PumpWaits[FirstFreePoll], NoPumpWait);
+    EXPECT_EQ(PumpWaits[FirstLongPoll - 1], NoPumpWait);
+    EXPECT_EQ(PumpWaits[FirstLongPoll], LongWaitMs);
+    EXPECT_EQ(PumpWaits.back(), LongWaitMs);
 }
 
-TEST_F(PacingTest, InputRestartsTheFastPhase)
+TEST_F(PacingTest, InputRestartsThePacingFromAnyPhase)
 {
-    for (int i = 0; i < FastPollCount + 1; ++i)
+    for (size_t restartAt : {size_t(1), IdleWaitPoll + 1, FirstFreePoll + 5, FirstLongPoll + 2}) {
+        SCOPED_TRACE(restartAt);
+        ResetHostPacing();
+        for (size_t i = 0; i < restartAt; ++i)
+            PollHost();
+        NoteHostInput();
+        PumpWaits.clear();
+        for (size_t i = 0; i <= IdleWaitPoll; ++i)
+            PollHost();
+        EXPECT_EQ(PumpWaits.front(), 0);
+        EXPECT_EQ(PumpWaits.back(), IdleWaitMs);
+    }
+}
+
+TEST_F(PacingTest, InputStillWaitingNeverWaitsAndRestartsThePacing)
+{
+    // A key in the buffer or a button held: the poll takes events without waiting, and the idle
+    // wait comes only after the polls that follow it.
+    for (size_t i = 0; i < FirstLongPoll + 1; ++i)
         PollHost();
-    NoteHostInput();
     PumpWaits.clear();
-    for (int i = 0; i < FastPollCount + 1; ++i)
+    for (int i = 0; i < 5; ++i)
+        PollHost(true);
+    for (size_t i = 0; i <= IdleWaitPoll; ++i)
         PollHost();
-    EXPECT_EQ(PumpWaits[FastPollCount - 1], 0);
-    EXPECT_EQ(PumpWaits.back(), IdlePollWaitMs);
+    EXPECT_EQ(PumpWaits, (std::vector<int>{0, 0, 0, 0, 0, 0, IdleWaitMs}));
 }
 
-TEST_F(PacingTest, FifteenThousandIdlePassesAfterInputNeverWait)
+TEST_F(PacingTest, FifteenThousandIdlePassesAfterInputWaitOnceAndNeverLong)
 {
-    // A main-loop pass polls twice: the key test and the mouse read.
+    // A main-loop pass polls twice: the key test and the mouse read. The file-length refresh after
+    // 15000 idle passes comes within one idle wait of the input, well inside 1.5 s.
+    static_assert(IdleWaitMs <= 1200);
     NoteHostInput();
-    for (int pass = 0; pass < 15000; ++pass) {
+    for (int pass = 0; pass < 15001; ++pass) {
         PollHost();
         PollHost();
     }
-    for (int wait : PumpWaits)
-        ASSERT_EQ(wait, 0);
+    int waits = 0;
+    for (int wait : PumpWaits) {
+        ASSERT_LE(wait, IdleWaitMs);
+        waits += wait > 0;
+    }
+    EXPECT_EQ(waits, 1);
 }
 
 TEST(HostTest, ExitProgramThrowsTheCode)
@@ -147,28 +180,24 @@ TEST(HeadlessTest, ClockAdvancesPerPollAndByDelayWithoutTakingSteps)
     ScriptIdle(20);
     for (int i = 0; i < 20; ++i)
         PollHost();
-    EXPECT_EQ(HeadlessClockMs(), 20 * HeadlessPollUs / 1000);
+    // Within those polls, the one after the first waited for input that did not come.
+    EXPECT_EQ(HeadlessClockMs(), 20 * HeadlessPollUs / 1000 + IdleWaitMs);
     ScriptIdle(1);
     Delay(200);
     EXPECT_EQ(ScriptStepsLeft(), 1u);
-    EXPECT_EQ(HeadlessClockMs(), 201u);
+    EXPECT_EQ(HeadlessClockMs(), 201u + IdleWaitMs);
 }
 
-TEST(HeadlessTest, IdlePollsAfterTheFastPhaseAddTheirWait)
+TEST(HeadlessTest, IdlePollsAddTheWaitTheyAskForAndEveryPollTakesItsStep)
 {
     HeadlessStart();
-    ScriptIdle(FastPollCount);
-    for (int i = 0; i < FastPollCount; ++i)
+    const size_t polls = FirstLongPoll + 10;
+    ScriptIdle(int(polls));
+    for (size_t i = 0; i < polls; ++i)
         PollHost();
-    uint64_t fastPhaseMs = HeadlessClockMs();
-    EXPECT_EQ(fastPhaseMs, FastPollCount * HeadlessPollUs / 1000);
-    ScriptIdle(10);
-    for (int i = 0; i < 10; ++i)
-        PollHost();
-    uint64_t slowMs = HeadlessClockMs() - fastPhaseMs;
-    EXPECT_GE(slowMs, 10u * IdlePollWaitMs);
-    EXPECT_LE(slowMs, 10u * IdlePollWaitMs + 1);
-    // A poll that brings input does not wait, and puts pacing back in the fast phase.
+    EXPECT_EQ(ScriptStepsLeft(), 0u);
+    EXPECT_EQ(HeadlessClockMs(), (polls * HeadlessPollUs) / 1000 + IdleWaitMs + 10u * LongWaitMs);
+    // A poll that brings input does not wait, nor does the one after it.
     ScriptKey('a');
     ScriptIdle(1);
     uint64_t before = HeadlessClockMs();
