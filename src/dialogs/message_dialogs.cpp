@@ -91,6 +91,7 @@ void QuitDialog()
         if (mouse.Button != ButtonLeft)
             continue;
         if (InCellBox(mouse.X, mouse.Y, 7, 8, 13, 10)) {
+            DisarmEmergencyHook();   // an orderly end: unsaved changes are dropped as asked
             CloseGraph();
             buffer.reset();
             ClearTextScreen();
@@ -102,6 +103,8 @@ void QuitDialog()
             break;
     }
     RestoreArea(buffer);
+    // The answer covers every request to quit that came while the dialog was open.
+    ClearQuitRequest();
 }
 
 void SavedDialog(const std::string& subtitle)

@@ -1,4 +1,4 @@
-// Files of the loaders and savers: DOS error numbers, DOS end-of-file reads, safe replacement.
+// Files of the loaders and savers: DOS error numbers, DOS end-of-file reads, safe replacement and creation.
 #include "platform/files.h"
 
 #include <cerrno>
@@ -10,8 +10,12 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 #endif
 
 // The directory part of a path ("." when there is none) and the name after it.
@@ -145,7 +149,31 @@ static std::string Reason(const std::string& what, const std::string& path, int 
     return what + " " + path + ": " + std::strerror(error);
 }
 
+std::string CutName(const std::string& name, size_t maxBytes)
+{
+    if (name.size() <= maxBytes)
+        return name;
+    size_t end = maxBytes;
+    // Back off over continuation bytes to the start of the sequence that does not fit.
+    while (end > 0 && (static_cast<uint8_t>(name[end]) & 0xC0) == 0x80)
+        end--;
+    return name.substr(0, end);
+}
+
+std::string TemporaryNameFor(const std::string& base, size_t nameMax)
+{
+    const std::string suffix = ".nledit-save-XXXXXX";
+    size_t room = nameMax > suffix.size() + 1 ? nameMax - suffix.size() - 1 : 0;
+    return "." + CutName(base, room) + suffix;
+}
+
 #ifndef _WIN32
+size_t NameLengthLimit(const std::string& directory)
+{
+    long limit = pathconf(directory.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<size_t>(limit) : 255;
+}
+
 // Follows symbolic links to the file they name, so that the file and not the link is replaced.
 static bool ResolveLinks(const std::string& name, std::string& target, std::string& message)
 {
@@ -191,6 +219,85 @@ static mode_t CurrentUmask()
     return mask;
 }
 
+// Carries the extended attributes of the file at path (POSIX ACLs and security labels among
+// them) over to the open file fd. Those that the file system or the user's rights refuse are
+// left out: the save itself does not depend on them.
+static void CopyExtendedAttributes(const std::string& path, int fd)
+{
+#ifdef __linux__
+    ssize_t size = listxattr(path.c_str(), nullptr, 0);
+    if (size <= 0)
+        return;
+    std::string names(static_cast<size_t>(size), '\0');
+    size = listxattr(path.c_str(), names.data(), names.size());
+    if (size <= 0)
+        return;
+    names.resize(static_cast<size_t>(size));
+    for (size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+        const char* attribute = names.c_str() + at;
+        ssize_t length = getxattr(path.c_str(), attribute, nullptr, 0);
+        if (length < 0)
+            continue;
+        std::vector<char> value(static_cast<size_t>(length));
+        length = getxattr(path.c_str(), attribute, value.data(), value.size());
+        if (length >= 0)
+            fsetxattr(fd, attribute, value.data(), static_cast<size_t>(length), 0);
+    }
+#else
+    (void)path;
+    (void)fd;
+#endif
+}
+
+// The temporary file of a save beside base in directory, open for writing.
+struct TemporaryFile {
+    std::string Path;   // its path, as mkstemp completed it
+    int Fd = -1;        // open descriptor, or -1
+};
+
+static bool OpenTemporary(const std::string& directory, const std::string& base, TemporaryFile& file,
+                          std::string& message)
+{
+    file.Path = directory + "/" + TemporaryNameFor(base, NameLengthLimit(directory));
+    file.Fd = mkstemp(file.Path.data());
+    if (file.Fd < 0) {
+        message = Reason("cannot create a file in", directory, errno);
+        return false;
+    }
+    return true;
+}
+
+// Writes the bytes with the given mode, makes them durable and closes the file; returns 0 or the
+// error number. When old is given the file also takes its owner and extended attributes.
+static int FillTemporary(TemporaryFile& file, const std::vector<uint8_t>& bytes, mode_t mode,
+                         const std::string* oldPath, const struct stat* old)
+{
+    int error = 0;
+    if (old && fchown(file.Fd, old->st_uid, old->st_gid) != 0) {
+        // Only root may give a file away: for anyone else the new file stays their own.
+    }
+    if (fchmod(file.Fd, mode) != 0)
+        error = errno;
+    if (error == 0 && oldPath)
+        CopyExtendedAttributes(*oldPath, file.Fd);
+    if (error == 0 && (!WriteAll(file.Fd, bytes) || fsync(file.Fd) != 0))
+        error = errno;
+    if (close(file.Fd) != 0 && error == 0)
+        error = errno;
+    file.Fd = -1;
+    return error;
+}
+
+// Makes a rename or link in the directory durable; best effort.
+static void SyncDirectory(const std::string& directory)
+{
+    int dirFd = open(directory.c_str(), O_RDONLY);
+    if (dirFd >= 0) {
+        fsync(dirFd);
+        close(dirFd);
+    }
+}
+
 bool ReplaceFileSafely(const std::string& name, const std::vector<uint8_t>& bytes, std::string& message)
 {
     if (name.empty()) {
@@ -215,6 +322,11 @@ bool ReplaceFileSafely(const std::string& name, const std::vector<uint8_t>& byte
         message = "the file is read-only: " + target;
         return false;
     }
+    // Its content was never shown, so writing it would destroy text that the user has not seen.
+    if (exists && !PathAllows(target, R_OK)) {
+        message = "the file cannot be read, so it is not replaced: " + target;
+        return false;
+    }
     std::string directory = DirectoryOf(target);
     struct stat dir;
     if (stat(directory.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)) {
@@ -226,43 +338,110 @@ bool ReplaceFileSafely(const std::string& name, const std::vector<uint8_t>& byte
         return false;
     }
 
-    std::string temporary = directory + "/." + BaseNameOf(target) + ".XXXXXX";
-    int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        message = Reason("cannot create a file in", directory, errno);
+    TemporaryFile temporary;
+    if (!OpenTemporary(directory, BaseNameOf(target), temporary, message))
         return false;
-    }
-    bool ok = true;
-    int error = 0;
-    if (exists && fchown(fd, old.st_uid, old.st_gid) != 0) {
-        // Only root may give a file away: for anyone else the new file stays their own.
-    }
     mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
-    if (fchmod(fd, mode) != 0 || !WriteAll(fd, bytes) || fsync(fd) != 0) {
-        ok = false;
+    int error = FillTemporary(temporary, bytes, mode, exists ? &target : nullptr, exists ? &old : nullptr);
+    if (error == 0 && rename(temporary.Path.c_str(), target.c_str()) != 0)
         error = errno;
-    }
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && rename(temporary.c_str(), target.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        unlink(temporary.c_str());
+    if (error != 0) {
+        unlink(temporary.Path.c_str());
         message = Reason("cannot write", target, error);
         return false;
     }
-    int dirFd = open(directory.c_str(), O_RDONLY);
-    if (dirFd >= 0) {
-        fsync(dirFd);   // makes the rename itself durable; best effort
-        close(dirFd);
-    }
+    SyncDirectory(directory);
     return true;
 }
+
+// Gives the complete temporary file the name, unless that name is taken; returns 0 or the error
+// number (EEXIST when taken). The temporary name is gone afterwards in every case but failure.
+static int PlaceWithoutReplacing(const std::string& temporary, const std::string& name)
+{
+#ifdef __linux__
+    if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+#endif
+    // File systems without the no-replace rename: a second link fails the same way on a taken name.
+    if (link(temporary.c_str(), name.c_str()) != 0)
+        return errno;
+    unlink(temporary.c_str());
+    return 0;
+}
+
+CreateResult CreateFileSafely(const std::string& name, const std::vector<uint8_t>& bytes,
+                              const std::string& modelName, std::string& message)
+{
+    if (name.empty()) {
+        message = "no file name";
+        return CreateResult::Failed;
+    }
+    struct stat st;
+    if (lstat(name.c_str(), &st) == 0)
+        return CreateResult::NameTaken;
+    struct stat model;
+    mode_t mode = stat(modelName.c_str(), &model) == 0 ? ((model.st_mode & 0666) | 0600)
+                                                       : (0666 & ~CurrentUmask());
+    std::string directory = DirectoryOf(name);
+    TemporaryFile temporary;
+    if (!OpenTemporary(directory, BaseNameOf(name), temporary, message))
+        return CreateResult::Failed;
+    int error = FillTemporary(temporary, bytes, mode, nullptr, nullptr);
+    if (error == 0)
+        error = PlaceWithoutReplacing(temporary.Path, name);
+    if (error != 0) {
+        unlink(temporary.Path.c_str());
+        if (error == EEXIST)
+            return CreateResult::NameTaken;
+        message = Reason("cannot write", name, error);
+        return CreateResult::Failed;
+    }
+    SyncDirectory(directory);
+    return CreateResult::Created;
+}
 #else
+size_t NameLengthLimit(const std::string&)
+{
+    return 255;
+}
+
+CreateResult CreateFileSafely(const std::string& name, const std::vector<uint8_t>& bytes,
+                              const std::string&, std::string& message)
+{
+    if (name.empty()) {
+        message = "no file name";
+        return CreateResult::Failed;
+    }
+    if (PathExists(name))
+        return CreateResult::NameTaken;
+    std::string temporary = name + ".nltmp";
+    std::FILE* handle = std::fopen(temporary.c_str(), "wb");
+    if (handle == nullptr) {
+        message = Reason("cannot create", temporary, errno);
+        return CreateResult::Failed;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), handle) == bytes.size() &&
+              std::fflush(handle) == 0 && _commit(_fileno(handle)) == 0;
+    ok = (std::fclose(handle) == 0) && ok;
+    // Without MOVEFILE_REPLACE_EXISTING the move fails on a taken name.
+    if (ok && !MoveFileExA(temporary.c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        DWORD error = GetLastError();
+        std::remove(temporary.c_str());
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+            return CreateResult::NameTaken;
+        message = "cannot write " + name;
+        return CreateResult::Failed;
+    }
+    if (!ok) {
+        std::remove(temporary.c_str());
+        message = "cannot write " + name;
+        return CreateResult::Failed;
+    }
+    return CreateResult::Created;
+}
+
 bool ReplaceFileSafely(const std::string& name, const std::vector<uint8_t>& bytes, std::string& message)
 {
     if (name.empty()) {

@@ -30,9 +30,34 @@ int FileOpenRead(const std::string& name, InputFile& file);
 int FileReadBytes(InputFile& file, uint8_t* bytes, int count);   // bytes past the end read as 26
 int FileClose(InputFile& file);
 
-// Replaces the file with bytes so that a failure leaves the old file as it was.
-// Returns true on success; on failure, message says why.
+// Replaces the file with bytes so that a failure leaves the old file as it was: a complete new
+// file is written beside it and then renamed over it (so the file gets a new inode; its owner,
+// permissions and, where the file system allows, extended attributes are carried over). A file
+// that exists but cannot be read is never replaced. Returns true on success; on failure, message
+// says why and no temporary file is left.
 bool ReplaceFileSafely(const std::string& name, const std::vector<uint8_t>& bytes, std::string& message);
+
+// What CreateFileSafely did.
+enum class CreateResult : uint8_t {
+    Created,     // the file now holds the bytes
+    NameTaken,   // something of that name exists (even a dangling link): nothing was written
+    Failed,      // the file could not be written; message says why
+};
+// Writes a new file as ReplaceFileSafely does, but never over anything that exists: the complete
+// file appears under its name in one step, or not at all. It gets the permissions of modelName
+// when that exists (always with reading and writing for its owner), else those of a new file.
+CreateResult CreateFileSafely(const std::string& name, const std::vector<uint8_t>& bytes,
+                              const std::string& modelName, std::string& message);
+
+// The longest name, in bytes, that the directory's file system takes for one entry (255 mostly).
+size_t NameLengthLimit(const std::string& directory);
+// The name cut to at most maxBytes bytes, never inside a UTF-8 sequence.
+std::string CutName(const std::string& name, size_t maxBytes);
+// The name of the temporary file of a save of the file base, in a directory whose entries may be
+// nameMax bytes long: hidden, it names the file and says that it is nledit's save in progress.
+// The last six characters are the XXXXXX that mkstemp replaces. It is at most nameMax bytes long
+// (the name of the file is cut to fit).
+std::string TemporaryNameFor(const std::string& base, size_t nameMax);
 
 // The whole content of a file, for tools and checks; false when it cannot be read.
 bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& bytes);

@@ -1,6 +1,7 @@
-// The host table, program exit, delays, poll pacing, the quit request and the window title.
+// The host table, program exit, delays, poll pacing, quit requests and signals, the emergency hook, the window title.
 #include "platform/host.h"
 
+#include <atomic>
 #include <chrono>
 
 namespace {
@@ -27,11 +28,18 @@ const HostInterface NoHost{
 struct HostGlobals {
     const HostInterface* Current = &NoHost;   // the installed host table
     int PollsSinceInput = 0;                  // polls since the latest input, which pace the next one
-    bool QuitPending = false;                 // a request from outside to end the program
+    bool QuitPending = false;                 // the window's close asked to end the program
+    void (*EmergencyHook)() = nullptr;        // writes the unsaved work; null when none is installed
+    bool EmergencyDone = true;                // the hook has run, or the end is orderly
     std::string Title;                        // window title
 };
 
 HostGlobals Globals;
+
+// Written by signal handlers, so kept apart from the rest and lock-free.
+std::atomic<int> QuitSignals{0};       // quit signals since the quit dialog last answered
+std::atomic<bool> EndSignal{false};    // a signal that ends the program at once
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 } // namespace
 
@@ -72,6 +80,11 @@ void PollHost(bool inputWaiting)
     else if (polls <= PollsBeforeIdleWait + 1 + FreePollCount)
         waitMs = NoPumpWait;
     Host().PumpEvents(waitMs);
+    if (EndSignal.load() || QuitSignals.load() >= 2) {
+        EndSignal.store(false);   // acted on: a later run in the same process starts afresh
+        QuitSignals.store(0);
+        EndAbnormally(SignalEndExitCode);
+    }
 }
 
 void NoteHostInput()
@@ -91,12 +104,52 @@ void RequestQuit()
 
 bool QuitRequested()
 {
-    return Globals.QuitPending;
+    return Globals.QuitPending || QuitSignals.load() > 0;
 }
 
 void ClearQuitRequest()
 {
     Globals.QuitPending = false;
+    QuitSignals.store(0);
+}
+
+void NoteQuitSignal()
+{
+    QuitSignals.fetch_add(1);
+}
+
+void NoteEndSignal()
+{
+    EndSignal.store(true);
+}
+
+void SetEmergencyHook(void (*hook)())
+{
+    Globals.EmergencyHook = hook;
+    Globals.EmergencyDone = false;
+}
+
+void RunEmergencyHook()
+{
+    if (Globals.EmergencyDone || Globals.EmergencyHook == nullptr)
+        return;
+    Globals.EmergencyDone = true;
+    try {
+        Globals.EmergencyHook();
+    } catch (...) {
+        // Called from C callbacks and at exit: nothing may leave it. The hook reports its own failures.
+    }
+}
+
+void DisarmEmergencyHook()
+{
+    Globals.EmergencyDone = true;
+}
+
+void EndAbnormally(int code)
+{
+    RunEmergencyHook();
+    ExitProgram(code);
 }
 
 void SetDisplayTitle(const std::string& title)

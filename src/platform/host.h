@@ -50,10 +50,32 @@ static_assert(FreePollCount > 2 * 15000, "the main loop's idle passes end within
 // Starts the pacing afresh, as at program start.
 void ResetHostPacing();
 
-// A request from outside to end the program (window closed, SIGINT, SIGTERM).
+// A request from outside to end the program: the window's close (RequestQuit) or a quit signal.
+// The quit dialog answers it; its answer clears every request that came meanwhile.
 void RequestQuit();
 bool QuitRequested();
 void ClearQuitRequest();
+
+// Quit signals (SIGHUP, SIGINT, SIGTERM, or what the host takes as such). Both are safe to call
+// from a signal handler. The first is a quit request; a second one before the quit dialog has
+// answered the first means the program must go: the next poll ends it (EndAbnormally, code 1).
+void NoteQuitSignal();
+// A signal that ends the program at the next poll whatever the state (SIGQUIT).
+void NoteEndSignal();
+constexpr int SignalEndExitCode = 1;   // exit code of a program ended by signals
+
+// Emergency copies of unsaved work. The editor installs one hook (SetEmergencyHook) that writes
+// what is not saved beside its files and says so on standard error. Every way out except the
+// orderly ones runs it first:
+// - where the program can still unwind, call EndAbnormally(code) instead of ExitProgram(code);
+// - on a path that cannot come back (a lost display, exit() called inside a library, a console
+//   window closing), a host calls RunEmergencyHook() and then lets the process end.
+// The hook runs at most once per run, never throws, and does nothing once DisarmEmergencyHook()
+// has marked the end as orderly (the quit dialog's yes).
+void SetEmergencyHook(void (*hook)());
+void RunEmergencyHook();
+void DisarmEmergencyHook();
+[[noreturn]] void EndAbnormally(int code);
 
 // The window title names the program and the document.
 void SetDisplayTitle(const std::string& title);

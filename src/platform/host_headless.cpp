@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class StepKind : uint8_t { Key, HostEvent, Break, Move, Button, QuickClick, Idle, Quit };
+enum class StepKind : uint8_t { Key, HostEvent, Break, Move, Button, QuickClick, Idle, Quit, QuitSignal, EndSignal };
 
 // One scripted step; an idle step stands for Count polls that bring nothing.
 struct ScriptStep {
@@ -66,6 +66,8 @@ bool TakeStep()
         MouseDriverButton(step.X, false);
         break;
     case StepKind::Quit: RequestQuit(); break;
+    case StepKind::QuitSignal: NoteQuitSignal(); break;
+    case StepKind::EndSignal: NoteEndSignal(); break;
     case StepKind::Idle: input = false; break;
     }
     --Headless.StepsLeft;
@@ -163,6 +165,7 @@ void HeadlessStart(const HeadlessConfig& config)
     MouseDriver.ShowLevel = -1;
     ConsoleIoResult();
     ClearQuitRequest();
+    SetEmergencyHook(nullptr);
     ResetHostPacing();
     SetDisplayTitle("");
     SetHost(&HeadlessHost);
@@ -253,6 +256,16 @@ void ScriptIdle(int polls)
 void ScriptQuitRequest()
 {
     AddStep(Step(StepKind::Quit));
+}
+
+void ScriptQuitSignal()
+{
+    AddStep(Step(StepKind::QuitSignal));
+}
+
+void ScriptEndSignal()
+{
+    AddStep(Step(StepKind::EndSignal));
 }
 
 void SetHeadlessPollHook(void (*hook)())

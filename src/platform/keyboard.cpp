@@ -203,7 +203,7 @@ uint8_t ReadKey()
         PollHost();
     KeyEntry entry = TakeEntry();
     if (entry.Break)
-        ExitProgram(BreakExitCode);
+        EndAbnormally(BreakExitCode);
     if (entry.Character == 0) {
         Keyboard.ScanPending = true;
         Keyboard.PendingScan = entry.Scan;

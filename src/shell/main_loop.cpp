@@ -153,11 +153,8 @@ void MainLoop()
 
     for (;;) {
         // A request from outside to end the program is answered like the quit button.
-        if (QuitRequested()) {
-            ClearQuitRequest();
+        if (QuitRequested())
             QuitDialog();
-            ClearQuitRequest();
-        }
 
         if (KeyWaiting()) {
             idleCount = 0;

@@ -10,6 +10,8 @@ void RunTimeError(int code, const std::string& place)
 {
     char number[8];
     std::snprintf(number, sizeof number, "%03d", code);
+    // The unsaved work is written first: a report that cannot be written must not lose it.
+    RunEmergencyHook();
     WriteLine("Runtime error " + std::string(number) + " at " + place + ".");
     ExitProgram(code);
 }

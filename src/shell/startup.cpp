@@ -10,6 +10,7 @@
 #include "platform/host.h"
 #include "platform/mouse.h"
 #include "screen/layout.h"
+#include "shell/emergency_copies.h"
 #include "shell/main_loop.h"
 #include "shell/runtime_error.h"
 
@@ -101,6 +102,7 @@ void StartDevices()
 int RunProgram(const std::vector<std::string>& args)
 {
     try {
+        InstallEmergencyCopies();
         ReadCommandLine(args);
         SetDisplayTitle("nledit - " + EditorState.FileName);
         ClearDocument();

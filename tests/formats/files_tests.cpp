@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 
 #include "formats/temp_dir.h"
 #include "platform/files.h"
@@ -141,6 +142,8 @@ TEST(ReplaceFileSafely, FailuresLeaveTheOldFileAsItWas)
     chmod(dir.File("ro").c_str(), 0555);   // a read-only directory: the file inside is not replaced
     WriteBytes(dir.File("readonly.nl"), OldBytes);
     chmod(dir.File("readonly.nl").c_str(), 0444);
+    WriteBytes(dir.File("writeonly.nl"), OldBytes);
+    chmod(dir.File("writeonly.nl").c_str(), 0200);   // loads as empty: its text was never seen
     mkdir(dir.File("folder").c_str(), 0755);
     symlink(dir.File("readonly.nl").c_str(), dir.File("link-to-readonly.nl").c_str());
     struct Case {
@@ -150,6 +153,7 @@ TEST(ReplaceFileSafely, FailuresLeaveTheOldFileAsItWas)
     };
     const Case cases[] = {
         {"read-only file", dir.File("readonly.nl"), dir.File("readonly.nl")},
+        {"write-only file", dir.File("writeonly.nl"), dir.File("writeonly.nl")},
         {"read-only directory", dir.File("ro/doc.nl"), dir.File("ro/doc.nl")},
         {"link to a read-only file", dir.File("link-to-readonly.nl"), dir.File("readonly.nl")},
         {"missing directory", dir.File("nowhere/doc.nl"), ""},
@@ -167,7 +171,8 @@ TEST(ReplaceFileSafely, FailuresLeaveTheOldFileAsItWas)
     }
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder")));
     EXPECT_EQ(ModeOf(dir.File("readonly.nl")), 0444u);
-    EXPECT_TRUE(Strays(dir.Path, {"ro", "readonly.nl", "folder", "link-to-readonly.nl"}).empty());
+    EXPECT_EQ(ModeOf(dir.File("writeonly.nl")), 0200u);
+    EXPECT_TRUE(Strays(dir.Path, {"ro", "readonly.nl", "writeonly.nl", "folder", "link-to-readonly.nl"}).empty());
     EXPECT_TRUE(Strays(dir.File("ro"), {"doc.nl"}).empty());
 }
 
@@ -193,6 +198,120 @@ TEST(ReplaceFileSafely, FullDiskLeavesTheOldFileAsItWas)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(ReadBytes(name), OldBytes);
     EXPECT_TRUE(Strays(dir.Path, {"doc.nl"}).empty());
+}
+
+TEST(ReplaceFileSafely, NamesUpToTheLimitSave)
+{
+    TempDir dir;
+    size_t limit = NameLengthLimit(dir.Path);
+    for (size_t length : {limit - 8, limit}) {
+        std::string name = dir.File(std::string(length, 'n'));
+        WriteBytes(name, OldBytes);
+        std::string message;
+        ASSERT_TRUE(ReplaceFileSafely(name, NewBytes, message)) << length << ": " << message;
+        EXPECT_EQ(ReadBytes(name), NewBytes);
+        std::filesystem::remove(name);
+    }
+    EXPECT_TRUE(Strays(dir.Path, {}).empty());
+}
+
+TEST(ReplaceFileSafely, CarriesTheExtendedAttributesOver)
+{
+    TempDir dir;
+    std::string name = dir.File("doc.nl");
+    WriteBytes(name, OldBytes);
+    const char label[] = "calculator notes";
+    if (setxattr(name.c_str(), "user.nledit.test", label, sizeof label, 0) != 0)
+        GTEST_SKIP() << "the file system of " << dir.Path << " keeps no user attributes";
+    struct stat before;
+    stat(name.c_str(), &before);
+    std::string message;
+    ASSERT_TRUE(ReplaceFileSafely(name, NewBytes, message)) << message;
+    struct stat after;
+    stat(name.c_str(), &after);
+    EXPECT_NE(before.st_ino, after.st_ino);   // a new file took the old one's place
+    char value[64] = {};
+    ASSERT_EQ(getxattr(name.c_str(), "user.nledit.test", value, sizeof value), static_cast<ssize_t>(sizeof label));
+    EXPECT_STREQ(value, label);
+}
+
+struct TemporaryNameCase {
+    const char* Name;   // readable case name
+    size_t BaseLength;  // bytes of the file's name
+    size_t NameMax;     // the folder's limit on one name
+};
+
+class TemporaryNameTest : public testing::TestWithParam<TemporaryNameCase> {};
+
+TEST_P(TemporaryNameTest, FitsTheLimitAndSaysWhatItIs)
+{
+    const TemporaryNameCase& c = GetParam();
+    std::string base(c.BaseLength, 'b');
+    std::string name = TemporaryNameFor(base, c.NameMax);
+    EXPECT_LE(name.size(), c.NameMax);
+    EXPECT_EQ(name[0], '.');
+    EXPECT_NE(name.find("nledit-save"), std::string::npos) << name;
+    EXPECT_EQ(name.substr(name.size() - 6), "XXXXXX");
+    if (c.BaseLength + 20 <= c.NameMax) {
+        EXPECT_EQ(name, "." + base + ".nledit-save-XXXXXX");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, TemporaryNameTest,
+    testing::Values(TemporaryNameCase{"short", 6, 255}, TemporaryNameCase{"longest_kept_whole", 235, 255},
+                    TemporaryNameCase{"one_byte_too_long_to_keep", 236, 255},
+                    TemporaryNameCase{"at_the_limit", 255, 255}, TemporaryNameCase{"small_limit", 40, 30}),
+    [](const testing::TestParamInfo<TemporaryNameCase>& info) { return std::string(info.param.Name); });
+
+TEST(CutName, NeverCutsInsideACharacter)
+{
+    const std::string accented = "ab\xC3\xA9" "c";   // "abéc"
+    EXPECT_EQ(CutName(accented, 5), accented);
+    EXPECT_EQ(CutName(accented, 4), "ab\xC3\xA9");
+    EXPECT_EQ(CutName(accented, 3), "ab");
+    EXPECT_EQ(CutName("\xE2\x88\xAB", 2), "");   // ∫ alone
+}
+
+TEST(CreateFileSafely, WritesANewFileWithTheModelsPermissions)
+{
+    TempDir dir;
+    WriteBytes(dir.File("doc.nl"), OldBytes);
+    chmod(dir.File("doc.nl").c_str(), 0640);
+    std::string message;
+    ASSERT_EQ(CreateFileSafely(dir.File("doc.nl.save"), NewBytes, dir.File("doc.nl"), message), CreateResult::Created)
+        << message;
+    EXPECT_EQ(ReadBytes(dir.File("doc.nl.save")), NewBytes);
+    EXPECT_EQ(ModeOf(dir.File("doc.nl.save")), 0640u);
+    EXPECT_EQ(ReadBytes(dir.File("doc.nl")), OldBytes);
+    EXPECT_TRUE(Strays(dir.Path, {"doc.nl", "doc.nl.save"}).empty());
+}
+
+TEST(CreateFileSafely, NeverWritesOverWhatExists)
+{
+    TempDir dir;
+    WriteBytes(dir.File("file"), OldBytes);
+    symlink(dir.File("file").c_str(), dir.File("link").c_str());
+    symlink(dir.File("nowhere").c_str(), dir.File("dangling").c_str());
+    mkdir(dir.File("folder").c_str(), 0755);
+    for (const char* name : {"file", "link", "dangling", "folder"}) {
+        SCOPED_TRACE(name);
+        std::string message;
+        EXPECT_EQ(CreateFileSafely(dir.File(name), NewBytes, dir.File("file"), message), CreateResult::NameTaken);
+    }
+    EXPECT_EQ(ReadBytes(dir.File("file")), OldBytes);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("nowhere")));
+    EXPECT_TRUE(Strays(dir.Path, {"file", "link", "dangling", "folder"}).empty());
+}
+
+TEST(CreateFileSafely, AFailureSaysWhyAndLeavesNothing)
+{
+    TempDir dir;
+    std::string message;
+    EXPECT_EQ(CreateFileSafely(dir.File("nowhere/doc.nl.save"), NewBytes, "", message), CreateResult::Failed);
+    EXPECT_NE(message.find("nowhere"), std::string::npos) << message;
+    EXPECT_EQ(CreateFileSafely("", NewBytes, "", message), CreateResult::Failed);
+    EXPECT_TRUE(Strays(dir.Path, {}).empty());
 }
 
 }  // namespace

@@ -1,0 +1,250 @@
+// Emergency copies: their names, and every way out of a whole run with unsaved work.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "dialogs/message_dialogs.h"
+#include "document/document.h"
+#include "document/editor_state.h"
+#include "formats/document_file.h"
+#include "formats/font_file.h"
+#include "platform/host.h"
+#include "platform/host_headless.h"
+#include "shell/emergency_copies.h"
+#include "shell/shell_support.h"
+
+namespace {
+
+struct NameCase {
+    const char* Name;     // readable case name
+    std::string Stem;     // the file's name
+    int Index;            // copy number
+    size_t NameMax;       // the folder's limit on one name
+    std::string Expected; // the copy's name
+};
+
+const std::string Long250(250, 'd');
+// 247 ASCII bytes then "é" (2 bytes): a cut to 248 bytes would fall inside the é.
+const std::string LongAccented = std::string(247, 'd') + "\xC3\xA9";
+
+class EmergencyCopyNameTest : public testing::TestWithParam<NameCase> {};
+
+TEST_P(EmergencyCopyNameTest, GivesTheExpectedName)
+{
+    const NameCase& c = GetParam();
+    std::string name = EmergencyCopyName(c.Stem, c.Index, c.NameMax);
+    EXPECT_EQ(name, c.Expected);
+    EXPECT_LE(name.size() - (name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1),
+              c.NameMax);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, EmergencyCopyNameTest,
+    testing::Values(
+        NameCase{"first", "doc.nl", 0, 255, "doc.nl.save"},
+        NameCase{"second", "doc.nl", 1, 255, "doc.nl.save.1"},
+        NameCase{"twelfth", "doc.nl", 12, 255, "doc.nl.save.12"},
+        NameCase{"font", "FONT", 0, 255, "FONT.save"},
+        NameCase{"in_its_folder", "../notes/doc.nl", 0, 255, "../notes/doc.nl.save"},
+        NameCase{"long_name_that_just_fits", Long250, 0, 255, Long250 + ".save"},
+        NameCase{"long_name_cut_for_a_number", Long250, 1, 255, std::string(248, 'd') + ".save.1"},
+        NameCase{"cut_before_a_whole_character", LongAccented, 1, 255, std::string(247, 'd') + ".save.1"},
+        NameCase{"only_the_last_name_is_cut", std::string(300, 'f') + "/" + Long250, 1, 255,
+                 std::string(300, 'f') + "/" + std::string(248, 'd') + ".save.1"}),
+    [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.Name); });
+
+// Points of the screen that the runs click.
+constexpr int QuitX = 580, QuitY = 108;   // " Quitter "
+constexpr int YesX = 70, YesY = 68;       // " Oui" of the quit dialog
+constexpr int NoX = 150, NoY = 68;        // " Non" of the quit dialog
+constexpr int GlyphAX = 32, GlyphAY = 420;  // glyph 65 of the font table
+constexpr int GridX = 85, GridY = 85;     // the glyph editor's cell (1, 1)
+constexpr int OkX = 200, OkY = 90;        // the glyph editor's "  Ok  "
+
+std::vector<uint8_t> ReadFile(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool Exists(const std::string& name)
+{
+    return std::filesystem::exists(std::filesystem::symlink_status(name));
+}
+
+// Changes both: types into the document, sets a pixel of glyph 65 and closes the editor with Ok.
+void ScriptChanges()
+{
+    ScriptText("Zk");
+    ScriptClick(GlyphAX, GlyphAY, 1);
+    ScriptClick(GridX, GridY);
+    ScriptClick(OkX, OkY);
+    ScriptIdle(2);
+}
+
+class EmergencyCopiesTest : public testing::Test {
+protected:
+    ScratchFolder folder_;
+    std::vector<uint8_t> font_;   // FONT. as the run starts
+    void SetUp() override
+    {
+        HeadlessStart();
+        EditorState = EditorStateData{};
+        font_ = ReadFile("FONT.");
+    }
+    void TearDown() override { SavedAreaAllocator = std::malloc; }
+    RunResult Run(const std::string& document = "doc.nl") { return RunScripted({document}); }
+};
+
+// The ways out that write the copies, each with its exit code.
+struct WayOut {
+    const char* Name;     // readable case name
+    void (*Script)();     // what ends the run, after the changes
+    int Code;             // expected exit code
+};
+
+class WaysOutTest : public EmergencyCopiesTest, public testing::WithParamInterface<WayOut> {};
+
+TEST_P(WaysOutTest, WriteBothCopiesAsSavingWouldAndKeepTheOriginals)
+{
+    ScriptChanges();
+    GetParam().Script();
+    RunResult run = Run();
+    ASSERT_TRUE(run.Exited);
+    EXPECT_EQ(run.Code, GetParam().Code);
+    EXPECT_EQ(ReadFile("doc.nl.save"), DocumentFileBytes());
+    EXPECT_EQ(ReadFile("FONT.save"), FontFileBytes());
+    EXPECT_NE(FontFileBytes(), font_);
+    EXPECT_EQ(ReadFile("FONT."), font_);
+    EXPECT_FALSE(Exists("doc.nl"));
+    EXPECT_EQ(HeadlessErrors(), (std::vector<std::string>{"nledit: the unsaved document was written to doc.nl.save",
+                                                            "nledit: the unsaved font was written to FONT.save"}));
+    // Nothing else in the folder: no temporary file is left.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, WaysOutTest,
+    testing::Values(
+        WayOut{"two_quit_signals", [] { ScriptQuitSignal(); ScriptQuitSignal(); }, 1},
+        WayOut{"second_signal_in_the_open_dialog", [] { ScriptQuitSignal(); ScriptIdle(3); ScriptQuitSignal(); }, 1},
+        WayOut{"signals_while_the_button_opened_dialog_is_open",
+               [] { ScriptClick(QuitX, QuitY); ScriptIdle(2); ScriptQuitSignal(); ScriptIdle(2); ScriptQuitSignal(); }, 1},
+        WayOut{"end_signal", [] { ScriptEndSignal(); }, 1},
+        WayOut{"ctrl_break", [] { ScriptBreak(); ScriptIdle(1); }, 255},
+        WayOut{"run_time_error_of_a_dialog",
+               [] {
+                   SavedAreaAllocator = [](std::size_t) -> void* { return nullptr; };
+                   ScriptClick(QuitX, QuitY);
+               },
+               203}),
+    [](const testing::TestParamInfo<WayOut>& info) { return std::string(info.param.Name); });
+
+TEST_F(EmergencyCopiesTest, QuitDialogYesDropsTheChangesWithoutCopies)
+{
+    ScriptChanges();
+    ScriptClick(QuitX, QuitY);
+    ScriptClick(YesX, YesY);
+    RunResult run = Run();
+    ASSERT_TRUE(run.Exited);
+    EXPECT_EQ(run.Code, 0);
+    EXPECT_FALSE(Exists("doc.nl.save"));
+    EXPECT_FALSE(Exists("FONT.save"));
+    EXPECT_TRUE(HeadlessErrors().empty());
+    RunEmergencyHook();   // as at the process's exit: the end was orderly
+    EXPECT_FALSE(Exists("doc.nl.save"));
+}
+
+TEST_F(EmergencyCopiesTest, NothingUnsavedWritesNothing)
+{
+    ScriptQuitSignal();
+    ScriptQuitSignal();
+    RunResult run = Run();
+    ASSERT_TRUE(run.Exited);
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
+    EXPECT_TRUE(HeadlessErrors().empty());
+}
+
+TEST_F(EmergencyCopiesTest, OnlyWhatIsUnsavedIsCopied)
+{
+    ScriptText("a");
+    ScriptEndSignal();
+    RunResult run = Run();
+    ASSERT_TRUE(run.Exited);
+    EXPECT_EQ(ReadFile("doc.nl.save"), DocumentFileBytes());
+    EXPECT_FALSE(Exists("FONT.save"));
+    EXPECT_EQ(HeadlessErrors().size(), 1u);
+}
+
+TEST_F(EmergencyCopiesTest, TakenNamesAreNeverWrittenOver)
+{
+    std::vector<uint8_t> taken = {'m', 'i', 'n', 'e'};
+    std::ofstream("doc.nl.save", std::ios::binary).write("mine", 4);
+    ASSERT_EQ(symlink("nowhere", "doc.nl.save.1"), 0);   // a dangling link is a taken name too
+    std::ofstream("FONT.save", std::ios::binary).write("mine", 4);
+    ScriptChanges();
+    ScriptBreak();
+    ScriptIdle(1);   // a break taken in at a mouse poll is read at the next pass
+    RunResult run = Run();
+    ASSERT_TRUE(run.Exited);
+    EXPECT_EQ(ReadFile("doc.nl.save"), taken);
+    EXPECT_FALSE(Exists("nowhere"));
+    EXPECT_EQ(ReadFile("doc.nl.save.2"), DocumentFileBytes());
+    EXPECT_EQ(ReadFile("FONT.save"), taken);
+    EXPECT_EQ(ReadFile("FONT.save.1"), FontFileBytes());
+    EXPECT_EQ(HeadlessErrors(), (std::vector<std::string>{"nledit: the unsaved document was written to doc.nl.save.2",
+                                                            "nledit: the unsaved font was written to FONT.save.1"}));
+}
+
+TEST_F(EmergencyCopiesTest, ACopyThatCannotBeWrittenSaysWhy)
+{
+    ScriptText("Z");
+    ScriptBreak();
+    ScriptIdle(1);
+    RunResult run = Run("nowhere/doc.nl");   // a folder that does not exist: the document starts empty
+    ASSERT_TRUE(run.Exited);
+    EXPECT_EQ(run.Code, 255);
+    std::vector<std::string> errors = HeadlessErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("nledit: the unsaved document could not be written: ", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find("nowhere"), std::string::npos) << errors[0];
+}
+
+TEST_F(EmergencyCopiesTest, OneQuitSignalAnsweredNoKeepsEditingAndStartsTheCountAfresh)
+{
+    ScriptText("a");
+    ScriptQuitSignal();
+    ScriptIdle(2);
+    ScriptClick(NoX, NoY);
+    ScriptText("b");
+    ScriptIdle(2);
+    ScriptQuitSignal();   // a first signal again: the dialog, not the end
+    ScriptIdle(2);
+    RunResult run = Run();
+    EXPECT_FALSE(run.Exited);
+    EXPECT_EQ(Document.Text[1][1], 'a');
+    EXPECT_EQ(Document.Text[2][1], 'b');
+    EXPECT_TRUE(QuitRequested());
+    EXPECT_FALSE(Exists("doc.nl.save"));
+}
+
+TEST_F(EmergencyCopiesTest, ACloseRequestWhileTheDialogIsOpenIsAnsweredByThatDialog)
+{
+    ScriptClick(QuitX, QuitY);
+    ScriptIdle(2);
+    ScriptQuitRequest();
+    ScriptIdle(2);
+    ScriptClick(NoX, NoY);
+    ScriptIdle(3);
+    RunResult run = Run();
+    EXPECT_FALSE(run.Exited);
+    EXPECT_FALSE(QuitRequested());
+    EXPECT_NE(FramePixel(40, 40), 15);   // no dialog box: its white left edge at x 36 is gone
+    EXPECT_NE(FramePixel(36, 60), 15);
+}
+
+} // namespace
