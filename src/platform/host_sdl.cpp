@@ -16,6 +16,7 @@
 #endif
 
 #include "platform/console.h"
+#include "platform/frame.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr uint64_t FrameIntervalUs = 1000000 / 60;   // at most 60 presents a second
-constexpr uint32_t OpaqueBlack = 0xFF000000;       // ARGB
 
 struct SdlHostState {
     bool VideoTried = false;          // SDL video start was attempted
@@ -64,26 +64,24 @@ bool PointerChanged()
     return visible && (MouseDriver.X != Sdl.DrawnX || MouseDriver.Y != Sdl.DrawnY);
 }
 
-void UploadScreen()
+// Converts and uploads the rows of video memory that changed since the last upload; returns
+// whether any did.
+bool UploadChangedRows()
 {
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(Sdl.Texture, nullptr, &pixels, &pitch) != 0)
-        return;
-    for (int y = 0; y < ScreenHeight; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-        const uint8_t* p0 = &Vga.Plane[0][y * BytesPerLine];
-        const uint8_t* p1 = &Vga.Plane[1][y * BytesPerLine];
-        const uint8_t* p2 = &Vga.Plane[2][y * BytesPerLine];
-        const uint8_t* p3 = &Vga.Plane[3][y * BytesPerLine];
-        for (int b = 0; b < BytesPerLine; ++b)
-            for (int bit = 7; bit >= 0; --bit) {
-                int colour = ((p0[b] >> bit) & 1) | (((p1[b] >> bit) & 1) << 1) | (((p2[b] >> bit) & 1) << 2) |
-                             (((p3[b] >> bit) & 1) << 3);
-                *row++ = OpaqueBlack | VgaPalette[colour];
-            }
+    RowRun runs[MaxRowRuns];
+    const int count = FrameTakeChangedRows(runs);
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect rows{0, runs[i].First, ScreenWidth, runs[i].Count};
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(Sdl.Texture, &rows, &pixels, &pitch) != 0) {
+            FrameForget();   // the texture may now miss these rows: upload every row next time
+            continue;
+        }
+        FrameConvertRows(runs[i].First, runs[i].Count, static_cast<uint32_t*>(pixels), pitch);
+        SDL_UnlockTexture(Sdl.Texture);
     }
-    SDL_UnlockTexture(Sdl.Texture);
+    return count > 0;
 }
 
 void DrawPointer(int16_t px, int16_t py)
@@ -111,7 +109,9 @@ bool PresentPending()
     return Sdl.Window && (Vga.Changed || Sdl.Exposed || PointerChanged());
 }
 
-// Presents when something changed and the last present is at least a frame old.
+// Presents when something that shows changed and the last present is at least a frame old. Rows
+// of video memory that are as they were are neither converted nor uploaded; a pointer that moved
+// over an unchanged screen is drawn again over the texture as it is.
 void PresentIfDue()
 {
     if (!PresentPending())
@@ -119,9 +119,10 @@ void PresentIfDue()
     uint64_t now = NowUs();
     if (now - Sdl.LastPresentUs < FrameIntervalUs)
         return;
-    if (Vga.Changed || Sdl.Exposed)
-        UploadScreen();
+    const bool screenChanged = Vga.Changed && UploadChangedRows();
     Vga.Changed = false;
+    if (!screenChanged && !Sdl.Exposed && !PointerChanged())
+        return;
     Sdl.Exposed = false;
     SDL_SetRenderDrawColor(Sdl.Renderer, 0, 0, 0, 255);
     SDL_RenderClear(Sdl.Renderer);
@@ -387,7 +388,9 @@ bool OpenWindow()
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     // The first present waits for the first poll, so that it shows the drawn main screen rather
-    // than the cleared one, without a frame interval's delay after it.
+    // than the cleared one, without a frame interval's delay after it; it uploads every row.
+    FrameForget();
+    Vga.Changed = true;
     Sdl.Exposed = true;
     Sdl.LastPresentUs = 0;
     return true;
@@ -496,6 +499,8 @@ void SdlHostPresentNow()
 {
     if (!Sdl.Window)
         return;
+    FrameForget();
+    Vga.Changed = true;
     Sdl.Exposed = true;
     Sdl.LastPresentUs = 0;
     PresentIfDue();

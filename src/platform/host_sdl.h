@@ -5,5 +5,6 @@
 void SdlHostInstall();
 // Releases the window and SDL before the program returns.
 void SdlHostShutdown();
-// Uploads the emulated screen and presents it at once, however recent the last present; for benchmarks.
+// Converts and uploads every row of the emulated screen and presents it at once, however recent
+// the last present; for benchmarks.
 void SdlHostPresentNow();

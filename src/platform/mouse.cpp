@@ -16,38 +16,24 @@ constexpr uint16_t DriverButtons = 2;        // BX after function 0: a two-butto
 constexpr int16_t MaxPointerX = ScreenWidth - 1;
 constexpr int16_t MaxPointerY = ScreenHeight - 1;
 
-// The pointer is part of the picture: the host presents again when it appears, goes or moves.
-void MarkPictureChanged()
-{
-    Vga.Changed = true;
-}
-
 void ResetDriver(uint16_t& ax, uint16_t& bx)
 {
-    bool wasVisible = MousePointerVisible();
     MouseDriver.ShowLevel = -1;
     MouseDriver.X = ScreenWidth / 2;
     MouseDriver.Y = ScreenHeight / 2;
     MouseDriver.Pressed = 0;
-    if (wasVisible)
-        MarkPictureChanged();
     ax = DriverPresent;
     bx = DriverButtons;
 }
 
 void ShowPointer()
 {
-    if (MouseDriver.ShowLevel < 0) {
+    if (MouseDriver.ShowLevel < 0)
         ++MouseDriver.ShowLevel;
-        if (MouseDriver.ShowLevel == 0)
-            MarkPictureChanged();
-    }
 }
 
 void HidePointer()
 {
-    if (MouseDriver.ShowLevel == 0)
-        MarkPictureChanged();
     if (MouseDriver.ShowLevel > INT16_MIN)
         --MouseDriver.ShowLevel;
 }
@@ -84,8 +70,6 @@ void MouseDriverMove(int x, int y)
         return;
     MouseDriver.X = newX;
     MouseDriver.Y = newY;
-    if (MousePointerVisible())
-        MarkPictureChanged();
 }
 
 void MouseDriverButton(int bit, bool down)

@@ -148,22 +148,22 @@ TEST_F(MouseTest, ReadPollsTheHostOnceAndEndsWithTheScript)
     EXPECT_THROW(MouseRead(x, y, button), ScriptExhausted);
 }
 
-TEST_F(MouseTest, PictureIsMarkedChangedWhenTheVisiblePointerChanges)
+TEST_F(MouseTest, ThePointerNeverTouchesVideoMemory)
 {
+    // The host draws the pointer over the picture: showing, moving and hiding it change no byte
+    // of video memory and mark nothing for the host to convert.
     ASSERT_TRUE(MouseReset());
     Vga.Changed = false;
-    MouseDriverMove(10, 10);   // hidden: the picture is the same
-    EXPECT_FALSE(Vga.Changed);
     MouseShow();
-    EXPECT_TRUE(Vga.Changed);
-    Vga.Changed = false;
-    MouseDriverMove(10, 10);   // no move
-    EXPECT_FALSE(Vga.Changed);
-    MouseDriverMove(11, 10);
-    EXPECT_TRUE(Vga.Changed);
-    Vga.Changed = false;
+    MouseDriverMove(10, 10);
+    MouseDriverMove(639, 479);
     MouseHide();
-    EXPECT_TRUE(Vga.Changed);
+    MouseShow();
+    ASSERT_TRUE(MouseReset());
+    EXPECT_FALSE(Vga.Changed);
+    for (int p = 0; p < 4; ++p)
+        for (uint32_t offset = 0; offset < PlaneBytes; ++offset)
+            ASSERT_EQ(Vga.Plane[p][offset], 0) << "plane " << p << " offset " << offset;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "document/editor_state.h"
 #include "formats/encoding.h"
 #include "formats/glyph_font.h"
+#include "platform/frame.h"
 #include "platform/graph.h"
 #include "platform/host_headless.h"
 #include "platform/keyboard.h"
@@ -250,6 +251,30 @@ TEST_F(MainLoopTest, IdlePassesRefreshTheFileLength)
     RunResult run = Run();
     ASSERT_FALSE(run.Exited);
     EXPECT_TRUE(AnyPixel(573, 369, 590, 377, 0));   // "  29" for the empty document
+}
+
+// Polls seen by the hook below, and the rows that changed between its two takes.
+int HookPolls = 0;
+int RowsChangedAfterTake = -1;
+
+TEST_F(MainLoopTest, RepeatedIdleRefreshesOfTheSameLengthChangeNoRow)
+{
+    // The first refresh comes after 15000 passes (two polls each); the picture is taken well after
+    // it, and again after the second refresh, which blanks and rewrites the same "  29".
+    HookPolls = 0;
+    RowsChangedAfterTake = -1;
+    SetHeadlessPollHook([] {
+        RowRun runs[MaxRowRuns];
+        if (++HookPolls == 31000)
+            FrameTakeChangedRows(runs);
+        else if (HookPolls == 61000)
+            RowsChangedAfterTake = FrameTakeChangedRows(runs);
+    });
+    ScriptIdle(61000);
+    RunResult run = Run();
+    ASSERT_FALSE(run.Exited);
+    EXPECT_TRUE(AnyPixel(573, 369, 590, 377, 0));   // "  29" for the empty document
+    EXPECT_EQ(RowsChangedAfterTake, 0);
 }
 
 TEST_F(MainLoopTest, QuitRequestOpensTheQuitDialogWithItsWarning)

@@ -1,0 +1,22 @@
+// The picture a host shows: which rows of video memory changed since it last took them, in ARGB.
+#pragma once
+#include <cstdint>
+
+// Rows First to First + Count - 1 of the screen.
+struct RowRun {
+    int First;   // top row, 0 to 479
+    int Count;   // rows in the run, at least 1
+};
+
+// At most this many runs: every other row changed.
+constexpr int MaxRowRuns = 240;
+
+// Compares video memory with the picture last taken, row by row, and takes the rows that differ:
+// fills runs with them, top to bottom, and returns how many runs there are. A write that left a
+// row's bytes as they were, or a clear and rewrite of the same picture, gives no run.
+int FrameTakeChangedRows(RowRun (&runs)[MaxRowRuns]);
+// Forgets the picture taken: the next take gives every row (a new window or texture).
+void FrameForget();
+// Rows first to first + count - 1 of video memory as ARGB8888 pixels through the standard
+// palette, each row pitch bytes after the one above it.
+void FrameConvertRows(int first, int count, uint32_t* pixels, int pitch);
