@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "document/document.h"
-#include "document/editor_state.h"
-#include "formats/document_file.h"
-#include "formats/font_file.h"
+#include "session/editor_state.h"
+#include "storage/document_file.h"
+#include "storage/font_file.h"
 #include "formats/glyph_font.h"
-#include "platform/files.h"
-#include "platform/host_headless.h"
+#include "machine/files.h"
+#include "hosts/host_headless.h"
 #include "ratio_report.h"
 #include "worst_case.h"
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "document/document.h"
-#include "document/editor_state.h"
-#include "document/viewport.h"
-#include "platform/graph.h"
-#include "platform/host_sdl.h"
-#include "platform/mouse.h"
-#include "platform/vga.h"
+#include "session/editor_state.h"
+#include "editing/viewport.h"
+#include "graphics/graph.h"
+#include "hosts/host_sdl.h"
+#include "session/mouse_wrapper.h"
+#include "machine/vga.h"
 #include "ratio_report.h"
 #include "worst_case.h"
 

@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "document/document.h"
-#include "document/editor_state.h"
-#include "document/viewport.h"
-#include "platform/graph.h"
-#include "platform/host_headless.h"
-#include "platform/vga.h"
+#include "session/editor_state.h"
+#include "editing/viewport.h"
+#include "graphics/graph.h"
+#include "hosts/host_headless.h"
+#include "machine/vga.h"
 #include "ratio_report.h"
 #include "worst_case.h"
 

@@ -8,10 +8,10 @@
 #include <iterator>
 #include <random>
 
-#include "document/editor_state.h"
-#include "formats/document_file.h"
+#include "session/editor_state.h"
+#include "storage/document_file.h"
 #include "fuzz_targets.h"
-#include "platform/host.h"
+#include "machine/host.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 #include <vector>
 
 #include "document/document.h"
-#include "document/editor_state.h"
-#include "formats/document_file.h"
+#include "session/editor_state.h"
+#include "storage/document_file.h"
 #include "formats/encoding.h"
-#include "formats/font_file.h"
+#include "storage/font_file.h"
 #include "formats/glyph_font.h"
 #include "fuzz_support.h"
 #include "fuzz_targets.h"
-#include "platform/host.h"
-#include "platform/host_headless.h"
+#include "machine/host.h"
+#include "hosts/host_headless.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "formats/font_file.h"
+#include "storage/font_file.h"
 #include "formats/glyph_font.h"
-#include "platform/files.h"
+#include "machine/files.h"
 
 constexpr int SourceColumns = 6;   // pixels per row in the source; bits 6 and 7 stay 0
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "document/document.h"
-#include "formats/document_file.h"
-#include "platform/files.h"
-#include "platform/keyboard.h"
+#include "storage/document_file.h"
+#include "machine/files.h"
+#include "machine/keyboard.h"
 
 constexpr uint32_t CombiningOverline = 0x0305;   // after "x": the calculator's x-bar
 constexpr uint32_t CombiningMacron = 0x0304;      // the same, as most keyboards type it

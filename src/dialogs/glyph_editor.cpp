@@ -1,12 +1,12 @@
 // The glyph editor: an enlarged 8 x 8 grid of one glyph, edited with the mouse, then Ok or Annuler.
 #include "dialogs/glyph_editor.h"
 
-#include "document/editor_state.h"
-#include "document/viewport.h"
+#include "session/editor_state.h"
+#include "editing/viewport.h"
 #include "formats/glyph_font.h"
-#include "platform/graph.h"
-#include "platform/host.h"
-#include "platform/mouse.h"
+#include "graphics/graph.h"
+#include "machine/host.h"
+#include "session/mouse_wrapper.h"
 #include "screen/font_table.h"
 #include "screen/layout.h"
 

@@ -4,14 +4,14 @@
 #include <cstdlib>
 #include <memory>
 
-#include "document/editor_state.h"
-#include "platform/console.h"
-#include "platform/graph.h"
-#include "platform/host.h"
-#include "platform/mouse.h"
+#include "session/editor_state.h"
+#include "machine/console.h"
+#include "graphics/graph.h"
+#include "machine/host.h"
+#include "session/credits.h"
+#include "session/mouse_wrapper.h"
 #include "screen/layout.h"
-#include "shell/runtime_error.h"
-#include "shell/startup.h"
+#include "machine/runtime_error.h"
 
 const char* const DocumentSubtitle = "    ( Fichier )   ";
 const char* const FontSubtitle = "     ( Fonte )    ";

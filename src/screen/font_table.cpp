@@ -2,8 +2,8 @@
 #include "screen/font_table.h"
 
 #include "formats/glyph_font.h"
-#include "platform/graph.h"
-#include "platform/vga_plot.h"
+#include "graphics/graph.h"
+#include "machine/vga_plot.h"
 
 namespace {
 

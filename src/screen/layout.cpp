@@ -1,8 +1,9 @@
 // Screen layout: raised boxes, sunken panels, texts in cell units, hit tests, the main screen.
 #include "screen/layout.h"
 
-#include "platform/graph.h"
+#include "graphics/graph.h"
 #include "screen/font_table.h"
+#include "session/credits.h"
 
 namespace {
 
@@ -44,10 +45,6 @@ void DrawGridMarks()
 }
 
 }  // namespace
-
-const char* const CreditLine =
-    "Programm\x82 par Tanguy Lermoual, T.S.2, Lyc\x82" "e des Ajoncs, Morlaix, 1995";
-const char* const ConceptCreditLine = "Concept Original : Oriane Valcourt";
 
 void RaisedBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
 {

@@ -3,10 +3,6 @@
 #include <cstdint>
 #include <string>
 
-// The two credit lines of the main screen.
-extern const char* const CreditLine;          // at most 69 characters
-extern const char* const ConceptCreditLine;   // "Concept Original : " and a name, at most 34 characters
-
 void RaisedBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void SunkenPanel(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void CellText(double x, double y, const std::string& s);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "document/document.h"
-#include "platform/mouse.h"
+#include "session/mouse_wrapper.h"
 #include "screen/layout.h"
 
 namespace {

@@ -2,10 +2,10 @@
 #include "screen/text_view.h"
 
 #include "document/document.h"
-#include "document/editor_state.h"
+#include "session/editor_state.h"
 #include "formats/glyph_font.h"
-#include "platform/graph.h"
-#include "platform/vga_plot.h"
+#include "graphics/graph.h"
+#include "machine/vga_plot.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/editor_state.h"
-#include "formats/document_file.h"
-#include "formats/font_file.h"
-#include "platform/files.h"
-#include "platform/host.h"
+#include "session/editor_state.h"
+#include "storage/document_file.h"
+#include "storage/font_file.h"
+#include "machine/files.h"
+#include "machine/host.h"
 
 const char* const FontCopyStem = "FONT";
 

@@ -2,21 +2,18 @@
 #include "shell/startup.h"
 
 #include "document/document.h"
-#include "document/editor_state.h"
-#include "formats/document_file.h"
-#include "formats/font_file.h"
-#include "platform/console.h"
-#include "platform/graph.h"
-#include "platform/host.h"
-#include "platform/mouse.h"
+#include "session/editor_state.h"
+#include "storage/document_file.h"
+#include "storage/font_file.h"
+#include "machine/console.h"
+#include "graphics/graph.h"
+#include "machine/host.h"
+#include "session/mouse_wrapper.h"
 #include "screen/layout.h"
 #include "shell/emergency_copies.h"
 #include "shell/main_loop.h"
-#include "shell/runtime_error.h"
-
-const char* const VersionText = "V1.3 - 21/02/96";
-const char* const AuthorCredit = "A. Nonyme";
-const char* const ExitCredit = "A. Nonyme & B. Calculette";
+#include "machine/runtime_error.h"
+#include "session/credits.h"
 
 namespace {
 

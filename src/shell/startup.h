@@ -3,10 +3,6 @@
 #include <string>
 #include <vector>
 
-extern const char* const VersionText;    // "V1.3 - 21/02/96"
-extern const char* const AuthorCredit;   // the author credit of the usage banner
-extern const char* const ExitCredit;     // the authors' short credit of the exit line
-
 void ReadCommandLine(const std::vector<std::string>& args);
 void CheckMouse();
 void StartGraphics();

@@ -7,13 +7,14 @@
 
 #include "dialogs/glyph_editor.h"
 #include "document/document.h"
-#include "document/editor_state.h"
-#include "document/viewport.h"
+#include "session/editor_state.h"
+#include "editing/viewport.h"
 #include "formats/glyph_font.h"
-#include "platform/graph.h"
-#include "platform/host_headless.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
+#include "graphics/graph.h"
+#include "hosts/host_headless.h"
+#include "machine/keyboard.h"
+#include "machine/mouse.h"
+#include "session/mouse_wrapper.h"
 #include "screen/layout.h"
 
 namespace {

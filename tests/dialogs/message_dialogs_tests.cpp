@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "dialogs/message_dialogs.h"
-#include "document/editor_state.h"
-#include "platform/graph.h"
-#include "platform/host.h"
-#include "platform/host_headless.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
+#include "session/editor_state.h"
+#include "graphics/graph.h"
+#include "machine/host.h"
+#include "hosts/host_headless.h"
+#include "machine/keyboard.h"
+#include "machine/mouse.h"
+#include "session/mouse_wrapper.h"
 #include "support/frame_support.h"
 
 namespace {

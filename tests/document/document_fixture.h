@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "document/document.h"
-#include "document/editor_state.h"
-#include "document/viewport.h"
+#include "session/editor_state.h"
+#include "editing/viewport.h"
 #include "formats/glyph_font.h"
-#include "platform/graph.h"
-#include "platform/host_headless.h"
-#include "platform/mouse.h"
-#include "platform/vga.h"
+#include "graphics/graph.h"
+#include "hosts/host_headless.h"
+#include "machine/mouse.h"
+#include "machine/vga.h"
 #include "screen/text_view.h"
 #include "support/frame_support.h"
 

@@ -1,7 +1,7 @@
 // Tests of the document buffer: clearing, the line measures, the last line and the text length.
 #include <gtest/gtest.h>
 
-#include "document_fixture.h"
+#include "document/document_fixture.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <set>
 #include <sstream>
 
-#include "formats/font_file.h"
+#include "storage/font_file.h"
 #include "formats/glyph_font.h"
-#include "formats/temp_dir.h"
-#include "platform/host.h"
-#include "platform/host_headless.h"
+#include "support/temp_dir.h"
+#include "machine/host.h"
+#include "hosts/host_headless.h"
 
 namespace {
 

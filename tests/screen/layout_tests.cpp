@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/mouse.h"
+#include "machine/mouse.h"
 #include "screen/font_table.h"
 #include "screen/layout.h"
+#include "session/credits.h"
 #include "screen_fixture.h"
 
 namespace {

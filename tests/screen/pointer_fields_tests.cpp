@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/mouse.h"
+#include "machine/mouse.h"
+#include "session/mouse_wrapper.h"
 #include "screen/pointer_fields.h"
 #include "screen_fixture.h"
 

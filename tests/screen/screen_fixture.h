@@ -7,10 +7,10 @@
 #include <sstream>
 
 #include "document/document.h"
-#include "document/editor_state.h"
+#include "session/editor_state.h"
 #include "formats/glyph_font.h"
-#include "platform/graph.h"
-#include "platform/host_headless.h"
+#include "graphics/graph.h"
+#include "hosts/host_headless.h"
 #include "support/frame_support.h"
 
 class ScreenTest : public ::testing::Test {

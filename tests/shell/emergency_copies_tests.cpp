@@ -8,11 +8,11 @@
 
 #include "dialogs/message_dialogs.h"
 #include "document/document.h"
-#include "document/editor_state.h"
-#include "formats/document_file.h"
-#include "formats/font_file.h"
-#include "platform/host.h"
-#include "platform/host_headless.h"
+#include "session/editor_state.h"
+#include "storage/document_file.h"
+#include "storage/font_file.h"
+#include "machine/host.h"
+#include "hosts/host_headless.h"
 #include "shell/emergency_copies.h"
 #include "shell/shell_support.h"
 

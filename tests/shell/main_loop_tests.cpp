@@ -5,14 +5,14 @@
 #include <iterator>
 
 #include "document/document.h"
-#include "document/editor_state.h"
+#include "session/editor_state.h"
 #include "formats/encoding.h"
 #include "formats/glyph_font.h"
-#include "platform/frame.h"
-#include "platform/graph.h"
-#include "platform/host_headless.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
+#include "machine/frame.h"
+#include "graphics/graph.h"
+#include "hosts/host_headless.h"
+#include "machine/keyboard.h"
+#include "machine/mouse.h"
 #include "shell/shell_support.h"
 #include "support/frame_support.h"
 

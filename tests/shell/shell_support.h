@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_headless.h"
+#include "hosts/host_headless.h"
 #include "shell/startup.h"
 
 // A fresh scratch folder that becomes the current directory for the test's lifetime.

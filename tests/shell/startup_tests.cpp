@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "document/editor_state.h"
-#include "platform/graph.h"
-#include "platform/host_headless.h"
+#include "session/editor_state.h"
+#include "graphics/graph.h"
+#include "hosts/host_headless.h"
 #include "shell/shell_support.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/graph.h"
-#include "platform/host_headless.h"
+#include "graphics/graph.h"
+#include "hosts/host_headless.h"
 
 constexpr uint8_t Black = 0;
 constexpr uint8_t Blue = 1;        // a colour the editor never paints: a background that shows stray drawing

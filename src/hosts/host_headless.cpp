@@ -1,0 +1,319 @@
+// Headless host: scripted input taken one step per poll, a virtual clock, captured console lines.
+#include "hosts/host_headless.h"
+
+#include <deque>
+#include <fstream>
+
+#include "machine/console.h"
+#include "machine/host.h"
+#include "machine/mouse.h"
+#include "machine/vga.h"
+
+namespace {
+
+enum class StepKind : uint8_t { Key, HostEvent, Break, Move, Button, QuickClick, Idle, Quit, QuitSignal, EndSignal };
+
+// One scripted step; an idle step stands for Count polls that bring nothing.
+struct ScriptStep {
+    StepKind Kind = StepKind::Idle;
+    uint8_t Character = 0;   // Key: character code (0 for an extended key)
+    uint8_t Scan = 0;        // Key: scan code
+    HostKeyEvent Event;      // HostEvent: the event handed to the keyboard
+    int X = 0, Y = 0;        // Move: pointer position, screen pixels; Button and QuickClick: X is the bit
+    bool Down = false;       // Button: pressed rather than released
+    size_t Count = 1;        // Idle: polls left in this step
+};
+
+struct HeadlessState {
+    HeadlessConfig Config;              // devices present
+    std::deque<ScriptStep> Script;      // steps still to take
+    size_t StepsLeft = 0;               // polls the script still feeds
+    uint64_t ClockUs = 0;               // virtual time, microseconds
+    std::vector<std::string> Console;   // lines written to standard output, code page 437
+    std::vector<std::string> Errors;    // lines written to standard error
+    int Clears = 0;                     // times the terminal was cleared
+    void (*PollHook)() = nullptr;       // called at every poll before its step, or none
+};
+
+HeadlessState Headless;
+
+ScriptStep Step(StepKind kind)
+{
+    ScriptStep step;
+    step.Kind = kind;
+    return step;
+}
+
+void AddStep(const ScriptStep& step, size_t polls = 1)
+{
+    Headless.Script.push_back(step);
+    Headless.StepsLeft += polls;
+}
+
+// Takes one step; returns whether it brought input.
+bool TakeStep()
+{
+    ScriptStep& step = Headless.Script.front();
+    bool input = true;
+    switch (step.Kind) {
+    case StepKind::Key: KeyboardPut(step.Character, step.Scan); break;
+    case StepKind::HostEvent: KeyboardHostEvent(step.Event); break;
+    case StepKind::Break: KeyboardPutBreak(); break;
+    case StepKind::Move: MouseDriverMove(step.X, step.Y); break;
+    case StepKind::Button: MouseDriverButton(step.X, step.Down); break;
+    case StepKind::QuickClick:
+        MouseDriverButton(step.X, true);
+        MouseDriverButton(step.X, false);
+        break;
+    case StepKind::Quit: RequestQuit(); break;
+    case StepKind::QuitSignal: NoteQuitSignal(); break;
+    case StepKind::EndSignal: NoteEndSignal(); break;
+    case StepKind::Idle: input = false; break;
+    }
+    --Headless.StepsLeft;
+    if (step.Kind != StepKind::Idle || --step.Count == 0)
+        Headless.Script.pop_front();
+    return input;
+}
+
+void HeadlessPump(int waitMs)
+{
+    if (Headless.PollHook != nullptr)
+        Headless.PollHook();
+    if (Headless.Script.empty())
+        throw ScriptExhausted{};
+    bool input = TakeStep();
+    Headless.ClockUs += HeadlessPollUs;
+    if (input)
+        NoteHostInput();
+    else if (waitMs > 0)
+        Headless.ClockUs += static_cast<uint64_t>(waitMs) * 1000;
+}
+
+void HeadlessSleep(uint32_t ms)
+{
+    Headless.ClockUs += static_cast<uint64_t>(ms) * 1000;
+}
+
+uint64_t HeadlessTicks()
+{
+    return Headless.ClockUs;
+}
+
+bool HeadlessConsoleLine(const std::string& cp437)
+{
+    if (Headless.Config.ConsoleFails)
+        return false;
+    Headless.Console.push_back(cp437);
+    return true;
+}
+
+void HeadlessConsoleClear()
+{
+    ++Headless.Clears;
+}
+
+void HeadlessErrorLine(const std::string& text)
+{
+    Headless.Errors.push_back(text);
+}
+
+bool HeadlessDetectMouse()
+{
+    return Headless.Config.MousePresent;
+}
+
+bool HeadlessDetectDisplay()
+{
+    return Headless.Config.DisplayPresent;
+}
+
+bool HeadlessEnterGraphics()
+{
+    return Headless.Config.DisplayOpens;
+}
+
+void HeadlessLeaveGraphics() {}
+
+const HostInterface HeadlessHost{
+    "headless", HeadlessPump, HeadlessSleep, HeadlessTicks, HeadlessConsoleLine, HeadlessConsoleClear,
+    HeadlessErrorLine, HeadlessDetectMouse, HeadlessDetectDisplay, HeadlessEnterGraphics, HeadlessLeaveGraphics,
+};
+
+// Length of the UTF-8 sequence that starts with this byte (1 for a stray byte).
+size_t SequenceLength(uint8_t lead)
+{
+    if ((lead >> 5) == 6)
+        return 2;
+    if ((lead >> 4) == 14)
+        return 3;
+    if ((lead >> 3) == 30)
+        return 4;
+    return 1;
+}
+
+} // namespace
+
+void HeadlessStart(const HeadlessConfig& config)
+{
+    Headless = HeadlessState{};
+    Headless.Config = config;
+    VgaPowerOn();
+    KeyboardReset();
+    MouseDriver = MouseDriverState{};
+    MouseDriver.Installed = config.MousePresent;
+    MouseDriver.ShowLevel = -1;
+    ConsoleIoResult();
+    ClearQuitRequest();
+    SetEmergencyHook(nullptr);
+    ResetHostPacing();
+    SetDisplayTitle("");
+    SetHost(&HeadlessHost);
+}
+
+void ScriptKey(uint8_t character)
+{
+    ScriptStep step = Step(StepKind::Key);
+    step.Character = character;
+    AddStep(step);
+}
+
+void ScriptExtendedKey(uint8_t scan)
+{
+    ScriptStep step = Step(StepKind::Key);
+    step.Scan = scan;
+    AddStep(step);
+}
+
+void ScriptText(const std::string& utf8)
+{
+    // One step per character; "x" with a combining overline is one character.
+    size_t i = 0;
+    while (i < utf8.size()) {
+        size_t length = SequenceLength(static_cast<uint8_t>(utf8[i]));
+        if (utf8[i] == 'x' && utf8.compare(i + 1, 2, "\xCC\x85") == 0)
+            length = 3;
+        HostKeyEvent event;
+        event.IsText = true;
+        event.Text = utf8.substr(i, length);
+        ScriptHostKey(event);
+        i += length;
+    }
+}
+
+void ScriptHostKey(const HostKeyEvent& event)
+{
+    ScriptStep step = Step(StepKind::HostEvent);
+    step.Event = event;
+    AddStep(step);
+}
+
+void ScriptBreak()
+{
+    AddStep(Step(StepKind::Break));
+}
+
+void ScriptMouseMove(int x, int y)
+{
+    ScriptStep step = Step(StepKind::Move);
+    step.X = x;
+    step.Y = y;
+    AddStep(step);
+}
+
+void ScriptMouseButton(int bit, bool down)
+{
+    ScriptStep step = Step(StepKind::Button);
+    step.X = bit;
+    step.Down = down;
+    AddStep(step);
+}
+
+void ScriptClick(int x, int y, int bit)
+{
+    ScriptMouseMove(x, y);
+    ScriptMouseButton(bit, true);
+    ScriptMouseButton(bit, false);
+}
+
+void ScriptQuickClick(int x, int y, int bit)
+{
+    ScriptMouseMove(x, y);
+    ScriptStep step = Step(StepKind::QuickClick);
+    step.X = bit;
+    AddStep(step);
+}
+
+void ScriptIdle(int polls)
+{
+    if (polls <= 0)
+        return;
+    ScriptStep step = Step(StepKind::Idle);
+    step.Count = static_cast<size_t>(polls);
+    AddStep(step, step.Count);
+}
+
+void ScriptQuitRequest()
+{
+    AddStep(Step(StepKind::Quit));
+}
+
+void ScriptQuitSignal()
+{
+    AddStep(Step(StepKind::QuitSignal));
+}
+
+void ScriptEndSignal()
+{
+    AddStep(Step(StepKind::EndSignal));
+}
+
+void SetHeadlessPollHook(void (*hook)())
+{
+    Headless.PollHook = hook;
+}
+
+size_t ScriptStepsLeft()
+{
+    return Headless.StepsLeft;
+}
+
+uint64_t HeadlessClockMs()
+{
+    return Headless.ClockUs / 1000;
+}
+
+std::vector<std::string> HeadlessConsole()
+{
+    return Headless.Console;
+}
+
+int HeadlessConsoleClears()
+{
+    return Headless.Clears;
+}
+
+std::vector<std::string> HeadlessErrors()
+{
+    return Headless.Errors;
+}
+
+uint8_t FramePixel(int x, int y)
+{
+    return VgaPixel(x, y);
+}
+
+bool SaveFramePpm(const std::string& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    if (!out)
+        return false;
+    out << "P6\n" << ScreenWidth << ' ' << ScreenHeight << "\n255\n";
+    for (int y = 0; y < ScreenHeight; ++y)
+        for (int x = 0; x < ScreenWidth; ++x) {
+            uint32_t rgb = VgaPalette[VgaPixel(x, y) & 15];
+            char pixel[3] = {static_cast<char>(rgb >> 16), static_cast<char>(rgb >> 8), static_cast<char>(rgb)};
+            out.write(pixel, 3);
+        }
+    return static_cast<bool>(out);
+}

@@ -1,0 +1,507 @@
+// SDL host: a window showing the emulated screen with our own pointer, events fed to mouse and keyboard.
+#include "hosts/host_sdl.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "machine/console.h"
+#include "machine/frame.h"
+#include "machine/host.h"
+#include "machine/keyboard.h"
+#include "machine/mouse.h"
+#include "machine/vga.h"
+
+namespace {
+
+constexpr uint64_t FrameIntervalUs = 1000000 / 60;   // at most 60 presents a second
+
+struct SdlHostState {
+    bool VideoTried = false;          // SDL video start was attempted
+    bool VideoReady = false;          // SDL video runs
+    SDL_Window* Window = nullptr;     // the graphics window, while graphics mode is on
+    SDL_Renderer* Renderer = nullptr; // its renderer
+    SDL_Texture* Texture = nullptr;   // 640 x 480 ARGB8888 copy of the emulated screen
+    bool Exposed = false;             // the window needs repainting whatever changed
+    uint64_t LastPresentUs = 0;       // time of the latest present, microseconds
+    bool DrawnPointer = false;        // the pointer was visible in the latest present
+    int16_t DrawnX = 0, DrawnY = 0;   // where it was drawn, screen pixels
+    std::string ShownTitle;           // title the window shows
+};
+
+SdlHostState Sdl;
+
+uint64_t NowUs()
+{
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// The pointer the mouse driver shows: B black outline, W white, anything else see-through.
+constexpr int PointerRows = 19;
+constexpr const char* PointerShape[PointerRows] = {
+    "B",           "BB",          "BWB",         "BWWB",        "BWWWB",
+    "BWWWWB",      "BWWWWWB",     "BWWWWWWB",    "BWWWWWWWB",   "BWWWWWWWWB",
+    "BWWWWWWWWWB", "BWWWWWWBBBB", "BWWWBWWB",    "BWWB BWWB",   "BWB  BWWB",
+    "BB    BWWB",  "B     BWWB",  "       BWWB", "        BB",
+};
+
+bool PointerChanged()
+{
+    bool visible = MousePointerVisible();
+    if (visible != Sdl.DrawnPointer)
+        return true;
+    return visible && (MouseDriver.X != Sdl.DrawnX || MouseDriver.Y != Sdl.DrawnY);
+}
+
+// Converts and uploads the rows of video memory that changed since the last upload; returns
+// whether any did.
+bool UploadChangedRows()
+{
+    RowRun runs[MaxRowRuns];
+    const int count = FrameTakeChangedRows(runs);
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect rows{0, runs[i].First, ScreenWidth, runs[i].Count};
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(Sdl.Texture, &rows, &pixels, &pitch) != 0) {
+            FrameForget();   // the texture may now miss these rows: upload every row next time
+            continue;
+        }
+        FrameConvertRows(runs[i].First, runs[i].Count, static_cast<uint32_t*>(pixels), pitch);
+        SDL_UnlockTexture(Sdl.Texture);
+    }
+    return count > 0;
+}
+
+void DrawPointer(int16_t px, int16_t py)
+{
+    SDL_Rect black[PointerRows * 12], white[PointerRows * 12];
+    int blacks = 0, whites = 0;
+    for (int r = 0; r < PointerRows; ++r)
+        for (int c = 0; PointerShape[r][c] != '\0'; ++c) {
+            int x = px + c, y = py + r;
+            if (x >= ScreenWidth || y >= ScreenHeight)
+                continue;
+            if (PointerShape[r][c] == 'B')
+                black[blacks++] = SDL_Rect{x, y, 1, 1};
+            else if (PointerShape[r][c] == 'W')
+                white[whites++] = SDL_Rect{x, y, 1, 1};
+        }
+    SDL_SetRenderDrawColor(Sdl.Renderer, 0, 0, 0, 255);
+    SDL_RenderFillRects(Sdl.Renderer, black, blacks);
+    SDL_SetRenderDrawColor(Sdl.Renderer, 255, 255, 255, 255);
+    SDL_RenderFillRects(Sdl.Renderer, white, whites);
+}
+
+bool PresentPending()
+{
+    return Sdl.Window && (Vga.Changed || Sdl.Exposed || PointerChanged());
+}
+
+// Presents when something that shows changed and the last present is at least a frame old. Rows
+// of video memory that are as they were are neither converted nor uploaded; a pointer that moved
+// over an unchanged screen is drawn again over the texture as it is.
+void PresentIfDue()
+{
+    if (!PresentPending())
+        return;
+    uint64_t now = NowUs();
+    if (now - Sdl.LastPresentUs < FrameIntervalUs)
+        return;
+    const bool screenChanged = Vga.Changed && UploadChangedRows();
+    Vga.Changed = false;
+    if (!screenChanged && !Sdl.Exposed && !PointerChanged())
+        return;
+    Sdl.Exposed = false;
+    SDL_SetRenderDrawColor(Sdl.Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(Sdl.Renderer);
+    SDL_RenderCopy(Sdl.Renderer, Sdl.Texture, nullptr, nullptr);
+    Sdl.DrawnPointer = MousePointerVisible();
+    Sdl.DrawnX = MouseDriver.X;
+    Sdl.DrawnY = MouseDriver.Y;
+    if (Sdl.DrawnPointer)
+        DrawPointer(Sdl.DrawnX, Sdl.DrawnY);
+    SDL_RenderPresent(Sdl.Renderer);
+    Sdl.LastPresentUs = now;
+}
+
+// Milliseconds until a pending present may happen, or -1 when none is pending.
+int MsUntilPresent()
+{
+    if (!PresentPending())
+        return -1;
+    uint64_t since = NowUs() - Sdl.LastPresentUs;
+    if (since >= FrameIntervalUs)
+        return 0;
+    return static_cast<int>((FrameIntervalUs - since + 999) / 1000);
+}
+
+void UpdateTitle()
+{
+    if (Sdl.Window && Sdl.ShownTitle != DisplayTitle()) {
+        Sdl.ShownTitle = DisplayTitle();
+        SDL_SetWindowTitle(Sdl.Window, Sdl.ShownTitle.c_str());
+    }
+}
+
+HostKey KeypadKey(SDL_Keycode sym)
+{
+    switch (sym) {
+    case SDLK_KP_7: return HostKey::Home;
+    case SDLK_KP_8: return HostKey::Up;
+    case SDLK_KP_9: return HostKey::PageUp;
+    case SDLK_KP_4: return HostKey::Left;
+    case SDLK_KP_6: return HostKey::Right;
+    case SDLK_KP_1: return HostKey::End;
+    case SDLK_KP_2: return HostKey::Down;
+    case SDLK_KP_3: return HostKey::PageDown;
+    case SDLK_KP_0: return HostKey::Insert;
+    case SDLK_KP_PERIOD: return HostKey::Delete;
+    default: return HostKey::Other;
+    }
+}
+
+HostKey KeyOf(const SDL_Keysym& keysym)
+{
+    if (keysym.scancode == SDL_SCANCODE_PAUSE)
+        return HostKey::Pause;
+    if (keysym.scancode == SDL_SCANCODE_SCROLLLOCK)
+        return HostKey::ScrollLock;
+    switch (keysym.sym) {
+    case SDLK_BACKSPACE: return HostKey::Backspace;
+    case SDLK_TAB: return HostKey::Tab;
+    case SDLK_RETURN: return HostKey::Enter;
+    case SDLK_KP_ENTER: return HostKey::KeypadEnter;
+    case SDLK_ESCAPE: return HostKey::Escape;
+    case SDLK_HOME: return HostKey::Home;
+    case SDLK_END: return HostKey::End;
+    case SDLK_PAGEUP: return HostKey::PageUp;
+    case SDLK_PAGEDOWN: return HostKey::PageDown;
+    case SDLK_UP: return HostKey::Up;
+    case SDLK_DOWN: return HostKey::Down;
+    case SDLK_LEFT: return HostKey::Left;
+    case SDLK_RIGHT: return HostKey::Right;
+    case SDLK_INSERT: return HostKey::Insert;
+    case SDLK_DELETE: return HostKey::Delete;
+    default: break;
+    }
+    if (keysym.sym >= SDLK_F1 && keysym.sym <= SDLK_F12)
+        return static_cast<HostKey>(static_cast<int>(HostKey::F1) + (keysym.sym - SDLK_F1));
+    // With NumLock on the keypad types digits, which arrive as text.
+    if (!(keysym.mod & KMOD_NUM)) {
+        HostKey keypad = KeypadKey(keysym.sym);
+        if (keypad != HostKey::Other)
+            return keypad;
+    }
+    if (keysym.sym >= 32 && keysym.sym <= 126)
+        return HostKey::Character;
+    return HostKey::Other;
+}
+
+uint8_t ModsOf(uint16_t mod)
+{
+    uint8_t mods = 0;
+    if (mod & KMOD_SHIFT)
+        mods |= ModShift;
+    if (mod & KMOD_CTRL)
+        mods |= ModCtrl;
+    if (mod & KMOD_LALT)
+        mods |= ModAlt;
+    // Keys that type characters of the layout are given as Ctrl+Alt, which is how Windows reports
+    // AltGr and which the keyboard lets type its text: right Alt (AltGr on most layouts), level 3
+    // shift, and on the Mac either Option key.
+#ifdef __APPLE__
+    constexpr uint16_t LayoutShift = KMOD_ALT | KMOD_MODE;
+#else
+    constexpr uint16_t LayoutShift = KMOD_RALT | KMOD_MODE;
+#endif
+    if (mod & LayoutShift)
+        mods |= ModCtrl | ModAlt;
+    return mods;
+}
+
+void HandleKey(const SDL_KeyboardEvent& key)
+{
+    HostKeyEvent event;
+    if (key.type == SDL_KEYUP) {
+        event.Released = true;
+    } else {
+        event.Key = KeyOf(key.keysym);
+        event.Mods = ModsOf(key.keysym.mod);
+        if (event.Key == HostKey::Character)
+            event.Letter = static_cast<char>(key.keysym.sym);
+    }
+    KeyboardHostEvent(event);
+}
+
+void HandleEvent(const SDL_Event& e)
+{
+    switch (e.type) {
+    case SDL_QUIT:
+        RequestQuit();
+        NoteHostInput();
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+            Sdl.Exposed = true;
+        break;
+    case SDL_MOUSEMOTION:
+        MouseDriverMove(e.motion.x, e.motion.y);
+        NoteHostInput();
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        MouseDriverMove(e.button.x, e.button.y);
+        int bit = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
+                : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+        if (bit >= 0)
+            MouseDriverButton(bit, e.type == SDL_MOUSEBUTTONDOWN);
+        NoteHostInput();
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        HandleKey(e.key);
+        NoteHostInput();
+        break;
+    case SDL_TEXTINPUT: {
+        HostKeyEvent event;
+        event.IsText = true;
+        event.Text = e.text.text;
+        KeyboardHostEvent(event);
+        NoteHostInput();
+        break;
+    }
+    default: break;
+    }
+}
+
+// Takes the events that wait, waiting up to waitMs for a first one; meanwhile presents a change
+// as soon as the frame interval allows.
+void PumpFor(int waitMs)
+{
+    UpdateTitle();
+    PresentIfDue();
+    SDL_Event e;
+    const uint64_t end = NowUs() + uint64_t(std::max(waitMs, 0)) * 1000;
+    bool got = SDL_PollEvent(&e) != 0;
+    for (uint64_t now = NowUs(); !got && now < end; now = NowUs()) {
+        const int left = static_cast<int>((end - now + 999) / 1000);
+        const int untilPresent = MsUntilPresent();
+        got = SDL_WaitEventTimeout(&e, untilPresent >= 0 ? std::min(left, std::max(untilPresent, 1)) : left) != 0;
+        if (!got)
+            PresentIfDue();
+    }
+    while (got) {
+        HandleEvent(e);
+        got = SDL_PollEvent(&e) != 0;
+    }
+    PresentIfDue();
+}
+
+bool StartVideo()
+{
+    if (Sdl.VideoTried)
+        return Sdl.VideoReady;
+    Sdl.VideoTried = true;
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+#if defined(_WIN32) && defined(SDL_HINT_WINDOWS_DPI_AWARENESS)
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+#endif
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        Host().ErrorLine(std::string("nledit: no display: ") + SDL_GetError());
+        return false;
+    }
+    // SDL falls back to an invisible screen when it finds no display; only take one if asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    std::string name = driver ? driver : "";
+    if ((name == "offscreen" || name == "dummy") && !(asked && name == asked)) {
+        Host().ErrorLine("nledit: no display: SDL found none and chose the \"" + name + "\" video driver");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    Sdl.VideoReady = true;
+    return true;
+}
+
+// The largest whole multiple of 640 x 480 that fits the usable area of the first display.
+int StartScale()
+{
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+        return 1;
+    return std::max(1, std::min(usable.w / ScreenWidth, usable.h / ScreenHeight));
+}
+
+void CloseWindow()
+{
+    if (Sdl.Texture)
+        SDL_DestroyTexture(Sdl.Texture);
+    if (Sdl.Renderer)
+        SDL_DestroyRenderer(Sdl.Renderer);
+    if (Sdl.Window)
+        SDL_DestroyWindow(Sdl.Window);
+    Sdl.Texture = nullptr;
+    Sdl.Renderer = nullptr;
+    Sdl.Window = nullptr;
+}
+
+bool OpenWindow()
+{
+    int scale = StartScale();
+    Sdl.ShownTitle = DisplayTitle();
+    Sdl.Window = SDL_CreateWindow(Sdl.ShownTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  ScreenWidth * scale, ScreenHeight * scale,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (Sdl.Window) {
+        SDL_SetWindowMinimumSize(Sdl.Window, ScreenWidth, ScreenHeight);
+        Sdl.Renderer = SDL_CreateRenderer(Sdl.Window, -1, SDL_RENDERER_ACCELERATED);
+        if (!Sdl.Renderer)
+            Sdl.Renderer = SDL_CreateRenderer(Sdl.Window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (Sdl.Renderer) {
+        SDL_RenderSetLogicalSize(Sdl.Renderer, ScreenWidth, ScreenHeight);
+        SDL_RenderSetIntegerScale(Sdl.Renderer, SDL_TRUE);
+        Sdl.Texture = SDL_CreateTexture(Sdl.Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                        ScreenWidth, ScreenHeight);
+    }
+    if (!Sdl.Texture) {
+        Host().ErrorLine(std::string("nledit: cannot open the window: ") + SDL_GetError());
+        CloseWindow();
+        return false;
+    }
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+    // The first present waits for the first poll, so that it shows the drawn main screen rather
+    // than the cleared one, without a frame interval's delay after it; it uploads every row.
+    FrameForget();
+    Vga.Changed = true;
+    Sdl.Exposed = true;
+    Sdl.LastPresentUs = 0;
+    return true;
+}
+
+// The host table's entries.
+
+void SdlPumpEvents(int waitMs)
+{
+    if (waitMs == NoPumpWait)
+        return;
+    if (Sdl.VideoReady)
+        PumpFor(waitMs);
+    else if (waitMs > 0)
+        SDL_Delay(static_cast<uint32_t>(waitMs));
+}
+
+// One wait, which input or a due present may end early; Delay waits again for the rest.
+void SdlSleep(uint32_t ms)
+{
+    if (Sdl.VideoReady)
+        PumpFor(static_cast<int>(ms));
+    else
+        SDL_Delay(ms);
+}
+
+uint64_t SdlTicksUs()
+{
+    return NowUs();
+}
+
+bool SdlConsoleLine(const std::string& cp437)
+{
+    std::string line = Cp437ToUtf8(cp437) + "\n";
+    size_t written = std::fwrite(line.data(), 1, line.size(), stdout);
+    return std::fflush(stdout) == 0 && written == line.size();
+}
+
+void SdlConsoleClear()
+{
+#ifdef _WIN32
+    bool terminal = _isatty(_fileno(stdout));
+#else
+    bool terminal = isatty(fileno(stdout));
+#endif
+    if (terminal) {
+        std::fputs("\x1b[2J\x1b[H", stdout);
+        std::fflush(stdout);
+    }
+}
+
+void SdlErrorLine(const std::string& text)
+{
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+}
+
+bool SdlDetectMouse()
+{
+    return StartVideo();
+}
+
+bool SdlDetectDisplay()
+{
+    return StartVideo();
+}
+
+bool SdlEnterGraphics()
+{
+    if (!StartVideo())
+        return false;
+    if (Sdl.Window)
+        return true;
+    return OpenWindow();
+}
+
+void SdlLeaveGraphics()
+{
+    CloseWindow();
+}
+
+const HostInterface SdlHost{
+    "sdl", SdlPumpEvents, SdlSleep, SdlTicksUs, SdlConsoleLine, SdlConsoleClear,
+    SdlErrorLine, SdlDetectMouse, SdlDetectDisplay, SdlEnterGraphics, SdlLeaveGraphics,
+};
+
+} // namespace
+
+void SdlHostInstall()
+{
+#ifdef _WIN32
+    SetConsoleOutputCP(CP_UTF8);
+#endif
+    SetHost(&SdlHost);
+}
+
+void SdlHostShutdown()
+{
+    CloseWindow();
+    if (Sdl.VideoReady)
+        SDL_Quit();
+    Sdl = SdlHostState{};
+}
+
+void SdlHostPresentNow()
+{
+    if (!Sdl.Window)
+        return;
+    FrameForget();
+    Vga.Changed = true;
+    Sdl.Exposed = true;
+    Sdl.LastPresentUs = 0;
+    PresentIfDue();
+}

@@ -1,0 +1,163 @@
+// The host table, program exit, delays, poll pacing, quit requests and signals, the emergency hook, the window title.
+#include "machine/host.h"
+
+#include <atomic>
+#include <chrono>
+
+namespace {
+
+// The table in use before a host is installed: it does nothing and finds no devices.
+void NoPump(int) {}
+void NoSleep(uint32_t) {}
+uint64_t NoTicks()
+{
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+}
+bool NoConsoleLine(const std::string&) { return false; }
+void NoConsoleClear() {}
+void NoErrorLine(const std::string&) {}
+bool NoDevice() { return false; }
+void NoLeave() {}
+
+const HostInterface NoHost{
+    "none", NoPump, NoSleep, NoTicks, NoConsoleLine, NoConsoleClear, NoErrorLine,
+    NoDevice, NoDevice, NoDevice, NoLeave,
+};
+
+struct HostGlobals {
+    const HostInterface* Current = &NoHost;   // the installed host table
+    int PollsSinceInput = 0;                  // polls since the latest input, which pace the next one
+    bool QuitPending = false;                 // the window's close asked to end the program
+    void (*EmergencyHook)() = nullptr;        // writes the unsaved work; null when none is installed
+    bool EmergencyDone = true;                // the hook has run, or the end is orderly
+    std::string Title;                        // window title
+};
+
+HostGlobals Globals;
+
+// Written by signal handlers, so kept apart from the rest and lock-free.
+std::atomic<int> QuitSignals{0};       // quit signals since the quit dialog last answered
+std::atomic<bool> EndSignal{false};    // a signal that ends the program at once
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+} // namespace
+
+void SetHost(const HostInterface* host)
+{
+    Globals.Current = host ? host : &NoHost;
+}
+
+const HostInterface& Host()
+{
+    return *Globals.Current;
+}
+
+void ExitProgram(int code)
+{
+    throw ProgramExit{code};
+}
+
+void Delay(uint16_t ms)
+{
+    const uint64_t end = Host().TicksUs() + uint64_t(ms) * 1000;
+    for (uint64_t now = Host().TicksUs(); now < end; now = Host().TicksUs())
+        Host().Sleep(static_cast<uint32_t>((end - now + 999) / 1000));
+}
+
+void PollHost(bool inputWaiting)
+{
+    if (inputWaiting)
+        Globals.PollsSinceInput = 0;
+    else if (Globals.PollsSinceInput <= PollsBeforeIdleWait + 1 + FreePollCount)   // stops in the long waits
+        ++Globals.PollsSinceInput;
+    const int polls = Globals.PollsSinceInput;
+    int waitMs = LongWaitMs;
+    if (polls <= PollsBeforeIdleWait)
+        waitMs = 0;
+    else if (polls == PollsBeforeIdleWait + 1)
+        waitMs = IdleWaitMs;
+    else if (polls <= PollsBeforeIdleWait + 1 + FreePollCount)
+        waitMs = NoPumpWait;
+    Host().PumpEvents(waitMs);
+    if (EndSignal.load() || QuitSignals.load() >= 2) {
+        EndSignal.store(false);   // acted on: a later run in the same process starts afresh
+        QuitSignals.store(0);
+        EndAbnormally(SignalEndExitCode);
+    }
+}
+
+void NoteHostInput()
+{
+    Globals.PollsSinceInput = 0;
+}
+
+void ResetHostPacing()
+{
+    Globals.PollsSinceInput = 0;
+}
+
+void RequestQuit()
+{
+    Globals.QuitPending = true;
+}
+
+bool QuitRequested()
+{
+    return Globals.QuitPending || QuitSignals.load() > 0;
+}
+
+void ClearQuitRequest()
+{
+    Globals.QuitPending = false;
+    QuitSignals.store(0);
+}
+
+void NoteQuitSignal()
+{
+    QuitSignals.fetch_add(1);
+}
+
+void NoteEndSignal()
+{
+    EndSignal.store(true);
+}
+
+void SetEmergencyHook(void (*hook)())
+{
+    Globals.EmergencyHook = hook;
+    Globals.EmergencyDone = false;
+}
+
+void RunEmergencyHook()
+{
+    if (Globals.EmergencyDone || Globals.EmergencyHook == nullptr)
+        return;
+    Globals.EmergencyDone = true;
+    try {
+        Globals.EmergencyHook();
+    } catch (...) {
+        // Called from C callbacks and at exit: nothing may leave it. The hook reports its own failures.
+    }
+}
+
+void DisarmEmergencyHook()
+{
+    Globals.EmergencyDone = true;
+}
+
+void EndAbnormally(int code)
+{
+    RunEmergencyHook();
+    ExitProgram(code);
+}
+
+void SetDisplayTitle(const std::string& title)
+{
+    Globals.Title = title;
+}
+
+const std::string& DisplayTitle()
+{
+    return Globals.Title;
+}

@@ -1,0 +1,81 @@
+// Emulated VGA adapter: planar display memory, Graphics Controller, Sequencer map mask, latches.
+#include "machine/vga.h"
+
+#include <cstring>
+
+VgaAdapter Vga{};
+
+const uint32_t VgaPalette[16]{
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+namespace {
+
+bool OnScreen(int x, int y)
+{
+    return x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight;
+}
+
+} // namespace
+
+void VgaPowerOn()
+{
+    std::memset(Vga.Plane, 0, sizeof Vga.Plane);
+    std::memset(Vga.Latch, 0, sizeof Vga.Latch);
+    std::memset(Vga.Gc, 0, sizeof Vga.Gc);
+    Vga.Gc[GcColorDontCare] = 0x0F;
+    Vga.Gc[GcMisc] = 0x05;           // graphics mode, memory at A000h, 64 KiB
+    Vga.Gc[GcBitMask] = 0xFF;
+    Vga.GcIndex = 0;
+    Vga.SeqIndex = 0;
+    Vga.MapMask = 0x0F;
+    Vga.Changed = true;
+}
+
+uint8_t VgaPixel(int x, int y)
+{
+    if (!OnScreen(x, y))
+        return 0;
+    uint32_t offset = static_cast<uint32_t>(y * BytesPerLine + x / 8);
+    int bit = 7 - x % 8;
+    uint8_t colour = 0;
+    for (int p = 0; p < 4; ++p)
+        colour |= ((Vga.Plane[p][offset] >> bit) & 1) << p;
+    return colour;
+}
+
+void VgaStorePixel(int x, int y, uint8_t colour)
+{
+    if (!OnScreen(x, y))
+        return;
+    uint16_t offset = static_cast<uint16_t>(y * BytesPerLine + x / 8);
+    uint8_t bit = static_cast<uint8_t>(0x80 >> (x % 8));
+    for (int p = 0; p < 4; ++p) {
+        uint8_t old = Vga.Plane[p][offset];
+        VgaDetail::StorePlaneByte(p, offset, static_cast<uint8_t>((colour >> p) & 1 ? old | bit : old & ~bit));
+    }
+}
+
+void VgaStoreSpan(int y, int x1, int x2, uint8_t colour)
+{
+    const int first = x1 / 8, last = x2 / 8;
+    const uint16_t row = static_cast<uint16_t>(y * BytesPerLine);
+    for (int p = 0; p < 4; ++p) {
+        uint8_t* line = &Vga.Plane[p][row];
+        const uint8_t fill = (colour >> p) & 1 ? 0xFF : 0x00;
+        uint8_t changed = 0;
+        for (int b = first; b <= last; ++b) {
+            uint8_t bits = 0xFF;
+            if (b == first)
+                bits &= static_cast<uint8_t>(0xFF >> (x1 % 8));
+            if (b == last)
+                bits &= static_cast<uint8_t>(0xFF << (7 - x2 % 8));
+            const uint8_t value = static_cast<uint8_t>((line[b] & ~bits) | (fill & bits));
+            changed |= value ^ line[b];
+            line[b] = value;
+        }
+        if (changed != 0)
+            Vga.Changed = true;
+    }
+}

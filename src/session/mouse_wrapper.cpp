@@ -1,0 +1,56 @@
+// The editor's mouse wrapper: the driver's functions 0 to 3 as the editor calls them.
+#include "session/mouse_wrapper.h"
+
+#include "graphics/graph.h"
+#include "machine/host.h"
+#include "machine/mouse.h"
+
+bool MouseReset()
+{
+    MouseDriver.Installed = Host().DetectMouse();
+    uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+    MouseInterrupt(ax, bx, cx, dx);
+    return ax == MouseDriverPresent;
+}
+
+void MouseShow()
+{
+    uint16_t ax = 1, bx = 0, cx = 0, dx = 0;
+    MouseInterrupt(ax, bx, cx, dx);
+}
+
+void MouseHide()
+{
+    uint16_t ax = 2, bx = 0, cx = 0, dx = 0;
+    MouseInterrupt(ax, bx, cx, dx);
+}
+
+void MouseRead(int16_t& x, int16_t& y, uint8_t& button)
+{
+    // A button held down is input still acting: the loops repeat it without waiting.
+    PollHost(MouseDriver.Held != 0);
+    uint16_t ax = 3, bx = 0, cx = 0, dx = 0;
+    MouseInterrupt(ax, bx, cx, dx);
+    x = static_cast<int16_t>(cx);
+    y = static_cast<int16_t>(dx);
+    if (GetMaxX() == 319)
+        x = static_cast<int16_t>(x / 2);
+    switch (bx) {
+    case 0: button = ButtonNone; break;
+    case 1: button = ButtonLeft; break;
+    case 2: button = ButtonRight; break;
+    case 3: button = ButtonBoth; break;
+    default: break;   // the middle button, or a combination with it: the caller's code stays
+    }
+}
+
+void MousePauseWhileHeld(uint16_t ms)
+{
+    const uint64_t end = Host().TicksUs() + uint64_t(ms) * 1000;
+    while (MouseDriver.Held != 0) {
+        const uint64_t now = Host().TicksUs();
+        if (now >= end)
+            break;
+        Host().Sleep(static_cast<uint32_t>((end - now + 999) / 1000));
+    }
+}

@@ -1,0 +1,99 @@
+// SDL host smoke tests on SDL's dummy video driver: start-up, polling, SIGTERM, console output.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include "machine/console.h"
+#include "graphics/graph.h"
+#include "machine/host.h"
+#include "hosts/host_sdl.h"
+#include "machine/keyboard.h"
+#include "session/mouse_wrapper.h"
+
+namespace {
+
+class SdlHostTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        SdlHostInstall();
+        ClearQuitRequest();
+    }
+    void TearDown() override
+    {
+        if (GraphicsActive())
+            CloseGraph();
+        SdlHostShutdown();
+    }
+};
+
+TEST_F(SdlHostTest, StartsGraphicsAndPollsWithoutInput)
+{
+    ASSERT_TRUE(MouseReset());
+    int16_t driver = VgaDriver, mode = VgaHi;
+    InitGraph(driver, mode, "");
+    ASSERT_EQ(GraphResult(), GrOk);
+    MouseShow();
+    EXPECT_FALSE(KeyWaiting());
+    int16_t x = -1, y = -1;
+    uint8_t button = 77;
+    MouseRead(x, y, button);
+    EXPECT_EQ(button, ButtonNone);
+    EXPECT_EQ(x, 320);   // centred by the reset
+    EXPECT_EQ(y, 240);
+    uint64_t before = Host().TicksUs();
+    Delay(30);
+    EXPECT_GE(Host().TicksUs() - before, 30000u);
+}
+
+TEST_F(SdlHostTest, TerminationSignalBecomesAQuitRequest)
+{
+    ASSERT_TRUE(MouseReset());
+    std::raise(SIGTERM);
+    for (int i = 0; i < 100 && !QuitRequested(); ++i)
+        KeyWaiting();
+    EXPECT_TRUE(QuitRequested());
+}
+
+TEST_F(SdlHostTest, ConsoleLinesAreWrittenAsUtf8)
+{
+    ::testing::internal::CaptureStdout();
+    WriteLine(" Souris non d\x82tect\x82\x65 ...");
+    WriteLine("");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), " Souris non d\xC3\xA9tect\xC3\xA9\x65 ...\n\n");
+    EXPECT_EQ(ConsoleIoResult(), 0);
+}
+
+#ifdef __linux__
+TEST_F(SdlHostTest, NoDisplayMeansNoMouseWithOneReasonOnStandardError)
+{
+    unsetenv("SDL_VIDEODRIVER");
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string savedDisplay = display ? display : "", savedWayland = wayland ? wayland : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    ::testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStdout();
+    bool found = MouseReset();
+    std::string err = ::testing::internal::GetCapturedStderr();
+    std::string out = ::testing::internal::GetCapturedStdout();
+    if (display)
+        setenv("DISPLAY", savedDisplay.c_str(), 1);
+    if (wayland)
+        setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
+    if (found)
+        GTEST_SKIP() << "SDL found a display without X11 or Wayland";
+    EXPECT_TRUE(out.empty());
+    size_t last = err.rfind("nledit: no display");
+    ASSERT_NE(last, std::string::npos) << err;
+    EXPECT_EQ(err.find('\n', last), err.size() - 1);   // one line, the last
+    EXPECT_FALSE(Host().DetectDisplay());               // tried once, not again
+    EXPECT_EQ(err.find("nledit:"), last);
+}
+#endif
+
+} // namespace

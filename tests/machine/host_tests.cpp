@@ -1,0 +1,280 @@
+// Host table and headless host: poll pacing, script steps per poll, exhaustion, the clock and capture.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "machine/host.h"
+#include "hosts/host_headless.h"
+#include "machine/keyboard.h"
+#include "machine/mouse.h"
+#include "session/mouse_wrapper.h"
+#include "machine/vga.h"
+
+namespace {
+
+// A host that records the wait of every pump.
+std::vector<int> PumpWaits;
+void RecordPump(int waitMs) { PumpWaits.push_back(waitMs); }
+void NoSleep(uint32_t) {}
+uint64_t NoTicks() { return 0; }
+bool NoLine(const std::string&) { return true; }
+void NoClear() {}
+void NoError(const std::string&) {}
+bool NoDevice() { return false; }
+void NoLeave() {}
+const HostInterface RecordingHost{"recording", RecordPump, NoSleep, NoTicks, NoLine, NoClear,
+                                  NoError, NoDevice, NoDevice, NoDevice, NoLeave};
+
+class PacingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PumpWaits.clear();
+        SetHost(&RecordingHost);
+        ResetHostPacing();
+    }
+    void TearDown() override { HeadlessStart(); }
+};
+
+// Index of the first poll of each phase after input, and the wait each phase asks for.
+constexpr size_t IdleWaitPoll = PollsBeforeIdleWait;
+constexpr size_t FirstFreePoll = IdleWaitPoll + 1;
+constexpr size_t FirstLongPoll = FirstFreePoll + FreePollCount;
+
+TEST_F(PacingTest, AfterInputOnePollTakesEventsThenOneWaitsThenTheFreePollsThenLongWaits)
+{
+    NoteHostInput();
+    for (size_t i = 0; i < FirstLongPoll + 3; ++i)
+        PollHost();
+    ASSERT_EQ(PumpWaits.size(), FirstLongPoll + 3);
+    EXPECT_EQ(PumpWaits[0], 0);
+    EXPECT_EQ(PumpWaits[IdleWaitPoll - 1], 0);
+    EXPECT_EQ(PumpWaits[IdleWaitPoll], IdleWaitMs);
+    EXPECT_EQ(PumpWaits[FirstFreePoll], NoPumpWait);
+    EXPECT_EQ(PumpWaits[FirstLongPoll - 1], NoPumpWait);
+    EXPECT_EQ(PumpWaits[FirstLongPoll], LongWaitMs);
+    EXPECT_EQ(PumpWaits.back(), LongWaitMs);
+}
+
+TEST_F(PacingTest, InputRestartsThePacingFromAnyPhase)
+{
+    for (size_t restartAt : {size_t(1), IdleWaitPoll + 1, FirstFreePoll + 5, FirstLongPoll + 2}) {
+        SCOPED_TRACE(restartAt);
+        ResetHostPacing();
+        for (size_t i = 0; i < restartAt; ++i)
+            PollHost();
+        NoteHostInput();
+        PumpWaits.clear();
+        for (size_t i = 0; i <= IdleWaitPoll; ++i)
+            PollHost();
+        EXPECT_EQ(PumpWaits.front(), 0);
+        EXPECT_EQ(PumpWaits.back(), IdleWaitMs);
+    }
+}
+
+TEST_F(PacingTest, InputStillWaitingNeverWaitsAndRestartsThePacing)
+{
+    // A key in the buffer or a button held: the poll takes events without waiting, and the idle
+    // wait comes only after the polls that follow it.
+    for (size_t i = 0; i < FirstLongPoll + 1; ++i)
+        PollHost();
+    PumpWaits.clear();
+    for (int i = 0; i < 5; ++i)
+        PollHost(true);
+    for (size_t i = 0; i <= IdleWaitPoll; ++i)
+        PollHost();
+    EXPECT_EQ(PumpWaits, (std::vector<int>{0, 0, 0, 0, 0, 0, IdleWaitMs}));
+}
+
+TEST_F(PacingTest, FifteenThousandIdlePassesAfterInputWaitOnceAndNeverLong)
+{
+    // A main-loop pass polls twice: the key test and the mouse read. The file-length refresh after
+    // 15000 idle passes comes within one idle wait of the input, well inside 1.5 s.
+    static_assert(IdleWaitMs <= 1200);
+    NoteHostInput();
+    for (int pass = 0; pass < 15001; ++pass) {
+        PollHost();
+        PollHost();
+    }
+    int waits = 0;
+    for (int wait : PumpWaits) {
+        ASSERT_LE(wait, IdleWaitMs);
+        waits += wait > 0;
+    }
+    EXPECT_EQ(waits, 1);
+}
+
+TEST(HostTest, ExitProgramThrowsTheCode)
+{
+    try {
+        ExitProgram(42);
+        FAIL();
+    } catch (const ProgramExit& exit) {
+        EXPECT_EQ(exit.Code, 42);
+    }
+}
+
+TEST(HostTest, QuitRequestAndTitle)
+{
+    HeadlessStart();
+    EXPECT_FALSE(QuitRequested());
+    ScriptQuitRequest();
+    ScriptIdle(1);
+    EXPECT_EQ(ScriptStepsLeft(), 2u);
+    PollHost();
+    EXPECT_TRUE(QuitRequested());
+    ClearQuitRequest();
+    EXPECT_FALSE(QuitRequested());
+    SetDisplayTitle("nledit - doc.nl");
+    EXPECT_EQ(DisplayTitle(), "nledit - doc.nl");
+}
+
+TEST(HeadlessTest, StepsAreCountedPerPoll)
+{
+    HeadlessStart();
+    ScriptText("ab\xC3\xA9");   // three characters
+    ScriptClick(10, 20);        // move, down, up
+    ScriptIdle(4);
+    ScriptKey('c');
+    ScriptExtendedKey(ScanDown);
+    ScriptBreak();
+    ScriptMouseMove(1, 1);
+    ScriptMouseButton(1, true);
+    EXPECT_EQ(ScriptStepsLeft(), 3u + 3u + 4u + 5u);
+    for (size_t left = ScriptStepsLeft(); left > 0; --left) {
+        PollHost();
+        EXPECT_EQ(ScriptStepsLeft(), left - 1);
+    }
+    EXPECT_THROW(PollHost(), ScriptExhausted);
+    EXPECT_THROW(PollHost(), ScriptExhausted);
+    ScriptIdle(0);
+    EXPECT_THROW(PollHost(), ScriptExhausted);
+}
+
+TEST(HeadlessTest, ButtonStaysDownUntilItsUpStep)
+{
+    HeadlessStart();
+    ASSERT_TRUE(MouseReset());
+    ScriptClick(30, 40);
+    ScriptMouseButton(1, true);
+    ScriptIdle(2);
+    ScriptMouseButton(1, false);
+    ScriptIdle(1);
+    std::vector<uint8_t> seen;
+    int16_t x = 0, y = 0;
+    uint8_t button = ButtonNone;
+    while (ScriptStepsLeft() > 0) {
+        MouseRead(x, y, button);
+        seen.push_back(button);
+    }
+    EXPECT_EQ(x, 30);
+    EXPECT_EQ(y, 40);
+    EXPECT_EQ(seen, (std::vector<uint8_t>{ButtonNone, ButtonLeft, ButtonNone, ButtonRight, ButtonRight,
+                                          ButtonRight, ButtonNone, ButtonNone}));
+}
+
+TEST(HeadlessTest, ClockAdvancesPerPollAndByDelayWithoutTakingSteps)
+{
+    HeadlessStart();
+    ScriptIdle(20);
+    for (int i = 0; i < 20; ++i)
+        PollHost();
+    // Within those polls, the one after the first waited for input that did not come.
+    EXPECT_EQ(HeadlessClockMs(), 20 * HeadlessPollUs / 1000 + IdleWaitMs);
+    ScriptIdle(1);
+    Delay(200);
+    EXPECT_EQ(ScriptStepsLeft(), 1u);
+    EXPECT_EQ(HeadlessClockMs(), 201u + IdleWaitMs);
+}
+
+TEST(HeadlessTest, IdlePollsAddTheWaitTheyAskForAndEveryPollTakesItsStep)
+{
+    HeadlessStart();
+    const size_t polls = FirstLongPoll + 10;
+    ScriptIdle(int(polls));
+    for (size_t i = 0; i < polls; ++i)
+        PollHost();
+    EXPECT_EQ(ScriptStepsLeft(), 0u);
+    EXPECT_EQ(HeadlessClockMs(), (polls * HeadlessPollUs) / 1000 + IdleWaitMs + 10u * LongWaitMs);
+    // A poll that brings input does not wait, nor does the one after it.
+    ScriptKey('a');
+    ScriptIdle(1);
+    uint64_t before = HeadlessClockMs();
+    PollHost();
+    PollHost();
+    EXPECT_LE(HeadlessClockMs() - before, 1u);
+}
+
+TEST(HeadlessTest, StartResetsEveryDevice)
+{
+    HeadlessStart();
+    KeyboardPut('a', 0);
+    RequestQuit();
+    ScriptIdle(5);
+    PollHost();
+    Host().ConsoleLine("line");
+    Host().ErrorLine("error");
+    Host().ConsoleClear();
+    MouseDriverMove(5, 5);
+
+    HeadlessConfig config;
+    config.MousePresent = false;
+    HeadlessStart(config);
+    EXPECT_EQ(ScriptStepsLeft(), 0u);
+    EXPECT_EQ(HeadlessClockMs(), 0u);
+    EXPECT_FALSE(QuitRequested());
+    EXPECT_TRUE(HeadlessConsole().empty());
+    EXPECT_TRUE(HeadlessErrors().empty());
+    EXPECT_EQ(HeadlessConsoleClears(), 0);
+    EXPECT_FALSE(MouseDriver.Installed);
+    EXPECT_EQ(MouseDriver.X, 0);
+    EXPECT_STREQ(Host().Name, "headless");
+    EXPECT_FALSE(Host().DetectMouse());
+    ScriptIdle(1);
+    EXPECT_FALSE(KeyWaiting());
+}
+
+TEST(HeadlessTest, DeviceSettingsReachTheHostTable)
+{
+    HeadlessConfig config;
+    config.DisplayPresent = false;
+    config.DisplayOpens = false;
+    HeadlessStart(config);
+    EXPECT_TRUE(Host().DetectMouse());
+    EXPECT_FALSE(Host().DetectDisplay());
+    EXPECT_FALSE(Host().EnterGraphics());
+    HeadlessStart();
+    EXPECT_TRUE(Host().DetectDisplay());
+    EXPECT_TRUE(Host().EnterGraphics());
+}
+
+TEST(HeadlessTest, FrameReadsAndSavesTheEmulatedScreen)
+{
+    HeadlessStart();
+    VgaStorePixel(0, 0, 15);
+    VgaStorePixel(639, 479, 1);
+    EXPECT_EQ(FramePixel(0, 0), 15);
+    EXPECT_EQ(FramePixel(1, 0), 0);
+    EXPECT_EQ(FramePixel(639, 479), 1);
+
+    std::string path = ::testing::TempDir() + "nledit-frame.ppm";
+    ASSERT_TRUE(SaveFramePpm(path));
+    std::ifstream in(path, std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    std::string header = "P6\n640 480\n255\n";
+    ASSERT_EQ(data.size(), header.size() + 640u * 480u * 3u);
+    EXPECT_EQ(data.substr(0, header.size()), header);
+    auto rgb = [&](size_t pixel) {
+        size_t at = header.size() + pixel * 3;
+        return (uint32_t(uint8_t(data[at])) << 16) | (uint32_t(uint8_t(data[at + 1])) << 8) | uint8_t(data[at + 2]);
+    };
+    EXPECT_EQ(rgb(0), VgaPalette[15]);
+    EXPECT_EQ(rgb(1), VgaPalette[0]);
+    EXPECT_EQ(rgb(640u * 480u - 1), VgaPalette[1]);
+    EXPECT_FALSE(SaveFramePpm("/nonexistent-folder/frame.ppm"));
+}
+
+} // namespace

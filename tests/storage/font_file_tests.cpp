@@ -1,0 +1,201 @@
+// Tests of the font file: its exact layout, loading with its refusals, and saving.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "session/editor_state.h"
+#include "formats/encoding.h"
+#include "storage/font_file.h"
+#include "formats/glyph_font.h"
+#include "storage/save_support.h"
+#include "support/temp_dir.h"
+#include "graphics/graph.h"
+#include "machine/host.h"
+#include "hosts/host_headless.h"
+#include "machine/mouse.h"
+
+namespace {
+
+const std::string NotFound = " Fonte non trouv\x82" "e (FONT.)";
+const std::string NotAFont = " Fonte non correcte (ou fichier non binaire)";
+
+// A pattern that uses every bit of the row bytes, bits 6 and 7 included.
+uint8_t Pattern(int code, int row) { return static_cast<uint8_t>((code * 8 + row) * 37 + code / 3); }
+
+void FillPattern()
+{
+    for (int code = 0; code < GlyphCount; code++)
+        for (int row = 1; row <= GlyphRows; row++)
+            GlyphFont[code][row] = Pattern(code, row);
+}
+
+class FontFileTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        HeadlessStart();
+        EditorState = EditorStateData{};
+        std::memset(GlyphFont, 0, sizeof GlyphFont);
+    }
+    // Loads "FONT." of the test directory; returns the exit code if the program ended, else -1.
+    static int LoadOrExit()
+    {
+        try {
+            LoadFont();
+        } catch (const ProgramExit& exit) {
+            return exit.Code;
+        }
+        return -1;
+    }
+    int Load(const std::vector<uint8_t>& bytes)
+    {
+        WriteBytes("FONT.", bytes);
+        return LoadOrExit();
+    }
+
+    TempDir Dir;
+    ChangeDir Here{Dir.Path};
+};
+
+TEST_F(FontFileTest, BytesFollowTheLayout)
+{
+    FillPattern();
+    std::vector<uint8_t> bytes = FontFileBytes();
+    ASSERT_EQ(bytes.size(), static_cast<size_t>(FontFileSize));
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 18),
+              HexBytes("48 50 48 50 34 38 2D 53 1E 2B F0 00 01 00 08 80 00 00"));
+    for (int code = 0; code < GlyphCount; code++)
+        for (int row = 1; row <= GlyphRows; row++)
+            ASSERT_EQ(bytes[FontRowsOffset + 8 * code + row - 1], Pattern(code, row)) << code << "," << row;
+}
+
+TEST_F(FontFileTest, RoundTripKeepsEveryBit)
+{
+    FillPattern();
+    std::vector<uint8_t> bytes = FontFileBytes();
+    std::memset(GlyphFont, 0, sizeof GlyphFont);
+    ASSERT_EQ(Load(bytes), -1);
+    for (int code = 0; code < GlyphCount; code++)
+        for (int row = 1; row <= GlyphRows; row++)
+            ASSERT_EQ(GlyphFont[code][row], Pattern(code, row)) << code << "," << row;
+    EXPECT_TRUE(HeadlessConsole().empty());
+}
+
+TEST_F(FontFileTest, LooseFilesStillLoad)
+{
+    FillPattern();
+    const std::vector<uint8_t> good = FontFileBytes();
+    std::vector<uint8_t> versionE = good;
+    versionE[7] = 'E';
+    std::vector<uint8_t> longer = good;
+    longer.insert(longer.end(), 100, 0xAB);
+    std::vector<uint8_t> cut(good.begin(), good.begin() + FontRowsOffset + 8 * 3 + 2);   // glyph 3 row 2 is last
+    struct Case {
+        const char* Name;
+        std::vector<uint8_t> Bytes;
+        int KnownRows;   // row bytes present in the file; the rest read as 26
+    };
+    for (const Case& c : {Case{"any version letter", versionE, 2048}, Case{"more data after", longer, 2048},
+                          Case{"cut short", cut, 26}, Case{"header only", std::vector<uint8_t>(good.begin(), good.begin() + 18), 0}}) {
+        SCOPED_TRACE(c.Name);
+        std::memset(GlyphFont, 0, sizeof GlyphFont);
+        ASSERT_EQ(Load(c.Bytes), -1);
+        for (int i = 0; i < 2048; i++) {
+            int code = i / 8, row = i % 8 + 1;
+            ASSERT_EQ(GlyphFont[code][row], i < c.KnownRows ? Pattern(code, row) : 26) << code << "," << row;
+        }
+    }
+}
+
+TEST_F(FontFileTest, RefusalsPrintTheirMessageAndEndWithZero)
+{
+    FillPattern();
+    const std::vector<uint8_t> good = FontFileBytes();
+    auto changed = [&](size_t offset, uint8_t value) {
+        std::vector<uint8_t> bytes = good;
+        bytes[offset] = value;
+        return bytes;
+    };
+    struct Case {
+        const char* Name;
+        std::vector<uint8_t> Bytes;
+    };
+    const Case cases[] = {
+        {"empty file", {}},
+        {"shorter than the headers", std::vector<uint8_t>(good.begin(), good.begin() + 17)},
+        {"header in lower case", changed(1, 'p')},
+        {"other height", changed(14, 0x07)},
+        {"other width", changed(16, 0x10)},
+        {"other object type", changed(8, 0x1F)},
+        {"a document file", HexBytes("48 50 48 50 34 38 2D 53 9D 2D E0 61 23 2C 2A 50 00 00")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        HeadlessStart();
+        EXPECT_EQ(Load(c.Bytes), 0);
+        EXPECT_EQ(HeadlessConsole(), (std::vector<std::string>{"", NotAFont, ""}));
+    }
+}
+
+TEST_F(FontFileTest, MissingOrReadOnlyFontIsNotFound)
+{
+    EXPECT_EQ(LoadOrExit(), 0);
+    EXPECT_EQ(HeadlessConsole(), (std::vector<std::string>{"", NotFound, ""}));
+
+    HeadlessStart();
+    FillPattern();
+    WriteBytes("FONT.", FontFileBytes());
+    chmod("FONT.", 0444);
+    EXPECT_EQ(LoadOrExit(), 0);
+    EXPECT_EQ(HeadlessConsole(), (std::vector<std::string>{"", NotFound, ""}));
+}
+
+TEST_F(FontFileTest, ReadFailureIsARunTimeError)
+{
+    symlink("/proc/self/mem", "FONT.");
+    EXPECT_EQ(LoadOrExit(), 100);
+    EXPECT_EQ(HeadlessConsole(), (std::vector<std::string>{"Runtime error 100 at LoadFont."}));
+}
+
+class SaveFontTest : public FontFileTest {
+protected:
+    void SetUp() override
+    {
+        FontFileTest::SetUp();
+        PrepareScreenForSave();
+        FillPattern();
+        EditorState.FileModified = EditorState.FileMarkShown = true;
+        EditorState.FontModified = EditorState.FontMarkShown = true;
+    }
+    static int SaveAndClose() { return ::SaveAndClose(SaveFont); }
+};
+
+TEST_F(SaveFontTest, SuccessWritesAllBytesAndClearsTheFontState)
+{
+    WriteBytes("FONT.", {1, 2, 3});
+    for (int pass = 1; pass <= 2; pass++) {   // a second save with no change writes the same bytes
+        SCOPED_TRACE(pass);
+        EditorState.FontModified = EditorState.FontMarkShown = true;
+        EXPECT_EQ(SaveAndClose(), 1);
+        EXPECT_EQ(ReadBytes("FONT."), FontFileBytes());
+        EXPECT_FALSE(EditorState.FontModified);
+        EXPECT_FALSE(EditorState.FontMarkShown);
+        EXPECT_TRUE(EditorState.FileModified && EditorState.FileMarkShown);
+        EXPECT_TRUE(MousePointerVisible());
+    }
+}
+
+TEST_F(SaveFontTest, FailureKeepsTheOldFileAndTheFontState)
+{
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    WriteBytes("FONT.", old);
+    chmod("FONT.", 0444);
+    EXPECT_EQ(SaveAndClose(), 0);
+    EXPECT_EQ(ReadBytes("FONT."), old);
+    EXPECT_TRUE(EditorState.FontModified);
+    EXPECT_TRUE(EditorState.FontMarkShown);
+    EXPECT_EQ(GlyphFont[65][1], Pattern(65, 1));
+    EXPECT_TRUE(MousePointerVisible());
+}
+
+}  // namespace
