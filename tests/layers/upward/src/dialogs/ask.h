@@ -1,0 +1,2 @@
+// A dialog.
+#pragma once

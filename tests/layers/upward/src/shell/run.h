@@ -1,0 +1,2 @@
+// The shell.
+#pragma once
