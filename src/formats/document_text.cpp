@@ -1,0 +1,300 @@
+// The document as readable UTF-8 text: a line per document line, attributes and codes as escapes.
+#include "formats/document_text.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "formats/charset.h"
+#include "formats/document_file.h"
+
+namespace {
+
+constexpr uint8_t Blank = 32;
+constexpr uint8_t Backslash = 92;
+constexpr int TabStop = 8;
+
+// The calculator's translation codes for its ASCII transfers.
+struct HpCode {
+    uint8_t Code;      // calculator code
+    const char* Name;  // the two characters after the backslash
+};
+constexpr HpCode HpCodes[] = {
+    {128, "<)"}, {129, "x-"}, {130, ".V"}, {131, "v/"}, {132, ".S"}, {133, "GS"}, {134, "|>"},
+    {135, "pi"}, {136, ".d"}, {137, "<="}, {138, ">="}, {139, "=/"}, {140, "Ga"}, {141, "->"},
+    {142, "<-"}, {143, "|v"}, {144, "|^"}, {145, "Gg"}, {146, "Gd"}, {147, "Ge"}, {148, "Gn"},
+    {149, "Gh"}, {150, "Gl"}, {151, "Gr"}, {152, "Gs"}, {153, "Gt"}, {154, "Gw"}, {155, "GD"},
+    {156, "PI"}, {157, "GW"}, {158, "[]"}, {159, "oo"}, {171, "<<"}, {176, "^o"}, {187, ">>"},
+    {215, ".x"}, {216, "0/"}, {223, "Gb"}, {247, ":-"},
+};
+
+int16_t LastNonBlankOf(const DocumentBuffer& document, int line)
+{
+    for (int16_t column = MaxColumns; column >= 1; --column)
+        if (document.Text[column][line] != Blank)
+            return column;
+    return 0;
+}
+
+std::string DecimalEscape(uint8_t code)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "\\%03u", unsigned{code});
+    return text;
+}
+
+std::string CodeText(uint8_t code, bool hp)
+{
+    if (code == Backslash)
+        return "\\\\";
+    if (hp) {
+        if (code >= 32 && code <= 126)
+            return std::string(1, static_cast<char>(code));
+        if (const char* name = HpTranslation(code))
+            return std::string("\\") + name;
+        return DecimalEscape(code);
+    }
+    std::string utf8 = CalcCodeToUtf8(code);
+    return utf8.empty() ? DecimalEscape(code) : utf8;
+}
+
+// A code read from a line, with the input column it came from.
+struct ReadCode {
+    uint8_t Code;  // calculator code
+    int Column;    // character of the input line, from 1
+};
+
+// A line of input turned into its attributes and codes.
+struct ReadLine {
+    bool Bold = false, Underline = false, Inverse = false;  // attribute escapes at its start
+    std::vector<ReadCode> Codes;                           // its characters, tabs expanded
+};
+
+bool Refuse(TextRefusal& refusal, int line, int column, const std::string& message)
+{
+    refusal = TextRefusal{line, column, message};
+    return false;
+}
+
+char32_t PointAt(const std::vector<TextChar>& chars, size_t i)
+{
+    return i < chars.size() ? chars[i].Source.Point : 0;
+}
+
+bool IsDigit(char32_t point) { return point >= '0' && point <= '9'; }
+
+// The code of the escape that starts at the backslash chars[i], and its length in characters;
+// length 0 when the backslash starts none.
+size_t ReadEscape(const std::vector<TextChar>& chars, size_t i, uint8_t& code)
+{
+    char32_t a = PointAt(chars, i + 1), b = PointAt(chars, i + 2), c = PointAt(chars, i + 3);
+    if (a == '\\') {
+        code = Backslash;
+        return 2;
+    }
+    if (IsDigit(a) && IsDigit(b) && IsDigit(c)) {
+        unsigned value = (a - '0') * 100 + (b - '0') * 10 + (c - '0');
+        if (value <= 255) {
+            code = static_cast<uint8_t>(value);
+            return 4;
+        }
+    }
+    for (const HpCode& hp : HpCodes)
+        if (a == static_cast<unsigned char>(hp.Name[0]) && b == static_cast<unsigned char>(hp.Name[1])) {
+            code = hp.Code;
+            return 3;
+        }
+    return 0;
+}
+
+std::string CodePointName(char32_t point)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(point));
+    return name;
+}
+
+bool ReadInputLine(std::string_view bytes, int number, ReadLine& line, TextRefusal& refusal)
+{
+    std::vector<TextChar> chars = TextToCalcCodes(bytes);
+    size_t i = 0;
+    for (; PointAt(chars, i) == '\\'; i += 2) {
+        char32_t letter = PointAt(chars, i + 1);
+        if (letter == 'B')
+            line.Bold = true;
+        else if (letter == 'U')
+            line.Underline = true;
+        else if (letter == 'I')
+            line.Inverse = true;
+        else
+            break;
+    }
+    while (i < chars.size()) {
+        const TextChar& c = chars[i];
+        int column = static_cast<int>(i) + 1;
+        if (!c.Source.Valid) {
+            char message[96];
+            std::snprintf(message, sizeof message, "byte 0x%02X is not UTF-8; save the text as UTF-8",
+                          static_cast<unsigned>(static_cast<uint8_t>(bytes[c.Source.Offset])));
+            return Refuse(refusal, number, column, message);
+        }
+        if (c.Source.Point == '\t') {
+            do
+                line.Codes.push_back(ReadCode{Blank, column});
+            while (line.Codes.size() % TabStop != 0);
+            ++i;
+            continue;
+        }
+        uint8_t code = 0;
+        size_t length = c.Source.Point == '\\' ? ReadEscape(chars, i, code) : 0;
+        if (c.Source.Point == '\\' && length == 0) {
+            code = Backslash;
+            length = 1;
+        } else if (length == 0) {
+            if (c.Code == NoCalcCode)
+                return Refuse(refusal, number, column,
+                              "the character " + CodePointName(c.Source.Point) +
+                                  " has no calculator code; replace it or write a code as \\NNN");
+            code = static_cast<uint8_t>(c.Code);
+            length = 1;
+        }
+        if (code == LineEndByte)
+            return Refuse(refusal, number, column, "code 10 would end the line in the document file; start a new line instead");
+        if (!line.Codes.empty() && line.Codes.back().Code == MarkByte && (code == 'B' || code == 'U' || code == 'I'))
+            return Refuse(refusal, number, line.Codes.back().Column,
+                          std::string("code 11 followed by ") + static_cast<char>(code) +
+                              " would be read back as a line attribute; put something between them");
+        line.Codes.push_back(ReadCode{code, column});
+        i += length;
+    }
+    while (!line.Codes.empty() && line.Codes.back().Code == Blank)
+        line.Codes.pop_back();
+    return true;
+}
+
+size_t LeadingBlanks(const std::vector<ReadCode>& codes)
+{
+    size_t n = 0;
+    while (n < codes.size() && codes[n].Code == Blank)
+        ++n;
+    return n;
+}
+
+// Splits a long line at blanks into lines of at most 44 characters, each with the first one's
+// indentation; a word longer than a line is cut at 44.
+std::vector<std::vector<ReadCode>> WrapLine(std::vector<ReadCode> codes)
+{
+    std::vector<std::vector<ReadCode>> lines;
+    const size_t width = static_cast<size_t>(MaxColumns);
+    size_t indent = LeadingBlanks(codes);
+    if (indent >= width / 2) {   // too deep to repeat: the lines start at the left
+        codes.erase(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(indent));
+        indent = 0;
+    }
+    std::vector<ReadCode> indentation(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(indent));
+    while (codes.size() > width) {
+        size_t cut = width;   // first character of the next line
+        size_t blank = width;
+        while (blank > indent && codes[blank].Code != Blank)
+            --blank;
+        if (blank > indent)
+            cut = blank;
+        std::vector<ReadCode> head(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(cut));
+        while (!head.empty() && head.back().Code == Blank)
+            head.pop_back();
+        lines.push_back(head);
+        size_t rest = cut;
+        while (rest < codes.size() && codes[rest].Code == Blank)
+            ++rest;
+        std::vector<ReadCode> next = indentation;
+        next.insert(next.end(), codes.begin() + static_cast<std::ptrdiff_t>(rest), codes.end());
+        codes = next;
+    }
+    lines.push_back(codes);
+    return lines;
+}
+
+} // namespace
+
+const char* HpTranslation(uint8_t code)
+{
+    for (const HpCode& hp : HpCodes)
+        if (hp.Code == code)
+            return hp.Name;
+    return nullptr;
+}
+
+DocumentBuffer BlankDocument()
+{
+    DocumentBuffer document{};
+    for (auto& column : document.Text)
+        for (uint8_t& cell : column)
+            cell = Blank;
+    document.LastLine = 1;
+    return document;
+}
+
+std::string DocumentToText(const DocumentBuffer& document, const DocumentTextOptions& options)
+{
+    int lastLine = 0;
+    for (int line = 1; line <= MaxLines; ++line)
+        if (LastNonBlankOf(document, line) != 0)
+            lastLine = line;
+    std::string text;
+    for (int line = 1; line <= lastLine; ++line) {
+        int16_t last = LastNonBlankOf(document, line);
+        if (last != 0) {
+            text += document.Bold[line] ? "\\B" : "";
+            text += document.Underline[line] ? "\\U" : "";
+            text += document.Inverse[line] ? "\\I" : "";
+        }
+        for (int16_t column = 1; column <= last; ++column)
+            text += CodeText(document.Text[column][line], options.Hp);
+        text += '\n';
+    }
+    return text;
+}
+
+bool DocumentFromText(std::string_view text, const DocumentTextOptions& options, DocumentBuffer& document,
+                      TextRefusal& refusal)
+{
+    document = BlankDocument();
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark)
+        text.remove_prefix(ByteOrderMark.size());
+    int line = 0;   // document lines filled so far
+    int lastFilled = 1;
+    int number = 0;
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        std::string_view bytes = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (!bytes.empty() && bytes.back() == '\r')
+            bytes.remove_suffix(1);
+        ++number;
+        ReadLine read;
+        if (!ReadInputLine(bytes, number, read, refusal))
+            return false;
+        if (read.Codes.size() > static_cast<size_t>(MaxColumns) && !options.Wrap)
+            return Refuse(refusal, number, read.Codes[MaxColumns].Column,
+                          "the line has " + std::to_string(read.Codes.size()) +
+                              " characters, at most 44 fit; shorten it or use --wrap");
+        for (const std::vector<ReadCode>& codes : WrapLine(read.Codes)) {
+            if (line == MaxLines) {
+                if (codes.empty())
+                    continue;
+                return Refuse(refusal, number, codes.front().Column,
+                              "the document would have more than 496 lines; split the text into two documents");
+            }
+            ++line;
+            if (!codes.empty())
+                lastFilled = line;
+            for (size_t i = 0; i < codes.size(); ++i)
+                document.Text[i + 1][line] = codes[i].Code;
+            document.Bold[line] = read.Bold;
+            document.Underline[line] = read.Underline;
+            document.Inverse[line] = read.Inverse;
+        }
+    }
+    document.LastLine = static_cast<int16_t>(lastFilled);
+    return true;
+}

@@ -1,0 +1,35 @@
+// The document as readable UTF-8 text: a line per document line, attributes and codes as escapes.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "document/document.h"
+
+// Where and why a text was refused; line and column count from 1, columns in characters.
+struct TextRefusal {
+    int Line;             // line of the input
+    int Column;           // character of that line
+    std::string Message;  // what is wrong and what to do
+};
+
+// How text is read and written.
+struct DocumentTextOptions {
+    bool Hp = false;    // write 7-bit ASCII with the calculator's translation codes
+    bool Wrap = false;  // wrap a line longer than 44 characters at a blank instead of refusing it
+};
+
+// A document with every cell blank and no attributes, as the editor starts.
+DocumentBuffer BlankDocument();
+
+// The text of lines 1 to the last non-blank line. A line starts with \B, \U, \I for its
+// attributes; codes without a character are \NNN, a backslash is \\; trailing blanks are left out.
+std::string DocumentToText(const DocumentBuffer& document, const DocumentTextOptions& options);
+
+// Reads text into document (made blank first). Tabs go to stops of 8, CR LF ends a line, the
+// escapes above and the calculator's translation codes are understood, and a backslash that
+// starts no escape is itself. False with the place and reason of the first refusal.
+bool DocumentFromText(std::string_view text, const DocumentTextOptions& options, DocumentBuffer& document,
+                      TextRefusal& refusal);
+
+// The calculator's ASCII name of a code ("pi" for 135), without its backslash, or nullptr.
+const char* HpTranslation(uint8_t code);

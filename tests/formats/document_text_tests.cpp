@@ -1,0 +1,274 @@
+// Tests of the document text format: writing, reading, escapes, wrapping and each refusal.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+#include "formats/document_text.h"
+
+namespace {
+
+// A line of a test document: its codes from column 1 and its attributes.
+struct Line {
+    std::string Codes;  // bytes are calculator codes
+    bool Bold = false, Underline = false, Inverse = false;
+};
+
+DocumentBuffer MakeDocument(const std::vector<Line>& lines)
+{
+    DocumentBuffer document = BlankDocument();
+    for (size_t l = 0; l < lines.size(); ++l) {
+        for (size_t c = 0; c < lines[l].Codes.size(); ++c)
+            document.Text[c + 1][l + 1] = static_cast<uint8_t>(lines[l].Codes[c]);
+        document.Bold[l + 1] = lines[l].Bold;
+        document.Underline[l + 1] = lines[l].Underline;
+        document.Inverse[l + 1] = lines[l].Inverse;
+    }
+    document.LastLine = static_cast<int16_t>(lines.empty() ? 1 : lines.size());
+    return document;
+}
+
+// The codes of a line without its trailing blanks.
+std::string LineCodes(const DocumentBuffer& document, int line)
+{
+    std::string codes;
+    for (int column = 1; column <= MaxColumns; ++column)
+        codes += static_cast<char>(document.Text[column][line]);
+    return codes.substr(0, codes.find_last_not_of(' ') + 1);
+}
+
+DocumentBuffer Read(const std::string& text, bool wrap = false)
+{
+    DocumentBuffer document;
+    TextRefusal refusal{};
+    DocumentTextOptions options;
+    options.Wrap = wrap;
+    EXPECT_TRUE(DocumentFromText(text, options, document, refusal))
+        << refusal.Line << ":" << refusal.Column << ": " << refusal.Message;
+    return document;
+}
+
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    return info.param.Name;
+}
+
+struct WriteCase {
+    const char* Name;
+    std::vector<Line> Lines;  // the document
+    std::string Text;         // its text
+    std::string HpText;       // its text with --hp
+};
+void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.Name; }
+
+class DocumentToTextTest : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(DocumentToTextTest, WritesAndReadsBack)
+{
+    DocumentBuffer document = MakeDocument(GetParam().Lines);
+    DocumentTextOptions hp;
+    hp.Hp = true;
+    EXPECT_EQ(DocumentToText(document, {}), GetParam().Text);
+    EXPECT_EQ(DocumentToText(document, hp), GetParam().HpText);
+    for (const std::string& text : {GetParam().Text, GetParam().HpText}) {
+        SCOPED_TRACE(text);
+        DocumentBuffer back = Read(text);
+        for (size_t l = 0; l < GetParam().Lines.size(); ++l) {
+            int line = static_cast<int>(l) + 1;
+            const Line& want = GetParam().Lines[l];
+            EXPECT_EQ(LineCodes(back, line), want.Codes.substr(0, want.Codes.find_last_not_of(' ') + 1));
+            if (want.Codes.find_first_not_of(' ') != std::string::npos) {
+                EXPECT_EQ(back.Bold[line] != 0, want.Bold);
+                EXPECT_EQ(back.Underline[line] != 0, want.Underline);
+                EXPECT_EQ(back.Inverse[line] != 0, want.Inverse);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, DocumentToTextTest,
+    ::testing::Values(
+        WriteCase{"Empty", {}, "", ""},
+        WriteCase{"AllBlankLinesWithFlags", {{"   ", true, true, true}, {""}}, "", ""},
+        WriteCase{"TrailingBlanksLeftOut", {{"  ab  "}}, "  ab\n", "  ab\n"},
+        WriteCase{"AttributesInFixedOrder", {{"x", true, true, true}}, "\\B\\U\\Ix\n", "\\B\\U\\Ix\n"},
+        WriteCase{"BlankLineInsideKeepsNoFlags", {{"a"}, {"", true}, {"b", false, true}}, "a\n\n\\Ub\n",
+                  "a\n\n\\Ub\n"},
+        WriteCase{"BackslashDoubled", {{"\\B\\pi\\"}}, "\\\\B\\\\pi\\\\\n", "\\\\B\\\\pi\\\\\n"},
+        WriteCase{"CodesWithoutCharacter", {{std::string("\x00\x0B\x1E", 3)}}, "\\000\\011\\030\n",
+                  "\\000\\011\\030\n"},
+        WriteCase{"XBarAfterX", {{"x\x81x"}}, "xx\u0305x\n", "x\\x-x\n"},
+        WriteCase{"Symbols", {{"\x85\x87\x8D\xE9\x1F\x7F\xAB"}}, "\u03A3\u03C0\u2192\u00E9\u2026\u2592\u00AB\n",
+                  "\\GS\\pi\\->\\233\\031\\127\\<<\n"},
+        WriteCase{"FullLine", {{std::string(44, 'w')}}, std::string(44, 'w') + "\n", std::string(44, 'w') + "\n"}),
+    CaseName<WriteCase>);
+
+// Every code survives both forms of text, whatever its neighbours.
+TEST(DocumentText, EveryCodeRoundTripsInBothForms)
+{
+    std::vector<Line> lines;
+    for (int code = 0; code < 256; code += 40) {
+        std::string codes;
+        for (int c = code; c < code + 40 && c < 256; ++c)
+            codes += static_cast<char>(c == 10 || c == 11 ? 'x' : c);   // 10 and 11 have tests of their own
+        lines.push_back({codes});
+    }
+    DocumentBuffer document = MakeDocument(lines);
+    for (bool hp : {false, true}) {
+        SCOPED_TRACE(hp ? "hp" : "utf-8");
+        DocumentTextOptions options;
+        options.Hp = hp;
+        std::string text = DocumentToText(document, options);
+        if (hp) {
+            for (char c : text)
+                ASSERT_LT(static_cast<unsigned char>(c), 128u);
+        }
+        DocumentBuffer back = Read(text);
+        for (size_t l = 0; l < lines.size(); ++l)
+            EXPECT_EQ(LineCodes(back, static_cast<int>(l) + 1), lines[l].Codes.substr(0, lines[l].Codes.find_last_not_of(' ') + 1));
+    }
+}
+
+struct ReadCase {
+    const char* Name;
+    std::string Text;          // input
+    std::vector<Line> Lines;   // the document it gives
+};
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.Name; }
+
+class DocumentFromTextTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(DocumentFromTextTest, Reads)
+{
+    DocumentBuffer document = Read(GetParam().Text);
+    for (size_t l = 0; l < GetParam().Lines.size() + 2 && l < static_cast<size_t>(MaxLines); ++l) {
+        int line = static_cast<int>(l) + 1;
+        SCOPED_TRACE("line " + std::to_string(line));
+        Line want = l < GetParam().Lines.size() ? GetParam().Lines[l] : Line{};
+        EXPECT_EQ(LineCodes(document, line), want.Codes);
+        EXPECT_EQ(document.Bold[line] != 0, want.Bold);
+        EXPECT_EQ(document.Underline[line] != 0, want.Underline);
+        EXPECT_EQ(document.Inverse[line] != 0, want.Inverse);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DocumentFromTextTest,
+    ::testing::Values(
+        ReadCase{"PlainText", "Hello\nworld", {{"Hello"}, {"world"}}},
+        ReadCase{"CrLf", "a\r\nb\r\n", {{"a"}, {"b"}}},
+        ReadCase{"ByteOrderMark", "\xEF\xBB\xBFok\n", {{"ok"}}},
+        ReadCase{"TabStops", "\tx\nab\tc", {{"        x"}, {"ab      c"}}},
+        ReadCase{"AttributesAnyOrderOnlyAtStart", "\\I\\Bt\\U\n", {{"t\\U", true, false, true}}},
+        ReadCase{"AttributeAfterTextIsLiteral", "a\\B\n", {{"a\\B"}}},
+        ReadCase{"LoneBackslashes", "\\ \\q \\9 \\\n", {{"\\ \\q \\9 \\"}}},
+        ReadCase{"DecimalEscapes", "\\065\\255\\000", {{std::string("A\xFF\x00", 3)}}},
+        ReadCase{"DecimalPast255IsLiteral", "\\256", {{"\\256"}}},
+        ReadCase{"TranslationCodesAlwaysRead", "\\<)\\x-\\pi\\PI\\0/\\:-\\oo", {{"\x80\x81\x87\x9C\xD8\xF7\x9F"}}},
+        ReadCase{"XWithMacron", "x\u0304=x\u0305", {{"\x81=\x81"}}},
+        ReadCase{"TrailingBlanksPast44", std::string(44, 'a') + "      \n", {{std::string(44, 'a')}}},
+        ReadCase{"MarkCodeNotBeforeALetter", "\\011x\\011", {{"\x0Bx\x0B"}}}),
+    CaseName<ReadCase>);
+
+struct RefusalCase {
+    const char* Name;
+    std::string Text;     // input
+    int Line, Column;     // where it is refused
+    std::string Says;     // part of the message
+};
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.Name; }
+
+class DocumentTextRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(DocumentTextRefusal, SaysWhereAndWhy)
+{
+    DocumentBuffer document;
+    TextRefusal refusal{};
+    ASSERT_FALSE(DocumentFromText(GetParam().Text, {}, document, refusal));
+    EXPECT_EQ(refusal.Line, GetParam().Line);
+    EXPECT_EQ(refusal.Column, GetParam().Column);
+    EXPECT_NE(refusal.Message.find(GetParam().Says), std::string::npos) << refusal.Message;
+}
+
+std::string ManyLines(int n)
+{
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        text += "l\n";
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, DocumentTextRefusal,
+    ::testing::Values(
+        RefusalCase{"LineOf45", "ok\n" + std::string(45, 'a'), 2, 45, "45 characters"},
+        RefusalCase{"LongAfterTabAndEscape", "\t\\065" + std::string(36, 'a'), 1, 41, "45 characters"},
+        RefusalCase{"LongCountsXBarOnce", std::string(43, 'a') + "x\u0305bc", 1, 45, "46 characters"},
+        RefusalCase{"Line497", ManyLines(496) + "x", 497, 1, "496 lines"},
+        RefusalCase{"NoCalculatorCode", "price: 5\u20AC", 1, 9, "U+20AC"},
+        RefusalCase{"ControlCharacter", "a\x01", 1, 2, "U+0001"},
+        RefusalCase{"LoneCarriageReturn", "a\rb", 1, 2, "U+000D"},
+        RefusalCase{"InvalidUtf8", "ok\ncaf\xE9", 2, 4, "0xE9"},
+        RefusalCase{"InvalidUtf8AfterXBar", "x\u0305\xC3", 1, 2, "0xC3"},
+        RefusalCase{"MarkThenAttributeLetter", "ab\\011B", 1, 3, "line attribute"},
+        RefusalCase{"LineEndCode", "a\\010b", 1, 2, "code 10"}),
+    CaseName<RefusalCase>);
+
+TEST(DocumentText, LineEndCodeHeldInTheDocumentIsWrittenAsAnEscape)
+{
+    EXPECT_EQ(DocumentToText(MakeDocument({{"a\nb"}}), {}), "a\\010b\n");
+}
+
+TEST(DocumentText, BlankLinesPast496AreNoRefusal)
+{
+    DocumentBuffer document = Read(ManyLines(496) + "\n  \n\t\n");
+    EXPECT_EQ(LineCodes(document, 496), "l");
+    EXPECT_EQ(document.LastLine, 496);
+}
+
+struct WrapCase {
+    const char* Name;
+    std::string Text;                // one long input line
+    std::vector<std::string> Lines;  // the lines it wraps into
+};
+void PrintTo(const WrapCase& c, std::ostream* out) { *out << c.Name; }
+
+class DocumentTextWrap : public ::testing::TestWithParam<WrapCase> {};
+
+TEST_P(DocumentTextWrap, BreaksAtABlank)
+{
+    DocumentBuffer document = Read("\\U" + GetParam().Text, true);
+    for (size_t l = 0; l < GetParam().Lines.size() + 1; ++l) {
+        int line = static_cast<int>(l) + 1;
+        bool filled = l < GetParam().Lines.size();
+        EXPECT_EQ(LineCodes(document, line), filled ? GetParam().Lines[l] : "") << "line " << line;
+        EXPECT_EQ(document.Underline[line] != 0, filled) << "line " << line;
+    }
+}
+
+const std::string Words = "one two three four five six seven eight nine ten eleven";   // 55 characters
+INSTANTIATE_TEST_SUITE_P(
+    Wraps, DocumentTextWrap,
+    ::testing::Values(
+        WrapCase{"AtTheLastBlankThatFits", Words, {"one two three four five six seven eight nine", "ten eleven"}},
+        WrapCase{"BlankRightAfterColumn44", std::string(44, 'a') + " b", {std::string(44, 'a'), "b"}},
+        WrapCase{"KeepsTheIndentation", "  " + Words, {"  one two three four five six seven eight", "  nine ten eleven"}},
+        WrapCase{"CutsAWordLongerThanALine", std::string(50, 'z'), {std::string(44, 'z'), std::string(6, 'z')}},
+        WrapCase{"RunOfBlanksAtTheBreak", std::string(40, 'a') + "      bbbb", {std::string(40, 'a'), "bbbb"}},
+        WrapCase{"ThreeLines", std::string(100, 'q'), {std::string(44, 'q'), std::string(44, 'q'), std::string(12, 'q')}}),
+    CaseName<WrapCase>);
+
+TEST(DocumentText, WrappingPast496LinesIsRefusedAtTheInputLine)
+{
+    DocumentBuffer document;
+    TextRefusal refusal{};
+    DocumentTextOptions options;
+    options.Wrap = true;
+    ASSERT_FALSE(DocumentFromText(ManyLines(495) + std::string(50, 'w'), options, document, refusal));
+    EXPECT_EQ(refusal.Line, 496);
+    EXPECT_EQ(refusal.Column, 45);
+}
+
+} // namespace
