@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "formats/charset.h"
-#include "formats/document_file.h"
 
 namespace {
 
 constexpr uint8_t Blank = 32;
 constexpr uint8_t Backslash = 92;
+constexpr uint8_t LineEndByte = 10;  // ends a line in the document file's string
+constexpr uint8_t MarkByte = 11;     // with B, U or I after it: a line attribute in that string
 constexpr int TabStop = 8;
 
 // The calculator's translation codes for its ASCII transfers.

@@ -1,0 +1,242 @@
+// BDF 2.1 bitmap fonts: the calculator font written as one, and any BDF font read into 6 x 8 cells.
+#include "formats/bdf.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <sstream>
+
+#include "formats/charset.h"
+
+const char* const CalcCharsetRegistry = "HP48";
+const char* const CalcCharsetEncoding = "1";
+
+namespace {
+
+constexpr int CellAscent = 7;  // rows of the cell above the calculator's baseline
+constexpr int PaddedWidth = 8; // a row of the calculator's BDF is one byte: 6 pixels, bits 6 and 7
+
+// The row byte of a BDF bitmap row: pixels left to right from bit 7.
+uint8_t ReverseBits(uint8_t b)
+{
+    uint8_t r = 0;
+    for (int i = 0; i < 8; ++i)
+        if ((b >> i & 1) != 0)
+            r = static_cast<uint8_t>(r | 0x80u >> i);
+    return r;
+}
+
+std::string GlyphName(int code)
+{
+    std::u32string text = CalcCodeToUnicode(static_cast<uint8_t>(code));
+    char name[16];
+    if (text.size() == 1)
+        std::snprintf(name, sizeof name, "uni%04X", static_cast<unsigned>(text[0]));
+    else if (code == CalcXBar)
+        std::snprintf(name, sizeof name, "xbar");
+    else
+        std::snprintf(name, sizeof name, "code%03d", code);
+    return name;
+}
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string Unquote(std::string value)
+{
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+bool Refuse(TextRefusal& refusal, int line, const std::string& message)
+{
+    refusal = TextRefusal{line, 1, message};
+    return false;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
+// How the glyphs' ENCODING values give calculator codes.
+enum class Mapping { Unicode, Calculator, Unknown };
+
+Mapping MappingOf(const BdfFont& font)
+{
+    std::string registry = Upper(font.Registry), encoding = Upper(font.Encoding);
+    if (registry == CalcCharsetRegistry)
+        return Mapping::Calculator;
+    if ((registry == "ISO10646" || registry == "ISO8859") && encoding == "1")
+        return Mapping::Unicode;   // Latin-1 codes are Unicode's first 256
+    return Mapping::Unknown;
+}
+
+} // namespace
+
+std::string FontToBdf(const GlyphSet& glyphs)
+{
+    std::string text =
+        "STARTFONT 2.1\n"
+        "COMMENT The HP 48 calculator font of nledit, written by nltool. ENCODING is the calculator code.\n"
+        "COMMENT Bits 6 and 7 of each row byte, kept by the editor but not shown, are the two padding bits of each row.\n"
+        "FONT -nledit-calculator-medium-r-normal--8-80-75-75-c-60-hp48-1\n"
+        "SIZE 8 75 75\n"
+        "FONTBOUNDINGBOX 6 8 0 -1\n"
+        "STARTPROPERTIES 17\n"
+        "FOUNDRY \"nledit\"\nFAMILY_NAME \"calculator\"\nWEIGHT_NAME \"medium\"\nSLANT \"r\"\n"
+        "SETWIDTH_NAME \"normal\"\nADD_STYLE_NAME \"\"\nPIXEL_SIZE 8\nPOINT_SIZE 80\nRESOLUTION_X 75\n"
+        "RESOLUTION_Y 75\nSPACING \"C\"\nAVERAGE_WIDTH 60\n";
+    text += std::string("CHARSET_REGISTRY \"") + CalcCharsetRegistry + "\"\nCHARSET_ENCODING \"" + CalcCharsetEncoding +
+            "\"\nFONT_ASCENT 7\nFONT_DESCENT 1\nDEFAULT_CHAR 32\nENDPROPERTIES\nCHARS 256\n";
+    for (int code = 0; code < GlyphCount; ++code) {
+        text += "STARTCHAR " + GlyphName(code) + "\nENCODING " + std::to_string(code) +
+                "\nSWIDTH 720 0\nDWIDTH 6 0\nBBX 6 8 0 -1\nBITMAP\n";
+        for (uint8_t row : glyphs.Rows[code]) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(ReverseBits(row)));
+            text += hex;
+            text += '\n';
+        }
+        text += "ENDCHAR\n";
+    }
+    return text + "ENDFONT\n";
+}
+
+bool ParseBdf(std::string_view text, BdfFont& font, TextRefusal& refusal)
+{
+    font = BdfFont{};
+    std::istringstream in{std::string(text)};
+    std::string line;
+    int number = 0;
+    int boxWidth = 0, boxHeight = 0, boxX = 0, boxY = 0;   // FONTBOUNDINGBOX, the default BBX
+    BdfGlyph* glyph = nullptr;
+    int bitmapRowsLeft = -1;   // rows of BITMAP still to read, -1 outside a bitmap
+    bool started = false, ended = false;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::istringstream words(line);
+        std::string keyword;
+        words >> keyword;
+        if (!started) {
+            if (keyword != "STARTFONT")
+                return Refuse(refusal, number, "a BDF font starts with STARTFONT");
+            started = true;
+            continue;
+        }
+        if (bitmapRowsLeft > 0) {
+            size_t bytes = static_cast<size_t>((glyph->Width + 7) / 8);
+            std::vector<uint8_t> row(bytes, 0);
+            if (keyword.size() < 2 * bytes)
+                return Refuse(refusal, number, "glyph " + glyph->Name + ": a bitmap row needs " +
+                                                   std::to_string(2 * bytes) + " hex digits");
+            for (size_t i = 0; i < 2 * bytes; ++i) {
+                int digit = HexDigit(keyword[i]);
+                if (digit < 0)
+                    return Refuse(refusal, number, "glyph " + glyph->Name + ": a bitmap row is hex digits");
+                row[i / 2] = static_cast<uint8_t>(row[i / 2] << 4 | digit);
+            }
+            glyph->Rows.push_back(row);
+            --bitmapRowsLeft;
+            continue;
+        }
+        if (keyword == "FONTBOUNDINGBOX") {
+            words >> boxWidth >> boxHeight >> boxX >> boxY;
+        } else if (keyword == "CHARSET_REGISTRY" || keyword == "CHARSET_ENCODING" || keyword == "FONT_ASCENT" ||
+                   keyword == "FONT_DESCENT") {
+            std::string value;
+            std::getline(words >> std::ws, value);
+            if (keyword == "CHARSET_REGISTRY")
+                font.Registry = Unquote(value);
+            else if (keyword == "CHARSET_ENCODING")
+                font.Encoding = Unquote(value);
+            else if (keyword == "FONT_ASCENT")
+                font.Ascent = std::atoi(value.c_str());
+            else
+                font.Descent = std::atoi(value.c_str());
+        } else if (keyword == "STARTCHAR") {
+            std::string name;
+            std::getline(words >> std::ws, name);
+            font.Glyphs.push_back(BdfGlyph{name, number, -1, boxWidth, boxHeight, boxX, boxY, {}});
+            glyph = &font.Glyphs.back();
+        } else if (keyword == "ENCODING" && glyph != nullptr) {
+            if (!(words >> glyph->Encoding))
+                return Refuse(refusal, number, "ENCODING needs a number");
+        } else if (keyword == "BBX" && glyph != nullptr) {
+            if (!(words >> glyph->Width >> glyph->Height >> glyph->XOffset >> glyph->YOffset) || glyph->Width < 0 ||
+                glyph->Height < 0 || glyph->Width > 256 || glyph->Height > 256)
+                return Refuse(refusal, number, "BBX needs a width and height from 0 to 256 and two offsets");
+        } else if (keyword == "BITMAP" && glyph != nullptr) {
+            bitmapRowsLeft = glyph->Height;
+        } else if (keyword == "ENDCHAR") {
+            if (glyph == nullptr || static_cast<int>(glyph->Rows.size()) != glyph->Height)
+                return Refuse(refusal, number, "ENDCHAR before the glyph's bitmap is complete");
+            glyph = nullptr;
+            bitmapRowsLeft = -1;
+        } else if (keyword == "ENDFONT") {
+            ended = true;
+            break;
+        }
+    }
+    if (!started)
+        return Refuse(refusal, 1, "a BDF font starts with STARTFONT");
+    if (bitmapRowsLeft > 0 || glyph != nullptr)
+        return Refuse(refusal, number, "the file ends inside glyph " + (glyph ? glyph->Name : std::string()));
+    if (!ended)
+        return Refuse(refusal, number, "the file ends without ENDFONT");
+    return true;
+}
+
+bool ImportBdf(const BdfFont& font, const GlyphSet& base, bool clip, BdfImport& import, std::string& message)
+{
+    Mapping mapping = MappingOf(font);
+    if (mapping == Mapping::Unknown) {
+        message = "the BDF's character set \"" + font.Registry + "-" + font.Encoding +
+                  "\" is not one that nltool knows: ISO10646-1, ISO8859-1 or " + CalcCharsetRegistry + "-" +
+                  CalcCharsetEncoding;
+        return false;
+    }
+    // The calculator's baseline: under row 7, or under row 8 for a font that has no descent.
+    const int ascent = font.Descent == 0 && font.Ascent >= 8 ? 8 : CellAscent;
+    const int columns = mapping == Mapping::Calculator ? PaddedWidth : GlyphWidth;
+    import.Glyphs = base;
+    std::fill(std::begin(import.Covered), std::end(import.Covered), false);
+    for (const BdfGlyph& glyph : font.Glyphs) {
+        int code = glyph.Encoding < 0 ? NoCalcCode
+                   : mapping == Mapping::Calculator ? (glyph.Encoding < GlyphCount ? glyph.Encoding : NoCalcCode)
+                                                    : CalcCodeFromUnicode(static_cast<char32_t>(glyph.Encoding));
+        if (code == NoCalcCode)
+            continue;
+        uint8_t rows[GlyphRows] = {};
+        const int width = mapping == Mapping::Calculator ? static_cast<int>(8 * ((glyph.Width + 7) / 8)) : glyph.Width;
+        for (int y = 0; y < glyph.Height; ++y)
+            for (int x = 0; x < width; ++x) {
+                if ((glyph.Rows[static_cast<size_t>(y)][static_cast<size_t>(x / 8)] >> (7 - x % 8) & 1) == 0)
+                    continue;
+                int column = glyph.XOffset + x;
+                int row = ascent - (glyph.YOffset + glyph.Height) + y;
+                if (column >= 0 && column < columns && row >= 0 && row < GlyphRows) {
+                    rows[row] = static_cast<uint8_t>(rows[row] | 1u << column);
+                    continue;
+                }
+                if (clip)
+                    continue;
+                message = "glyph \"" + glyph.Name + "\" (line " + std::to_string(glyph.Line) +
+                          ") does not fit in the 6 x 8 cell on the calculator's baseline; use --clip to cut it";
+                return false;
+            }
+        std::copy(std::begin(rows), std::end(rows), import.Glyphs.Rows[code]);
+        import.Covered[code] = true;
+    }
+    return true;
+}

@@ -1,0 +1,156 @@
+// Tests of BDF fonts: the calculator font written and read back, and foreign fonts placed in the cell.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
+
+#include "formats/bdf.h"
+
+namespace {
+
+bool Parse(const std::string& text, BdfFont& font)
+{
+    TextRefusal refusal{};
+    bool ok = ParseBdf(text, font, refusal);
+    EXPECT_TRUE(ok) << refusal.Line << ": " << refusal.Message;
+    return ok;
+}
+
+TEST(Bdf, CalculatorFontRoundTripsWithBits6And7)
+{
+    GlyphSet glyphs{};
+    for (int code = 0; code < GlyphCount; ++code)
+        for (int row = 0; row < GlyphRows; ++row)
+            glyphs.Rows[code][row] = static_cast<uint8_t>(code * 8 + row * 37);
+    BdfFont font;
+    ASSERT_TRUE(Parse(FontToBdf(glyphs), font));
+    EXPECT_EQ(font.Registry, "HP48");
+    EXPECT_EQ(font.Glyphs.size(), 256u);
+    BdfImport import;
+    std::string message;
+    ASSERT_TRUE(ImportBdf(font, GlyphSet{}, false, import, message)) << message;
+    EXPECT_EQ(0, std::memcmp(import.Glyphs.Rows, glyphs.Rows, sizeof glyphs.Rows));
+    EXPECT_EQ(std::count(std::begin(import.Covered), std::end(import.Covered), true), 256);
+}
+
+TEST(Bdf, WritesRowsLeftmostPixelInTheHighBit)
+{
+    GlyphSet glyphs{};
+    glyphs.Rows[65][0] = 0x01;   // leftmost pixel
+    glyphs.Rows[65][1] = 0x20;   // sixth pixel
+    std::string text = FontToBdf(glyphs);
+    EXPECT_NE(text.find("STARTCHAR uni0041\nENCODING 65\nSWIDTH 720 0\nDWIDTH 6 0\nBBX 6 8 0 -1\nBITMAP\n80\n04\n00\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("STARTCHAR xbar\nENCODING 129\n"), std::string::npos);
+}
+
+// A Unicode BDF with one glyph.
+std::string OneGlyphFont(const std::string& registry, int encoding, const std::string& bbx,
+                         const std::vector<std::string>& rows, int ascent = 7, int descent = 1)
+{
+    std::string text = "STARTFONT 2.1\nFONTBOUNDINGBOX 6 9 0 -2\nSTARTPROPERTIES 4\nCHARSET_REGISTRY \"" + registry +
+                       "\"\nCHARSET_ENCODING \"1\"\nFONT_ASCENT " + std::to_string(ascent) + "\nFONT_DESCENT " +
+                       std::to_string(descent) + "\nENDPROPERTIES\nCHARS 1\nSTARTCHAR test\nENCODING " +
+                       std::to_string(encoding) + "\nBBX " + bbx + "\nBITMAP\n";
+    for (const std::string& row : rows)
+        text += row + "\n";
+    return text + "ENDCHAR\nENDFONT\n";
+}
+
+struct PlaceCase {
+    const char* Name;
+    std::string Font;                // BDF text
+    bool Clip;                       // --clip
+    int Code;                        // the code filled, -1 for none
+    std::vector<uint8_t> Rows;       // its rows, or empty when the import is refused
+    std::string Says;                // part of the refusal
+};
+void PrintTo(const PlaceCase& c, std::ostream* out) { *out << c.Name; }
+
+class BdfPlacement : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(BdfPlacement, PutsTheGlyphOnTheBaseline)
+{
+    BdfFont font;
+    ASSERT_TRUE(Parse(GetParam().Font, font));
+    GlyphSet base{};
+    base.Rows[200][3] = 0x15;
+    BdfImport import;
+    std::string message;
+    bool ok = ImportBdf(font, base, GetParam().Clip, import, message);
+    if (GetParam().Rows.empty()) {
+        EXPECT_FALSE(ok);
+        EXPECT_NE(message.find(GetParam().Says), std::string::npos) << message;
+        return;
+    }
+    ASSERT_TRUE(ok) << message;
+    EXPECT_EQ(import.Glyphs.Rows[200][3], 0x15) << "an uncovered code keeps the base glyph";
+    EXPECT_FALSE(import.Covered[200]);
+    if (GetParam().Code < 0) {
+        EXPECT_EQ(std::count(std::begin(import.Covered), std::end(import.Covered), true), 0);
+        return;
+    }
+    EXPECT_TRUE(import.Covered[GetParam().Code]);
+    std::vector<uint8_t> rows(import.Glyphs.Rows[GetParam().Code], import.Glyphs.Rows[GetParam().Code] + 8);
+    EXPECT_EQ(rows, GetParam().Rows);
+}
+
+const std::vector<std::string> Bar5x7 = {"F8", "80", "80", "80", "80", "80", "F8"};   // a C, 5 wide, 7 high
+INSTANTIATE_TEST_SUITE_P(
+    Glyphs, BdfPlacement,
+    ::testing::Values(
+        PlaceCase{"CapitalOnBaseline", OneGlyphFont("ISO10646", 'C', "5 7 0 0", Bar5x7), false, 'C',
+                  {0x1F, 0x01, 0x01, 0x01, 0x01, 0x01, 0x1F, 0x00}, ""},
+        PlaceCase{"ShiftedRightAndUp", OneGlyphFont("ISO10646", 'C', "1 1 2 3", {"80"}), false, 'C',
+                  {0, 0, 0, 0x04, 0, 0, 0, 0}, ""},
+        PlaceCase{"OneRowDescender", OneGlyphFont("ISO10646", 'g', "1 2 0 -1", {"80", "80"}), false, 'g',
+                  {0, 0, 0, 0, 0, 0, 0x01, 0x01}, ""},
+        PlaceCase{"TwoRowDescenderRefused", OneGlyphFont("ISO10646", 'g', "1 3 0 -2", {"80", "80", "80"}), false, 'g',
+                  {}, "glyph \"test\" (line 10) does not fit"},
+        PlaceCase{"TwoRowDescenderClipped", OneGlyphFont("ISO10646", 'g', "1 3 0 -2", {"80", "80", "80"}), true, 'g',
+                  {0, 0, 0, 0, 0, 0, 0x01, 0x01}, ""},
+        PlaceCase{"SeventhColumnRefused", OneGlyphFont("ISO10646", 'W', "7 1 0 0", {"02"}), false, 'W', {}, "--clip"},
+        PlaceCase{"BlankMarginsFit", OneGlyphFont("ISO10646", 'W', "9 12 -1 -3", std::vector<std::string>(12, "0000")),
+                  false, 'W', {0, 0, 0, 0, 0, 0, 0, 0}, ""},
+        PlaceCase{"AccentedLetter", OneGlyphFont("ISO10646", 0xE9, "1 1 0 6", {"80"}), false, 233, {1, 0, 0, 0, 0, 0, 0, 0}, ""},
+        PlaceCase{"Pi", OneGlyphFont("ISO10646", 0x03C0, "1 1 0 0", {"80"}), false, 135, {0, 0, 0, 0, 0, 0, 1, 0}, ""},
+        PlaceCase{"RightArrow", OneGlyphFont("ISO10646", 0x2192, "1 1 0 0", {"80"}), false, 141, {0, 0, 0, 0, 0, 0, 1, 0}, ""},
+        PlaceCase{"Latin1Registry", OneGlyphFont("ISO8859", 0xE9, "1 1 0 0", {"80"}), false, 233, {0, 0, 0, 0, 0, 0, 1, 0}, ""},
+        PlaceCase{"NoDescentBaselineUnderRow8", OneGlyphFont("ISO10646", 'C', "1 8 0 0", std::vector<std::string>(8, "80"), 8, 0),
+                  false, 'C', {1, 1, 1, 1, 1, 1, 1, 1}, ""},
+        PlaceCase{"CharacterWithoutCode", OneGlyphFont("ISO10646", 0x20AC, "1 1 0 0", {"80"}), false, -1, {0}, ""},
+        PlaceCase{"UnknownRegistry", OneGlyphFont("KOI8", 'C', "1 1 0 0", {"80"}), false, 'C', {}, "KOI8-1"}),
+    [](const ::testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.Name); });
+
+struct ParseRefusalCase {
+    const char* Name;
+    std::string Text;  // BDF text
+    int Line;          // where it is refused
+    std::string Says;  // part of the message
+};
+void PrintTo(const ParseRefusalCase& c, std::ostream* out) { *out << c.Name; }
+
+class BdfRefusal : public ::testing::TestWithParam<ParseRefusalCase> {};
+
+TEST_P(BdfRefusal, SaysWhereAndWhy)
+{
+    BdfFont font;
+    TextRefusal refusal{};
+    ASSERT_FALSE(ParseBdf(GetParam().Text, font, refusal));
+    EXPECT_EQ(refusal.Line, GetParam().Line);
+    EXPECT_NE(refusal.Message.find(GetParam().Says), std::string::npos) << refusal.Message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, BdfRefusal,
+    ::testing::Values(
+        ParseRefusalCase{"NotBdf", "hello\n", 1, "STARTFONT"},
+        ParseRefusalCase{"Empty", "", 1, "STARTFONT"},
+        ParseRefusalCase{"BadHex", "STARTFONT 2.1\nSTARTCHAR a\nBBX 8 1 0 0\nBITMAP\nZZ\nENDCHAR\nENDFONT\n", 5, "hex"},
+        ParseRefusalCase{"ShortRow", "STARTFONT 2.1\nSTARTCHAR a\nBBX 9 1 0 0\nBITMAP\nFF\nENDCHAR\nENDFONT\n", 5, "4 hex"},
+        ParseRefusalCase{"RowsMissing", "STARTFONT 2.1\nSTARTCHAR a\nBBX 8 2 0 0\nBITMAP\nFF\n", 5, "inside glyph a"},
+        ParseRefusalCase{"HugeBox", "STARTFONT 2.1\nSTARTCHAR a\nBBX 8 100000 0 0\n", 3, "BBX"},
+        ParseRefusalCase{"NoEndFont", "STARTFONT 2.1\nCHARS 0\n", 2, "ENDFONT"}),
+    [](const ::testing::TestParamInfo<ParseRefusalCase>& info) { return std::string(info.param.Name); });
+
+} // namespace
