@@ -152,13 +152,23 @@ void LeftPoint(InputReader& input, int& x, int& y)
     }
 }
 
+// A typed code; Ctrl+Q and Ctrl+S, which open dialogs over the text area, become undo and redo.
+uint8_t KeyCode(uint8_t code)
+{
+    if (code == CtrlQ)
+        return CtrlZ;
+    if (code == CtrlS)
+        return CtrlY;
+    return code;
+}
+
 void ScriptOperation(InputReader& input)
 {
     static const uint8_t Arrows[4] = {ScanUp, ScanDown, ScanLeft, ScanRight};
     static const uint8_t Paging[4] = {ScanPageUp, ScanPageDown, ScanHome, ScanEnd};
     int x = 0, y = 0;
     switch (input.Byte() % 16) {
-    case 0: case 1: case 2: case 3: ScriptKey(input.Byte()); break;   // codes below 32 but 8 and 13 do nothing
+    case 0: case 1: case 2: case 3: ScriptKey(KeyCode(input.Byte())); break;
     case 4: ScriptKey(13); break;
     case 5: ScriptKey(8); break;
     case 6: ScriptExtendedKey(ScanDelete); break;
@@ -344,6 +354,8 @@ int FuzzMainLoop(const uint8_t* data, size_t size)
     FuzzWorkspace();
     InputReader input{data, size, 0};
     HeadlessStart();
+    // What Ctrl+V and Shift+Insert paste: a line end, an accent, a symbol and a character without a code.
+    HeadlessSetClipboard("ab\r\n\xC3\xA9\xE2\x88\x9E\xE2\x82\xAC\ncd");
     EditorState = EditorStateData{};
     PrepareFiles(input);
     for (size_t n = 0; n < MaxOperations && input.More(); ++n)

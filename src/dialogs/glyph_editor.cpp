@@ -1,6 +1,7 @@
 // The glyph editor: an enlarged 8 x 8 grid of one glyph, edited with the mouse, then Ok or Annuler.
 #include "dialogs/glyph_editor.h"
 
+#include "dialogs/dialog_keys.h"
 #include "session/editor_state.h"
 #include "editing/viewport.h"
 #include "formats/glyph_font.h"
@@ -103,9 +104,15 @@ void EditGlyph(uint8_t code)
     bool cancelled = false;
     MouseShow();
 
+    // Enter is "  Ok  ", Esc is "Annuler"; other keys are dropped.
     MouseState mouse;
     do {
         MouseRead(mouse.X, mouse.Y, mouse.Button);
+        const int key = ReadDialogKey();
+        if (key == DialogEnter || key == DialogEscape) {
+            cancelled = key == DialogEscape;
+            break;
+        }
         if (mouse.Button == ButtonLeft) {
             if (InCellBox(mouse.X, mouse.Y, 22, 18, 30, 20)) {
                 cancelled = true;

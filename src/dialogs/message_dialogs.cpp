@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "dialogs/dialog_keys.h"
 #include "session/editor_state.h"
 #include "machine/console.h"
 #include "graphics/graph.h"
@@ -51,8 +52,14 @@ void RestoreArea(SavedPixels& buffer)
     MouseShow();
 }
 
+// Whether a key answers " Suite": Enter, Esc and Space do; any other key is dropped.
+bool ContinueKey(int key)
+{
+    return key == DialogEnter || key == DialogEscape || key == DialogSpace;
+}
+
 // A box with a title, a subtitle and the " Suite" button, open until that button is seen
-// held down; entered with the pointer hidden, left with it shown.
+// held down or a key answers it; entered with the pointer hidden, left with it shown.
 void ShowNotice(const std::string& title, const std::string& subtitle, const char* place)
 {
     SavedPixels buffer = SaveArea(place);
@@ -63,9 +70,13 @@ void ShowNotice(const std::string& title, const std::string& subtitle, const cha
     CellText(11, 8, " Suite");
     MouseShow();
     MouseState mouse;
-    do
+    for (;;) {
         MouseRead(mouse.X, mouse.Y, mouse.Button);
-    while (!(mouse.Button == ButtonLeft && InCellBox(mouse.X, mouse.Y, 11, 8, 19, 10)));
+        if (mouse.Button == ButtonLeft && InCellBox(mouse.X, mouse.Y, 11, 8, 19, 10))
+            break;
+        if (ContinueKey(ReadDialogKey()))
+            break;
+    }
     RestoreArea(buffer);
 }
 
@@ -85,12 +96,18 @@ void QuitDialog()
     CellText(17, 8, " Non");
     MouseShow();
 
+    // O answers "Oui", N and Esc answer "Non"; other keys are dropped.
     MouseState mouse;
     for (;;) {
         MouseRead(mouse.X, mouse.Y, mouse.Button);
-        if (mouse.Button != ButtonLeft)
-            continue;
-        if (InCellBox(mouse.X, mouse.Y, 7, 8, 13, 10)) {
+        bool yes = mouse.Button == ButtonLeft && InCellBox(mouse.X, mouse.Y, 7, 8, 13, 10);
+        bool no = mouse.Button == ButtonLeft && InCellBox(mouse.X, mouse.Y, 17, 8, 23, 10);
+        if (!yes && !no) {
+            const int key = ReadDialogKey();
+            yes = key == 'O' || key == 'o';
+            no = key == 'N' || key == 'n' || key == DialogEscape;
+        }
+        if (yes) {
             DisarmEmergencyHook();   // an orderly end: unsaved changes are dropped as asked
             CloseGraph();
             buffer.reset();
@@ -99,7 +116,7 @@ void QuitDialog()
             WriteLine("");
             ExitProgram(0);
         }
-        if (InCellBox(mouse.X, mouse.Y, 17, 8, 23, 10))
+        if (no)
             break;
     }
     RestoreArea(buffer);

@@ -33,6 +33,8 @@ struct HeadlessState {
     std::vector<std::string> Errors;    // lines written to standard error
     int Clears = 0;                     // times the terminal was cleared
     void (*PollHook)() = nullptr;       // called at every poll before its step, or none
+    std::string Clipboard;              // the clipboard's text, UTF-8
+    std::vector<std::string> Titles;    // every window title given, in order
 };
 
 HeadlessState Headless;
@@ -135,9 +137,20 @@ bool HeadlessEnterGraphics()
 
 void HeadlessLeaveGraphics() {}
 
+std::string HeadlessClipboardText()
+{
+    return Headless.Clipboard;
+}
+
+void HeadlessSetTitle(const std::string& utf8)
+{
+    Headless.Titles.push_back(utf8);
+}
+
 const HostInterface HeadlessHost{
     "headless", HeadlessPump, HeadlessSleep, HeadlessTicks, HeadlessConsoleLine, HeadlessConsoleClear,
     HeadlessErrorLine, HeadlessDetectMouse, HeadlessDetectDisplay, HeadlessEnterGraphics, HeadlessLeaveGraphics,
+    HeadlessClipboardText, HeadlessSetTitle,
 };
 
 // Length of the UTF-8 sequence that starts with this byte (1 for a stray byte).
@@ -167,7 +180,6 @@ void HeadlessStart(const HeadlessConfig& config)
     ClearQuitRequest();
     SetEmergencyHook(nullptr);
     ResetHostPacing();
-    SetDisplayTitle("");
     SetHost(&HeadlessHost);
 }
 
@@ -296,6 +308,16 @@ int HeadlessConsoleClears()
 std::vector<std::string> HeadlessErrors()
 {
     return Headless.Errors;
+}
+
+void HeadlessSetClipboard(const std::string& utf8)
+{
+    Headless.Clipboard = utf8;
+}
+
+std::vector<std::string> HeadlessTitles()
+{
+    return Headless.Titles;
 }
 
 uint8_t FramePixel(int x, int y)

@@ -44,5 +44,7 @@ uint64_t HeadlessClockMs();
 std::vector<std::string> HeadlessConsole();   // every console line so far, code page 437 bytes
 int HeadlessConsoleClears();
 std::vector<std::string> HeadlessErrors();    // lines for standard error
+void HeadlessSetClipboard(const std::string& utf8);   // what the clipboard holds from now on
+std::vector<std::string> HeadlessTitles();   // every window title given to the host, in order
 uint8_t FramePixel(int x, int y);            // colour index of the emulated screen
 bool SaveFramePpm(const std::string& path);  // the screen as an image, for debugging

@@ -36,7 +36,6 @@ struct SdlHostState {
     uint64_t LastPresentUs = 0;       // time of the latest present, microseconds
     bool DrawnPointer = false;        // the pointer was visible in the latest present
     int16_t DrawnX = 0, DrawnY = 0;   // where it was drawn, screen pixels
-    std::string ShownTitle;           // title the window shows
 };
 
 SdlHostState Sdl;
@@ -147,12 +146,34 @@ int MsUntilPresent()
     return static_cast<int>((FrameIntervalUs - since + 999) / 1000);
 }
 
-void UpdateTitle()
+// Whole-number scales while the window holds the whole screen; below 640 x 480 in either
+// direction the screen is scaled down to fit, smoothly so that the text stays readable.
+void FitScale()
 {
-    if (Sdl.Window && Sdl.ShownTitle != DisplayTitle()) {
-        Sdl.ShownTitle = DisplayTitle();
-        SDL_SetWindowTitle(Sdl.Window, Sdl.ShownTitle.c_str());
-    }
+    int w = 0, h = 0;
+    if (!Sdl.Renderer || SDL_GetRendererOutputSize(Sdl.Renderer, &w, &h) != 0)
+        return;
+    const bool shrunk = w < ScreenWidth || h < ScreenHeight;
+    SDL_RenderSetIntegerScale(Sdl.Renderer, shrunk ? SDL_FALSE : SDL_TRUE);
+    SDL_SetTextureScaleMode(Sdl.Texture, shrunk ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    Sdl.Exposed = true;
+}
+
+void ToggleFullscreen()
+{
+    const bool full = (SDL_GetWindowFlags(Sdl.Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(Sdl.Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    FitScale();
+}
+
+// F11 and Alt+Enter, which the editor never used, switch between the window and the full screen.
+bool IsFullscreenKey(const SDL_Keysym& keysym)
+{
+    const bool alt = (keysym.mod & KMOD_ALT) != 0, ctrl = (keysym.mod & KMOD_CTRL) != 0;
+    const bool shift = (keysym.mod & KMOD_SHIFT) != 0;
+    if (keysym.sym == SDLK_F11)
+        return !alt && !ctrl && !shift;
+    return (keysym.sym == SDLK_RETURN || keysym.sym == SDLK_KP_ENTER) && alt && !ctrl && !shift;
 }
 
 HostKey KeypadKey(SDL_Keycode sym)
@@ -233,6 +254,11 @@ uint8_t ModsOf(uint16_t mod)
 
 void HandleKey(const SDL_KeyboardEvent& key)
 {
+    if (key.type == SDL_KEYDOWN && Sdl.Window && IsFullscreenKey(key.keysym)) {
+        if (!key.repeat)
+            ToggleFullscreen();
+        return;
+    }
     HostKeyEvent event;
     if (key.type == SDL_KEYUP) {
         event.Released = true;
@@ -256,6 +282,13 @@ void HandleEvent(const SDL_Event& e)
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
             Sdl.Exposed = true;
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            FitScale();
+        break;
+    case SDL_MOUSEWHEEL:
+        // Each notch up or down is a Page Up or Page Down key.
+        KeyboardWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+        NoteHostInput();
         break;
     case SDL_MOUSEMOTION:
         MouseDriverMove(e.motion.x, e.motion.y);
@@ -292,7 +325,6 @@ void HandleEvent(const SDL_Event& e)
 // as soon as the frame interval allows.
 void PumpFor(int waitMs)
 {
-    UpdateTitle();
     PresentIfDue();
     SDL_Event e;
     const uint64_t end = NowUs() + uint64_t(std::max(waitMs, 0)) * 1000;
@@ -364,8 +396,7 @@ void CloseWindow()
 bool OpenWindow()
 {
     int scale = StartScale();
-    Sdl.ShownTitle = DisplayTitle();
-    Sdl.Window = SDL_CreateWindow(Sdl.ShownTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    Sdl.Window = SDL_CreateWindow(DisplayTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   ScreenWidth * scale, ScreenHeight * scale,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (Sdl.Window) {
@@ -385,6 +416,7 @@ bool OpenWindow()
         CloseWindow();
         return false;
     }
+    FitScale();
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     // The first present waits for the first poll, so that it shows the drawn main screen rather
@@ -472,9 +504,26 @@ void SdlLeaveGraphics()
     CloseWindow();
 }
 
+std::string SdlClipboardText()
+{
+    if (!Sdl.VideoReady || !SDL_HasClipboardText())
+        return {};
+    char* text = SDL_GetClipboardText();
+    std::string utf8 = text ? text : "";
+    SDL_free(text);
+    return utf8;
+}
+
+void SdlSetTitle(const std::string& utf8)
+{
+    if (Sdl.Window)
+        SDL_SetWindowTitle(Sdl.Window, utf8.c_str());
+}
+
 const HostInterface SdlHost{
     "sdl", SdlPumpEvents, SdlSleep, SdlTicksUs, SdlConsoleLine, SdlConsoleClear,
     SdlErrorLine, SdlDetectMouse, SdlDetectDisplay, SdlEnterGraphics, SdlLeaveGraphics,
+    SdlClipboardText, SdlSetTitle,
 };
 
 } // namespace

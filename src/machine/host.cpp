@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -19,10 +20,12 @@ void NoConsoleClear() {}
 void NoErrorLine(const std::string&) {}
 bool NoDevice() { return false; }
 void NoLeave() {}
+std::string NoClipboard() { return {}; }
+void NoTitle(const std::string&) {}
 
 const HostInterface NoHost{
     "none", NoPump, NoSleep, NoTicks, NoConsoleLine, NoConsoleClear, NoErrorLine,
-    NoDevice, NoDevice, NoDevice, NoLeave,
+    NoDevice, NoDevice, NoDevice, NoLeave, NoClipboard, NoTitle,
 };
 
 struct HostGlobals {
@@ -32,6 +35,7 @@ struct HostGlobals {
     void (*EmergencyHook)() = nullptr;        // writes the unsaved work; null when none is installed
     bool EmergencyDone = true;                // the hook has run, or the end is orderly
     std::string Title;                        // window title
+    std::vector<std::string> ErrorLines;      // lines written to standard error so far
 };
 
 HostGlobals Globals;
@@ -46,6 +50,8 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
 void SetHost(const HostInterface* host)
 {
     Globals.Current = host ? host : &NoHost;
+    Globals.Title.clear();
+    Globals.ErrorLines.clear();
 }
 
 const HostInterface& Host()
@@ -154,10 +160,25 @@ void EndAbnormally(int code)
 
 void SetDisplayTitle(const std::string& title)
 {
+    if (title == Globals.Title)
+        return;
     Globals.Title = title;
+    Host().SetTitle(title);
 }
 
 const std::string& DisplayTitle()
 {
     return Globals.Title;
+}
+
+void WriteErrorLine(const std::string& text)
+{
+    Globals.ErrorLines.push_back(text);
+    Host().ErrorLine(text);
+}
+
+void ReplayErrorLines()
+{
+    for (const std::string& line : Globals.ErrorLines)
+        Host().ErrorLine(line);
 }

@@ -15,6 +15,8 @@ struct HostInterface {
     bool (*DetectDisplay)();                    // a display that can show 640 x 480 in 16 colours
     bool (*EnterGraphics)();                    // show the emulated screen (open the window)
     void (*LeaveGraphics)();                    // back to the text console
+    std::string (*ClipboardText)();             // the clipboard's text as UTF-8, empty when there is none
+    void (*SetTitle)(const std::string& utf8);  // the window's title, now or when the window opens
 };
 
 void SetHost(const HostInterface* host);
@@ -80,3 +82,8 @@ void DisarmEmergencyHook();
 // The window title names the program and the document.
 void SetDisplayTitle(const std::string& title);
 const std::string& DisplayTitle();
+
+// A line for standard error, kept so that it can be written again once the session's screen is gone.
+void WriteErrorLine(const std::string& text);
+// Writes every line given to WriteErrorLine so far again, in order.
+void ReplayErrorLines();

@@ -138,7 +138,10 @@ bool CombinationKey(char letter, uint8_t mods)
         return false;
     char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
     if (ctrl) {
-        if (lower >= 'a' && lower <= 'z')
+        // Ctrl+Shift+Z gives Ctrl+Y's code: both ask for a redo, and neither did anything before.
+        if (lower == 'z' && (mods & ModShift) != 0)
+            KeyboardPut(CtrlY, 0);
+        else if (lower >= 'a' && lower <= 'z')
             KeyboardPut(static_cast<uint8_t>(lower - 'a' + 1), 0);
         return true;
     }
@@ -175,6 +178,12 @@ bool KeyPress(const HostKeyEvent& event)
             KeyboardPutBreak();
         return true;
     case HostKey::Character: return CombinationKey(event.Letter, event.Mods);
+    case HostKey::Insert:
+        // Shift+Insert pastes as Ctrl+V does; Insert alone stays the extended key it was.
+        if (shift != Shift::Shifted)
+            break;
+        KeyboardPut(CtrlV, ScanInsert);
+        return true;
     case HostKey::Other: return false;
     default: break;
     }
@@ -190,6 +199,11 @@ bool KeyPress(const HostKeyEvent& event)
 bool KeyWaiting()
 {
     PollHost(Keyboard.ScanPending || Keyboard.Count > 0);
+    return Keyboard.ScanPending || Keyboard.Count > 0;
+}
+
+bool KeyBuffered()
+{
     return Keyboard.ScanPending || Keyboard.Count > 0;
 }
 
@@ -222,6 +236,14 @@ void KeyboardPutBreak()
     Keyboard.Head = 0;
     Keyboard.Count = 0;
     PutEntry(KeyEntry{0, 0, true});
+}
+
+void KeyboardWheel(int notches)
+{
+    for (; notches > 0; --notches)
+        KeyboardPut(0, ScanPageUp);
+    for (; notches < 0; ++notches)
+        KeyboardPut(0, ScanPageDown);
 }
 
 void KeyboardReset()

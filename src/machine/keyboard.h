@@ -9,13 +9,20 @@ constexpr int KeyBufferSize = 15;   // keys the BIOS buffer holds
 constexpr uint8_t ScanHome = 71, ScanUp = 72, ScanPageUp = 73, ScanLeft = 75, ScanRight = 77,
                   ScanEnd = 79, ScanDown = 80, ScanPageDown = 81, ScanInsert = 82, ScanDelete = 83;
 
+// Ctrl+letter codes of the desktop commands; the original editor did nothing with them.
+constexpr uint8_t CtrlQ = 17, CtrlS = 19, CtrlV = 22, CtrlY = 25, CtrlZ = 26;
+
 bool KeyWaiting();
+// Whether a key waits, without taking input from the host first (for loops that poll it otherwise).
+bool KeyBuffered();
 uint8_t ReadKey();
 
 // Host side. A key with character code 0 is an extended key; the scan code follows it.
 bool KeyboardPut(uint8_t character, uint8_t scan);   // false when the buffer is full
 void KeyboardPutBreak();                               // Ctrl+Break, acted on when read
 void KeyboardReset();
+// Wheel notches, up when positive: each is a Page Up (or Page Down) key.
+void KeyboardWheel(int notches);
 
 // The calculator's character code for a Unicode code point, or -1 when it has none.
 int CalcCodeFromCodePoint(uint32_t codePoint);

@@ -12,9 +12,11 @@
 #include "machine/host.h"
 #include "machine/keyboard.h"
 #include "session/mouse_wrapper.h"
+#include "editing/history.h"
 #include "screen/layout.h"
 #include "screen/pointer_fields.h"
 #include "screen/text_view.h"
+#include "shell/commands.h"
 
 namespace {
 
@@ -45,6 +47,12 @@ void ShowHoveredCode(HoverState& hover, int16_t x, int16_t y)
     ShowCharCode(x, y);
 }
 
+// What the window title last showed.
+struct TitleFacts {
+    bool Unsaved = false;   // the unsaved mark
+    int16_t Line = 0;       // the cursor's line; 0 before the first title
+};
+
 void HandleExtendedKey(uint8_t scan)
 {
     switch (scan) {
@@ -61,9 +69,9 @@ void HandleExtendedKey(uint8_t scan)
     }
 }
 
-void HandleKey()
+// The editor's own keys, and the desktop commands on Ctrl+letter codes that did nothing before.
+void DispatchKey(uint8_t c)
 {
-    uint8_t c = ReadKey();
     if (c >= 32)
         InsertChar(c);
     else if (c == 8)
@@ -72,6 +80,29 @@ void HandleKey()
         SplitLine();
     else if (c == 0)
         HandleExtendedKey(ReadKey());
+    else if (c == CtrlS)
+        SaveDocumentCommand();
+    else if (c == CtrlQ)
+        QuitDialog();
+    else if (c == CtrlV)
+        PasteCommand();
+}
+
+// One key; everything it changes is one step of the history, except undo and redo themselves.
+void HandleKey()
+{
+    uint8_t c = ReadKey();
+    if (c == CtrlZ) {
+        UndoCommand();
+        return;
+    }
+    if (c == CtrlY) {
+        RedoCommand();
+        return;
+    }
+    HistoryBegin();
+    DispatchKey(c);
+    HistoryEnd();
 }
 
 // Left button: the six menu buttons in order, then the text area, then the font table.
@@ -80,9 +111,9 @@ void HandleLeftButton(int16_t x, int16_t y, HoverState& hover)
     if (InCellBox(x, y, 69, 13, 79, 15))
         QuitDialog();
     if (InCellBox(x, y, 69, 3, 79, 6))
-        SaveDocument();
+        SaveDocumentCommand();
     if (InCellBox(x, y, 69, 8, 79, 11))
-        SaveFont();
+        SaveFontCommand();
     if (InCellBox(x, y, 69, 20, 79, 22))
         ToggleBold();
     if (InCellBox(x, y, 69, 24, 79, 26))
@@ -138,6 +169,7 @@ void MainLoop()
     MouseState mouse;
     int16_t idleCount = 0;
     HoverState hover;
+    TitleFacts title;
 
     EditorState.Page = 1;
     DrawFirstPage();
@@ -150,6 +182,7 @@ void MainLoop()
     EditorState.FileModified = false;
     EditorState.FontMarkShown = false;
     EditorState.FileMarkShown = false;
+    HistoryReset();
 
     for (;;) {
         // A request from outside to end the program is answered like the quit button.
@@ -161,12 +194,17 @@ void MainLoop()
             HandleKey();
         } else {
             MouseRead(mouse.X, mouse.Y, mouse.Button);
+            // What a click changes is one step of the history.
             if (mouse.Button == ButtonLeft) {
                 idleCount = 0;
+                HistoryBegin();
                 HandleLeftButton(mouse.X, mouse.Y, hover);
+                HistoryEnd();
             } else if (mouse.Button == ButtonRight) {
                 idleCount = 0;
+                HistoryBegin();
                 HandleRightButton(mouse.X, mouse.Y, hover);
+                HistoryEnd();
             }
             if (InFontTable(mouse.X, mouse.Y) && (!hover.Known || mouse.X != hover.X || mouse.Y != hover.Y))
                 ShowHoveredCode(hover, mouse.X, mouse.Y);
@@ -179,5 +217,9 @@ void MainLoop()
         }
 
         DrawModifiedMarks();
+        if (title.Unsaved != (EditorState.FileModified || EditorState.FontModified) || title.Line != CurrentLine()) {
+            title = TitleFacts{EditorState.FileModified || EditorState.FontModified, CurrentLine()};
+            SetDisplayTitle(WindowTitle());
+        }
     }
 }

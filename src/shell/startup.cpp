@@ -11,6 +11,7 @@
 #include "session/mouse_wrapper.h"
 #include "screen/layout.h"
 #include "shell/emergency_copies.h"
+#include "shell/commands.h"
 #include "shell/main_loop.h"
 #include "machine/runtime_error.h"
 #include "session/credits.h"
@@ -101,7 +102,7 @@ int RunProgram(const std::vector<std::string>& args)
     try {
         InstallEmergencyCopies();
         ReadCommandLine(args);
-        SetDisplayTitle("nledit - " + EditorState.FileName);
+        SetDisplayTitle(WindowTitle());
         ClearDocument();
         LoadFont();
         LoadDocument();

@@ -177,7 +177,7 @@ bool SaveDocument()
     bool written = ReplaceFileSafely(EditorState.FileName, DocumentFileBytes(), message);
     MouseHide();
     if (!written) {
-        Host().ErrorLine("nledit: " + message);
+        WriteErrorLine("nledit: " + message);
         SaveFailedDialog(DocumentSubtitle);
         return false;
     }

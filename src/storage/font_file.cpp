@@ -70,7 +70,7 @@ bool SaveFont()
     MouseHide();
     std::string message;
     if (!ReplaceFileSafely(FontFileName, FontFileBytes(), message)) {
-        Host().ErrorLine("nledit: " + message);
+        WriteErrorLine("nledit: " + message);
         SaveFailedDialog(FontSubtitle);
         return false;
     }

@@ -259,8 +259,44 @@ TEST_F(GlyphEditorTest, AnnulerDropsTheEditsButRedrawsTheTextArea)
     EXPECT_EQ(FramePixel(110, 120), 7);
     EXPECT_EQ(TextPixel(1, 1, 1, 1), 0);
     EXPECT_EQ(TextPixel(1, 1, 2, 1), 7);
-    ASSERT_TRUE(KeyWaiting());
-    EXPECT_EQ(ReadKey(), 'k');
+    // The key typed while the editor was open was dropped, not left for the document.
+    EXPECT_FALSE(KeyWaiting());
+}
+
+struct EditorKeyCase {
+    const char* Name;
+    std::vector<uint8_t> Keys;   // typed after a pixel was set; 0 is an extended key (Del)
+    bool Closed;                 // the editor returned
+    bool Stored;                 // the set pixel is in the font, which counts as modified
+};
+
+TEST_F(GlyphEditorTest, EnterIsOkEscIsAnnulerOtherKeysAreDropped)
+{
+    const std::vector<EditorKeyCase> cases = {
+        {"Enter", {13}, true, true},
+        {"Esc", {27}, true, false},
+        {"other keys", {'a', ' ', 8, 0, 'o'}, false, false},
+        {"other keys, then Enter", {'a', 0, 13}, true, true},
+    };
+    for (const EditorKeyCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Prepare(Rows{});
+        ScriptClick(85, 85, 0);   // sets pixel (1, 1)
+        for (uint8_t key : c.Keys) {
+            if (key == 0)
+                ScriptExtendedKey(ScanDelete);
+            else
+                ScriptKey(key);
+        }
+        ScriptIdle(2);
+        EXPECT_EQ(RunEditor(), c.Closed);
+        EXPECT_FALSE(KeyBuffered());
+        EXPECT_EQ(GlyphFont[Code][1], c.Stored ? 1 : 0);
+        EXPECT_EQ(EditorState.FontModified, c.Stored);
+        if (c.Closed) {
+            EXPECT_EQ(FramePixel(110, 120), 7);   // the dialog is gone
+        }
+    }
 }
 
 TEST_F(GlyphEditorTest, OkWithoutAChangeStillMarksTheFontModified)

@@ -182,18 +182,55 @@ TEST_F(MessageDialogTest, QuitAnsweredYesLeavesGraphicsAndWritesTheExitLine)
     }
 }
 
-TEST_F(MessageDialogTest, KeysTypedWhileADialogIsOpenStayQueued)
+struct DialogKeyCase {
+    const char* Name;
+    void (*Dialog)();
+    std::vector<uint8_t> Keys;   // character codes typed while it is open; 0 is an extended key (Del)
+    Outcome Expected;
+};
+
+// A key answers the dialog or is dropped: none is left waiting for the document afterwards.
+TEST_F(MessageDialogTest, KeysAnswerTheDialogOrAreDropped)
 {
-    for (void (*dialog)() : {OpenQuit, OpenSaved}) {
+    const std::vector<DialogKeyCase> cases = {
+        {"quit, o is yes", OpenQuit, {'o'}, Outcome::Exited},
+        {"quit, O is yes", OpenQuit, {'O'}, Outcome::Exited},
+        {"quit, n is no", OpenQuit, {'n'}, Outcome::Returned},
+        {"quit, N is no", OpenQuit, {'N'}, Outcome::Returned},
+        {"quit, Esc is no", OpenQuit, {27}, Outcome::Returned},
+        {"quit, Enter, Space and other keys are dropped", OpenQuit, {13, ' ', 'a', 0, 'y'}, Outcome::StillOpen},
+        {"quit, keys before the answer are dropped", OpenQuit, {'a', 13, 'n'}, Outcome::Returned},
+        {"saved, Enter is Suite", OpenSaved, {13}, Outcome::Returned},
+        {"saved, Esc is Suite", OpenSaved, {27}, Outcome::Returned},
+        {"saved, Space is Suite", OpenSaved, {' '}, Outcome::Returned},
+        {"saved, other keys are dropped", OpenSaved, {'a', 'o', 'n', 0, 8, 9}, Outcome::StillOpen},
+        {"saved, keys before the answer are dropped", OpenSaved, {'x', 0, 13}, Outcome::Returned},
+        {"save failed, Enter is Suite", OpenSaveFailed, {13}, Outcome::Returned},
+    };
+    for (const DialogKeyCase& c : cases) {
+        SCOPED_TRACE(c.Name);
         Prepare();
-        if (dialog != OpenQuit)
+        const std::vector<uint8_t> before = SavedAreaPixels();
+        if (c.Dialog != OpenQuit)
             MouseHide();
-        ScriptKey('a');
-        Press(dialog == OpenQuit ? 150 : 110, 68, {0});
+        for (uint8_t key : c.Keys) {
+            if (key == 0)
+                ScriptExtendedKey(ScanDelete);
+            else
+                ScriptKey(key);
+        }
+        // Keys still typed after the answer are the document's.
         ScriptIdle(2);
-        EXPECT_EQ(RunDialog(dialog).How, Outcome::Returned);
-        ASSERT_TRUE(KeyWaiting());
-        EXPECT_EQ(ReadKey(), 'a');
+        DialogRun run = RunDialog(c.Dialog);
+        EXPECT_EQ(run.How, c.Expected);
+        EXPECT_FALSE(KeyBuffered());
+        if (c.Expected == Outcome::Returned) {
+            EXPECT_EQ(SavedAreaPixels(), before);
+            EXPECT_EQ(MouseDriver.ShowLevel, 0);
+        }
+        if (c.Expected == Outcome::Exited) {
+            EXPECT_EQ(run.Code, 0);
+        }
     }
 }
 

@@ -24,8 +24,10 @@ void NoClear() {}
 void NoError(const std::string&) {}
 bool NoDevice() { return false; }
 void NoLeave() {}
+std::string NoClipboard() { return {}; }
+void NoTitle(const std::string&) {}
 const HostInterface RecordingHost{"recording", RecordPump, NoSleep, NoTicks, NoLine, NoClear,
-                                  NoError, NoDevice, NoDevice, NoDevice, NoLeave};
+                                  NoError, NoDevice, NoDevice, NoDevice, NoLeave, NoClipboard, NoTitle};
 
 class PacingTest : public ::testing::Test {
 protected:

@@ -180,7 +180,13 @@ INSTANTIATE_TEST_SUITE_P(
                         {Press(HostKey::Backspace), Press(HostKey::Enter), Press(HostKey::KeypadEnter),
                          Press(HostKey::Tab), Press(HostKey::Escape)},
                         {8, 13, 13, 9, 27}},
-        TranslationCase{"CtrlLetters", {Letter('a', ModCtrl), Letter('Z', ModCtrl | ModShift), Letter('m', ModCtrl)}, {1, 26, 13}},
+        TranslationCase{"CtrlLetters", {Letter('a', ModCtrl), Letter('B', ModCtrl | ModShift), Letter('m', ModCtrl)}, {1, 2, 13}},
+        TranslationCase{"DesktopCommandKeys",
+                        {Letter('z', ModCtrl), Letter('y', ModCtrl), Letter('Z', ModCtrl | ModShift),
+                         Letter('v', ModCtrl), Press(HostKey::Insert, ModShift), Letter('s', ModCtrl), Letter('q', ModCtrl)},
+                        {26, 25, 25, 22, 22, 19, 17}},
+        TranslationCase{"InsertAloneAndWithCtrlStayExtended",
+                        {Press(HostKey::Insert), Press(HostKey::Insert, ModCtrl)}, {0, 82, 0, 146}},
         TranslationCase{"ExtendedKeys",
                         {Press(HostKey::Home), Press(HostKey::Up), Press(HostKey::PageUp), Press(HostKey::Left),
                          Press(HostKey::Right), Press(HostKey::End), Press(HostKey::Down), Press(HostKey::PageDown),
@@ -218,6 +224,14 @@ INSTANTIATE_TEST_SUITE_P(
                         {127, 0, 14, 10, 0, 28, 0, 15, 0, 1}},
         TranslationCase{"PauseAndScrollLockAloneGiveNothing", {Press(HostKey::Pause), Press(HostKey::ScrollLock)}, {}}),
     [](const ::testing::TestParamInfo<TranslationCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(KeyboardTest, WheelNotchesArePageKeys)
+{
+    KeyboardWheel(2);
+    KeyboardWheel(-1);
+    KeyboardWheel(0);
+    EXPECT_EQ(DrainKeys(), (std::vector<int>{0, ScanPageUp, 0, ScanPageUp, 0, ScanPageDown}));
+}
 
 TEST(BreakKeyTest, CtrlPauseAndCtrlScrollLockAreBreak)
 {

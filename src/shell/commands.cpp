@@ -1,0 +1,98 @@
+// The desktop commands of the main loop: undo, redo, paste, saving, and the window title.
+#include "shell/commands.h"
+
+#include <vector>
+
+#include "editing/editing.h"
+#include "session/editor_state.h"
+#include "editing/history.h"
+#include "editing/viewport.h"
+#include "storage/document_file.h"
+#include "storage/font_file.h"
+#include "machine/host.h"
+#include "formats/charset.h"
+#include "machine/keyboard.h"
+#include "session/mouse_wrapper.h"
+#include "screen/font_table.h"
+#include "screen/layout.h"
+
+namespace {
+
+// After an undo or a redo: the changed glyphs in the table, the page afresh, and the marks
+// taken away where the state is the saved one again (the main loop draws those that appear).
+void ShowRestoredState(const std::vector<uint8_t>& glyphs)
+{
+    MouseHide();
+    for (uint8_t code : glyphs)
+        DrawTableGlyph(code);
+    RedrawPage();
+    if (!EditorState.FileModified && EditorState.FileMarkShown) {
+        ClearCellText(69, 32, 10);
+        EditorState.FileMarkShown = false;
+    }
+    if (!EditorState.FontModified && EditorState.FontMarkShown) {
+        ClearCellText(69, 34, 10);
+        EditorState.FontMarkShown = false;
+    }
+    MouseShow();
+}
+
+} // namespace
+
+void UndoCommand()
+{
+    std::vector<uint8_t> glyphs;
+    if (HistoryUndo(glyphs))
+        ShowRestoredState(glyphs);
+}
+
+void RedoCommand()
+{
+    std::vector<uint8_t> glyphs;
+    if (HistoryRedo(glyphs))
+        ShowRestoredState(glyphs);
+}
+
+void TypeText(const std::string& utf8)
+{
+    size_t typed = 0;
+    size_t start = 0;
+    while (start <= utf8.size() && typed < PasteLimit) {
+        size_t end = utf8.find_first_of("\r\n", start);
+        const std::string line = utf8.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        for (char code : CalcCodesOfText(line)) {
+            if (typed++ == PasteLimit)
+                return;
+            InsertChar(static_cast<uint8_t>(code));
+        }
+        if (end == std::string::npos)
+            return;
+        // CR LF is one line end, as are CR and LF alone.
+        start = end + (utf8.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        ++typed;
+        SplitLine();
+    }
+}
+
+void PasteCommand()
+{
+    TypeText(Host().ClipboardText());
+}
+
+void SaveDocumentCommand()
+{
+    if (SaveDocument())
+        HistoryDocumentSaved();
+}
+
+void SaveFontCommand()
+{
+    if (SaveFont())
+        HistoryFontSaved();
+}
+
+std::string WindowTitle()
+{
+    const bool unsaved = EditorState.FileModified || EditorState.FontModified;
+    return (unsaved ? "*" : "") + EditorState.FileName + " - ligne " + std::to_string(CurrentLine()) + " - nledit";
+}

@@ -1,0 +1,320 @@
+// Undo, redo, paste, the command keys and the window title, through the real input path.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "document/document.h"
+#include "session/editor_state.h"
+#include "editing/history.h"
+#include "storage/document_file.h"
+#include "formats/glyph_font.h"
+#include "machine/host.h"
+#include "hosts/host_headless.h"
+#include "machine/keyboard.h"
+#include "shell/shell_support.h"
+#include "support/frame_support.h"
+
+namespace {
+
+constexpr int BoldX = 580, BoldY = 164;
+constexpr int SaveDocumentX = 580, SaveDocumentY = 30;
+constexpr int OkX = 200, OkY = 90;   // "  Ok  " of the glyph editor
+
+// The screen that undo must give back: the text area, the font table and the two marks; the
+// two information fields on the right follow the pointer and the idle refresh instead.
+std::vector<uint8_t> EditorPixels()
+{
+    std::vector<uint8_t> pixels = Snapshot(0, 0, 544, 479);
+    std::vector<uint8_t> marks = Snapshot(545, 250, 639, 290);
+    pixels.insert(pixels.end(), marks.begin(), marks.end());
+    return pixels;
+}
+
+// Everything an undo puts back, taken between two passes of the main loop.
+struct EditorPicture {
+    std::vector<uint8_t> Pixels;
+    DocumentBuffer Text;
+    std::vector<uint8_t> Font;
+    int16_t Column, Row, Page;
+    bool FileModified, FontModified, FileMarkShown, FontMarkShown;
+};
+
+EditorPicture TakePicture()
+{
+    EditorPicture picture;
+    picture.Pixels = EditorPixels();
+    std::memcpy(&picture.Text, &Document, sizeof Document);
+    picture.Font.assign(&GlyphFont[0][0], &GlyphFont[0][0] + sizeof GlyphFont);
+    picture.Column = EditorState.CursorColumn;
+    picture.Row = EditorState.CursorRow;
+    picture.Page = EditorState.Page;
+    picture.FileModified = EditorState.FileModified;
+    picture.FontModified = EditorState.FontModified;
+    picture.FileMarkShown = EditorState.FileMarkShown;
+    picture.FontMarkShown = EditorState.FontMarkShown;
+    return picture;
+}
+
+void ExpectSame(const EditorPicture& got, const EditorPicture& want, const char* when)
+{
+    SCOPED_TRACE(when);
+    EXPECT_TRUE(got.Pixels == want.Pixels) << "the screen differs";
+    EXPECT_EQ(std::memcmp(&got.Text, &want.Text, sizeof got.Text), 0) << "the document differs";
+    EXPECT_TRUE(got.Font == want.Font) << "the font differs";
+    EXPECT_EQ(got.Column, want.Column);
+    EXPECT_EQ(got.Row, want.Row);
+    EXPECT_EQ(got.Page, want.Page);
+    EXPECT_EQ(got.FileModified, want.FileModified);
+    EXPECT_EQ(got.FontModified, want.FontModified);
+    EXPECT_EQ(got.FileMarkShown, want.FileMarkShown);
+    EXPECT_EQ(got.FontMarkShown, want.FontMarkShown);
+}
+
+// Pictures taken during a run at the checkpoints of its script.
+struct Checkpoints {
+    std::vector<size_t> At;                // script steps taken when each picture is due
+    std::vector<EditorPicture> Pictures;   // the pictures taken so far
+    size_t Total = 0;                      // steps of the whole script
+};
+Checkpoints Marks;
+
+// A pause in the script; a picture is taken in its middle, once the main loop has finished
+// with everything before it.
+void Checkpoint()
+{
+    ScriptIdle(6);
+    Marks.At.push_back(ScriptStepsLeft() - 3);
+}
+
+void TakeDuePicture()
+{
+    const size_t taken = Marks.Total - ScriptStepsLeft();
+    if (Marks.Pictures.size() < Marks.At.size() && taken == Marks.At[Marks.Pictures.size()])
+        Marks.Pictures.push_back(TakePicture());
+}
+
+std::vector<uint8_t> ReadFile(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Writes doc.nl: a few lines with text, a blank line within them, and attributes.
+void WriteStartDocument()
+{
+    ClearDocument();
+    const char* lines[] = {"Premiere ligne", "  en gras", "", "souligne et inverse", "fin"};
+    for (int16_t line = 1; line <= 5; ++line)
+        for (int16_t column = 1; lines[line - 1][column - 1] != '\0'; ++column)
+            Document.Text[column][line] = static_cast<uint8_t>(lines[line - 1][column - 1]);
+    Document.Bold[2] = 1;
+    Document.Underline[4] = 1;
+    Document.Inverse[4] = 1;
+    std::vector<uint8_t> bytes = DocumentFileBytes();
+    std::ofstream("doc.nl", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+}
+
+void Keys(std::initializer_list<int> codes)
+{
+    for (int code : codes) {
+        if (code >= 256)
+            ScriptExtendedKey(static_cast<uint8_t>(code - 256));
+        else
+            ScriptKey(static_cast<uint8_t>(code));
+    }
+}
+constexpr int Down = 256 + ScanDown, Right = 256 + ScanRight, PgDn = 256 + ScanPageDown, PgUp = 256 + ScanPageUp,
+              Del = 256 + ScanDelete;
+
+class CommandsTest : public testing::Test {
+protected:
+    ScratchFolder folder_;
+    void SetUp() override
+    {
+        HeadlessStart();
+        WriteStartDocument();
+        Marks = Checkpoints{};
+    }
+    // Runs the script built so far, taking the checkpoints' pictures.
+    RunResult Run()
+    {
+        Marks.Total = ScriptStepsLeft();
+        SetHeadlessPollHook(TakeDuePicture);
+        return RunScripted({"doc.nl"});
+    }
+};
+
+struct ChangeCase {
+    const char* Name;
+    std::function<void()> Before;   // moves to where the change is made
+    std::function<void()> Change;   // the change: one step of the history
+    std::function<void()> After;    // moves made after it, before the undo
+};
+
+class UndoRedoTest : public CommandsTest, public testing::WithParamInterface<ChangeCase> {};
+
+// Undo gives back the exact screen, document, font, cursor, view and marks of before the change;
+// redo those of after it.
+TEST_P(UndoRedoTest, UndoAndRedoGiveBackTheExactEarlierState)
+{
+    const ChangeCase& c = GetParam();
+    c.Before();
+    Checkpoint();   // 0: before the change
+    c.Change();
+    Checkpoint();   // 1: right after it
+    c.After();
+    Keys({CtrlZ});
+    Checkpoint();   // 2: undone
+    Keys({CtrlY});
+    Checkpoint();   // 3: redone
+    Keys({CtrlZ});
+    Checkpoint();   // 4: undone again
+    RunResult run = Run();
+    ASSERT_FALSE(run.Exited);
+    ASSERT_EQ(Marks.Pictures.size(), 5u);
+    EXPECT_FALSE(Marks.Pictures[1].Pixels == Marks.Pictures[0].Pixels) << "the change showed nothing";
+    ExpectSame(Marks.Pictures[2], Marks.Pictures[0], "after undo");
+    ExpectSame(Marks.Pictures[3], Marks.Pictures[1], "after redo");
+    ExpectSame(Marks.Pictures[4], Marks.Pictures[0], "after the second undo");
+}
+
+void Nothing() {}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UndoRedoTest,
+    testing::Values(
+        ChangeCase{"TypingInTheMiddleOfALine", [] { Keys({Right, Right}); }, [] { Keys({'x'}); }, Nothing},
+        ChangeCase{"TypingOnAnInverseLine", [] { Keys({Down, Down, Down}); }, [] { Keys({'x'}); }, Nothing},
+        ChangeCase{"DeletingACharacter", [] { Keys({Down}); }, [] { Keys({Del}); }, Nothing},
+        ChangeCase{"DeletingABlankLineMovesTheRestUp", [] { Keys({Down, Down}); }, [] { Keys({Del}); }, Nothing},
+        ChangeCase{"BackspaceJoinsTwoLines", [] { Keys({Down, Down, Down, Down}); }, [] { Keys({8}); }, Nothing},
+        ChangeCase{"EnterSplitsALine", [] { Keys({Right, Right, Right}); }, [] { Keys({13}); }, Nothing},
+        ChangeCase{"BoldToggle", [] { Keys({Down, Down, Down, Down}); }, [] { ScriptClick(BoldX, BoldY); }, Nothing},
+        ChangeCase{"GlyphTableClickTypesAGlyph", [] { Keys({Down}); }, [] { ScriptClick(20 + 8 * 33 + 3, 407); },
+                   [] { ScriptMouseMove(600, 300); }},
+        ChangeCase{"GlyphEditorOk", [] { ScriptMouseMove(600, 300); },
+                   [] {
+                       ScriptClick(20 + 8 * ('P' % 64) + 3, 405 + 10 * ('P' / 64) + 3, 1);
+                       ScriptClick(85, 85, 0);
+                       ScriptClick(OkX, OkY, 0);
+                       ScriptMouseMove(600, 300);
+                   },
+                   Nothing},
+        ChangeCase{"PasteOfSeveralLines", [] { HeadlessSetClipboard("ab\ncd\r\nef"); Keys({Right}); },
+                   [] { Keys({CtrlV}); }, Nothing},
+        ChangeCase{"UndoBringsTheViewBack", [] { Keys({PgDn}); }, [] { Keys({'q'}); }, [] { Keys({PgUp, Down}); }}),
+    [](const testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.Name); });
+
+// The modified mark follows the saved state: off where undo or redo reach it, on elsewhere.
+TEST_F(CommandsTest, TheModifiedMarkFollowsTheSavedState)
+{
+    Keys({'a', CtrlS, 13, 'b'});
+    Checkpoint();   // 0: changed after the save
+    Keys({CtrlZ});
+    Checkpoint();   // 1: the saved state
+    Keys({CtrlZ});
+    Checkpoint();   // 2: before the save
+    Keys({CtrlY});
+    Checkpoint();   // 3: the saved state again
+    Keys({'c'});
+    Checkpoint();   // 4: a new change drops the redo of 'b'
+    Keys({CtrlY, CtrlZ});
+    Checkpoint();   // 5: the saved state
+    RunResult run = Run();
+    ASSERT_FALSE(run.Exited);
+    ASSERT_EQ(Marks.Pictures.size(), 6u);
+    const bool expected[6] = {true, false, true, false, true, false};
+    for (size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Marks.Pictures[i].FileModified, expected[i]);
+        EXPECT_EQ(Marks.Pictures[i].FileMarkShown, expected[i]);
+    }
+    ExpectSame(Marks.Pictures[5], Marks.Pictures[3], "both saved states");
+    EXPECT_EQ(ReadFile("doc.nl"), DocumentFileBytes());
+}
+
+TEST_F(CommandsTest, AThousandStepsAreUndoneAndTakeLittleMemory)
+{
+    Checkpoint();
+    // A letter at the start of the first line, then Enter after it: every line below moves down one.
+    for (int i = 0; i < 500; ++i)
+        Keys({'a' + i % 26, 13, 256 + ScanUp});
+    for (int i = 0; i < 1000; ++i)
+        Keys({CtrlZ});
+    Checkpoint();
+    RunResult run = Run();
+    ASSERT_FALSE(run.Exited);
+    ASSERT_EQ(Marks.Pictures.size(), 2u);
+    ExpectSame(Marks.Pictures[1], Marks.Pictures[0], "after a thousand undos");
+    EXPECT_EQ(HistorySteps(), 1000u);
+    EXPECT_LT(HistoryBytes(), 1000u * 1024u);
+}
+
+TEST_F(CommandsTest, APasteGivesTheSameDocumentAsTypingIt)
+{
+    // Line ends of every kind, accents and calculator symbols; a tab and a euro sign have no code.
+    const std::string text = "d\xC3\xA9j\xC3\xA0\r\n\xCF\x80 \xE2\x89\xA4 \xE2\x88\x9E\rx\xCC\x85\tz\xE2\x82\xAC\n\nfin";
+    HeadlessSetClipboard(text);
+    Keys({CtrlV});
+    ASSERT_FALSE(Run().Exited);
+    DocumentBuffer pasted;
+    std::memcpy(&pasted, &Document, sizeof Document);
+    const int16_t column = EditorState.CursorColumn, row = EditorState.CursorRow;
+
+    HeadlessStart();
+    ScriptText("d\xC3\xA9j\xC3\xA0");
+    Keys({13});
+    ScriptText("\xCF\x80 \xE2\x89\xA4 \xE2\x88\x9E");
+    Keys({13});
+    ScriptText("x\xCC\x85z");
+    Keys({13, 13});
+    ScriptText("fin");
+    ASSERT_FALSE(Run().Exited);
+    EXPECT_EQ(std::memcmp(&pasted, &Document, sizeof Document), 0);
+    EXPECT_EQ(column, EditorState.CursorColumn);
+    EXPECT_EQ(row, EditorState.CursorRow);
+}
+
+TEST_F(CommandsTest, EnterOnTheSaveConfirmationLeavesTheSavedDocumentAlone)
+{
+    Keys({'a', CtrlS, 13});
+    ScriptIdle(4);
+    ScriptClick(SaveDocumentX, SaveDocumentY);
+    Keys({13});
+    ScriptIdle(4);
+    ASSERT_FALSE(Run().Exited);
+    const std::vector<uint8_t> saved = ReadFile("doc.nl");
+    EXPECT_EQ(saved, DocumentFileBytes());
+    EXPECT_EQ(Document.Text[1][1], 'a');
+    EXPECT_EQ(Document.Text[2][1], 'P');   // Enter split nothing
+    EXPECT_FALSE(EditorState.FileModified);
+}
+
+TEST_F(CommandsTest, CtrlQAsksToQuitAndOAnswersYes)
+{
+    Keys({CtrlQ, 'o'});
+    RunResult run = Run();
+    ASSERT_TRUE(run.Exited);
+    EXPECT_EQ(run.Code, 0);
+}
+
+TEST_F(CommandsTest, TheTitleShowsTheNameTheUnsavedMarkAndTheLine)
+{
+    Keys({Down});
+    Checkpoint();
+    Keys({'x'});
+    Checkpoint();
+    Keys({CtrlZ});
+    Checkpoint();
+    ASSERT_FALSE(Run().Exited);
+    std::vector<std::string> titles = HeadlessTitles();
+    const std::vector<std::string> expected = {"doc.nl - ligne 1 - nledit", "doc.nl - ligne 2 - nledit",
+                                               "*doc.nl - ligne 2 - nledit", "doc.nl - ligne 2 - nledit"};
+    EXPECT_EQ(titles, expected);
+}
+
+} // namespace
