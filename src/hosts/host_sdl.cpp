@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
 #else
+#include <dlfcn.h>
 #include <unistd.h>
 #endif
 
@@ -20,6 +22,7 @@
 #include "machine/host.h"
 #include "machine/keyboard.h"
 #include "machine/mouse.h"
+#include "machine/quit_signals.h"
 #include "machine/vga.h"
 
 namespace {
@@ -36,6 +39,7 @@ struct SdlHostState {
     uint64_t LastPresentUs = 0;       // time of the latest present, microseconds
     bool DrawnPointer = false;        // the pointer was visible in the latest present
     int16_t DrawnX = 0, DrawnY = 0;   // where it was drawn, screen pixels
+    bool FatalPathsHooked = false;    // the emergency copies are hooked into exit() and Xlib's fatal path
 };
 
 SdlHostState Sdl;
@@ -351,6 +355,8 @@ bool StartVideo()
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The program catches the quit signals itself (quit_signals.h): SDL would make them window closes.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 #if defined(_WIN32) && defined(SDL_HINT_WINDOWS_DPI_AWARENESS)
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
 #endif
@@ -369,6 +375,65 @@ bool StartVideo()
     }
     Sdl.VideoReady = true;
     return true;
+}
+
+#ifndef _WIN32
+// Xlib ends the process with exit() when its connection to the X server breaks (the server ended,
+// the network went) and, by its default error handler, on a protocol error such as the BadWindow
+// that follows another client destroying our window. SDL loads Xlib itself, so its handler setter
+// is taken from the library already loaded; Display* is opaque here.
+using XlibIoErrorHandler = int (*)(void* display);
+using XlibSetIoErrorHandler = XlibIoErrorHandler (*)(XlibIoErrorHandler handler);
+XlibIoErrorHandler PreviousIoErrorHandler = nullptr;   // the handler before ours, called after it
+
+int OnDisplayLost(void* display)
+{
+    Host().ErrorLine("nledit: the connection to the display is lost");
+    RunEmergencyHook();
+    // The previous handler (Xlib's, or SDL's before it) reports the error and ends the process.
+    return PreviousIoErrorHandler ? PreviousIoErrorHandler(display) : 0;
+}
+
+void HookXlibFatalPath()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::string(driver) != "x11")
+        return;
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!xlib)
+        return;
+    auto setHandler = reinterpret_cast<XlibSetIoErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"));
+    if (setHandler)
+        PreviousIoErrorHandler = setHandler(OnDisplayLost);
+    dlclose(xlib);   // SDL keeps its own reference: the library stays loaded
+}
+#endif
+
+// Ends a wait for events from another thread (a signal's): an event of no meaning is pushed.
+void WakeFromAnotherThread()
+{
+    SDL_Event wake = {};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);   // refused harmlessly while SDL is not running
+}
+
+void RunEmergencyHookAtExit()
+{
+    RunEmergencyHook();
+}
+
+// Once the window is up, every end that leaves through exit() (Xlib's error handlers, a library
+// giving up) first writes the unsaved work. The exit handler is registered after the window's
+// libraries have loaded, so that it runs before their own clean-up.
+void HookFatalPaths()
+{
+    if (Sdl.FatalPathsHooked)
+        return;
+    Sdl.FatalPathsHooked = true;
+#ifndef _WIN32
+    HookXlibFatalPath();
+#endif
+    std::atexit(RunEmergencyHookAtExit);
 }
 
 // The largest whole multiple of 640 x 480 that fits the usable area of the first display.
@@ -419,6 +484,7 @@ bool OpenWindow()
     FitScale();
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
+    HookFatalPaths();
     // The first present waits for the first poll, so that it shows the drawn main screen rather
     // than the cleared one, without a frame interval's delay after it; it uploads every row.
     FrameForget();
@@ -534,6 +600,7 @@ void SdlHostInstall()
     SetConsoleOutputCP(CP_UTF8);
 #endif
     SetHost(&SdlHost);
+    InstallQuitSignals(WakeFromAnotherThread);
 }
 
 void SdlHostShutdown()
@@ -541,7 +608,9 @@ void SdlHostShutdown()
     CloseWindow();
     if (Sdl.VideoReady)
         SDL_Quit();
+    bool hooked = Sdl.FatalPathsHooked;   // an exit handler cannot be taken back
     Sdl = SdlHostState{};
+    Sdl.FatalPathsHooked = hooked;
 }
 
 void SdlHostPresentNow()
