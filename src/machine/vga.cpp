@@ -79,3 +79,35 @@ void VgaStoreSpan(int y, int x1, int x2, uint8_t colour)
             Vga.Changed = true;
     }
 }
+
+void MemWriteByteOtherModes(uint16_t offset, uint8_t value)
+{
+    // The registers are read once: the plane stores below cannot change them.
+    const uint8_t mode = Vga.Gc[GcMode] & 3;
+    const uint8_t function = (Vga.Gc[GcDataRotate] >> 3) & 3;
+    const int rotation = Vga.Gc[GcDataRotate] & 7;
+    const uint8_t setReset = Vga.Gc[GcSetReset];
+    const uint8_t enableSetReset = Vga.Gc[GcEnableSetReset];
+    const uint8_t mapMask = Vga.MapMask;
+    uint8_t mask = Vga.Gc[GcBitMask];
+    if (mode == 3)
+        mask &= VgaDetail::Rotated(value, rotation);
+    for (int p = 0; p < 4; ++p) {
+        if (((mapMask >> p) & 1) == 0)
+            continue;
+        const uint8_t latch = Vga.Latch[p];
+        uint8_t data;
+        switch (mode) {
+        case 1:
+            VgaDetail::StorePlaneByte(p, offset, latch);
+            continue;
+        case 2: data = VgaDetail::PlaneFill(value, p); break;
+        case 3: data = VgaDetail::PlaneFill(setReset, p); break;
+        default:
+            data = (enableSetReset >> p) & 1 ? VgaDetail::PlaneFill(setReset, p) : VgaDetail::Rotated(value, rotation);
+            break;
+        }
+        data = VgaDetail::ApplyFunction(function, data, latch);
+        VgaDetail::StorePlaneByte(p, offset, static_cast<uint8_t>((data & mask) | (latch & ~mask)));
+    }
+}

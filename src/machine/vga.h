@@ -146,44 +146,54 @@ inline uint8_t MemReadByte(uint16_t offset)
 // Write modes: 0 CPU data (rotated) or set/reset per plane, 1 the latches, 2 the colour in the
 // CPU byte's low nibble, 3 set/reset under a mask made of the rotated CPU byte. Modes 0, 2 and 3
 // go through the logical function and then the bit mask, which keeps latched bits outside it.
-// Only planes enabled in the map mask are written.
+// Only planes enabled in the map mask are written. Every mode but the one below is handled here.
+void MemWriteByteOtherModes(uint16_t offset, uint8_t value);
+
+// A CPU write to display memory. Write mode 2 with the replace function, as the direct pixel write
+// uses it, is handled inline: each enabled plane takes its colour bit under the bit mask and keeps
+// its latch elsewhere.
 inline void MemWriteByte(uint16_t offset, uint8_t value)
 {
-    // The registers are read once: the plane stores below cannot change them.
-    const uint8_t mode = Vga.Gc[GcMode] & 3;
-    const uint8_t function = (Vga.Gc[GcDataRotate] >> 3) & 3;
-    const int rotation = Vga.Gc[GcDataRotate] & 7;
-    const uint8_t setReset = Vga.Gc[GcSetReset];
-    const uint8_t enableSetReset = Vga.Gc[GcEnableSetReset];
-    const uint8_t mapMask = Vga.MapMask;
-    uint8_t mask = Vga.Gc[GcBitMask];
-    if (mode == 2 && function == 0) {
-        // Write mode 2 with the replace function, as a direct pixel write uses it: each enabled
-        // plane takes its colour bit under the bit mask and keeps its latch elsewhere.
-        for (int p = 0; p < 4; ++p)
-            if (((mapMask >> p) & 1) != 0)
-                VgaDetail::StorePlaneByte(p, offset,
-                    static_cast<uint8_t>((VgaDetail::PlaneFill(value, p) & mask) | (Vga.Latch[p] & ~mask)));
+    if ((Vga.Gc[GcMode] & 3) != 2 || (Vga.Gc[GcDataRotate] & 0x18) != 0) {
+        MemWriteByteOtherModes(offset, value);
         return;
     }
-    if (mode == 3)
-        mask &= VgaDetail::Rotated(value, rotation);
-    for (int p = 0; p < 4; ++p) {
-        if (((mapMask >> p) & 1) == 0)
-            continue;
-        const uint8_t latch = Vga.Latch[p];
-        uint8_t data;
-        switch (mode) {
-        case 1:
-            VgaDetail::StorePlaneByte(p, offset, latch);
-            continue;
-        case 2: data = VgaDetail::PlaneFill(value, p); break;
-        case 3: data = VgaDetail::PlaneFill(setReset, p); break;
-        default:
-            data = (enableSetReset >> p) & 1 ? VgaDetail::PlaneFill(setReset, p) : VgaDetail::Rotated(value, rotation);
-            break;
+    // The registers are read once: the plane stores below cannot change them.
+    const uint8_t mask = Vga.Gc[GcBitMask];
+    const uint8_t mapMask = Vga.MapMask;
+    bool changed = false;
+    for (int p = 0; p < 4; ++p)
+        if (((mapMask >> p) & 1) != 0) {
+            uint8_t& byte = Vga.Plane[p][offset];
+            const uint8_t next = static_cast<uint8_t>((VgaDetail::PlaneFill(value, p) & mask) | (Vga.Latch[p] & ~mask));
+            changed |= byte != next;
+            byte = next;
         }
-        data = VgaDetail::ApplyFunction(function, data, latch);
-        VgaDetail::StorePlaneByte(p, offset, static_cast<uint8_t>((data & mask) | (latch & ~mask)));
+    Vga.Changed |= changed;
+}
+
+// A read of display memory whose value is not used, then a write to the same byte: the read loads
+// the latches and the write goes through them, as a direct pixel write does. The same as
+// MemReadByte then MemWriteByte, with the bytes kept at hand between the two.
+inline void MemReadWriteByte(uint16_t offset, uint8_t value)
+{
+    uint8_t old[4];
+    for (int p = 0; p < 4; ++p) {
+        old[p] = Vga.Plane[p][offset];
+        Vga.Latch[p] = old[p];
     }
+    if ((Vga.Gc[GcMode] & 3) != 2 || (Vga.Gc[GcDataRotate] & 0x18) != 0) {
+        MemWriteByteOtherModes(offset, value);
+        return;
+    }
+    const uint8_t mask = Vga.Gc[GcBitMask];
+    const uint8_t mapMask = Vga.MapMask;
+    uint8_t differ = 0;
+    for (int p = 0; p < 4; ++p)
+        if (((mapMask >> p) & 1) != 0) {
+            const uint8_t next = static_cast<uint8_t>((VgaDetail::PlaneFill(value, p) & mask) | (old[p] & ~mask));
+            differ |= next ^ old[p];
+            Vga.Plane[p][offset] = next;
+        }
+    Vga.Changed |= differ != 0;
 }
