@@ -1,11 +1,13 @@
-// Repainting the heaviest page of the text view, against writing its glyph pixels into a plain buffer.
+// Repainting the heaviest page of the text view, against writing the same final picture once into a plain buffer.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
 
 #include "document/document.h"
 #include "session/editor_state.h"
 #include "editing/viewport.h"
+#include "formats/glyph_font.h"
 #include "graphics/graph.h"
 #include "hosts/host_headless.h"
 #include "machine/vga.h"
@@ -13,6 +15,8 @@
 #include "worst_case.h"
 
 namespace {
+
+constexpr uint8_t BlackColour = 0, LightGreyColour = 7, WhiteColour = 15;
 
 // The headless screen in graphics mode with the all-pixels font and a page of full lines.
 void StartPage(bool bold, bool inverse, bool underline)
@@ -48,70 +52,159 @@ void BM_PageRedrawAllAttributes(benchmark::State& state)
 }
 BENCHMARK(BM_PageRedrawAllAttributes)->Unit(benchmark::kMicrosecond);
 
-uint8_t FlatScreen[ScreenHeight][ScreenWidth];   // one byte a pixel, colour index
+// The text area, x 11 to 542 and y 11 to 398, one byte a pixel, colour index.
+constexpr int AreaLeft = 11, AreaTop = 11, AreaRight = 542, AreaBottom = 398;
+uint8_t FlatScreen[ScreenHeight][ScreenWidth];
 
-// Writes the box's pixels one by one into the flat screen; returns how many.
-int64_t FlatBar(int x1, int y1, int x2, int y2, uint8_t colour)
-{
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-            FlatScreen[y][x] = colour;
-    return int64_t(x2 - x1 + 1) * (y2 - y1 + 1);
-}
+// The glyph pixels of pixel row y of one text row: bit x % 64 of Bits[x / 64] for screen column x.
+struct GlyphRowMask {
+    uint64_t Bits[ScreenWidth / 64 + 1];
+};
 
-// As many pixels as RedrawPage writes for the page, each written once into a flat byte buffer in
-// the same order: the cleared area, then row by row the bar, the underline and the glyph pixels
-// (the 14 columns a bold glyph row reaches, on its two pixel rows), and last the cursor.
-// Returns the number of pixels.
-int64_t FlatPage(uint8_t colour, bool inverse, bool underline)
-{
-    int64_t pixels = FlatBar(11, 11, 542, 398, colour);
-    for (int row = 1; row <= ViewRows; ++row) {
-        if (inverse)
-            pixels += FlatBar(13, 16 * row - 3, 540, 16 * row + 12, colour);
-        if (underline)
-            pixels += FlatBar(13, 16 * row + 11, 540, 16 * row + 12, colour);
-        for (int column = 1; column <= MaxColumns; ++column)
-            for (int i = 1; i <= 8; ++i) {
-                const int y = 16 * row - 5 + 2 * i;
-                for (int x = 12 * column + 1; x <= 12 * column + 14; ++x) {
-                    FlatScreen[y][x] = colour;
-                    FlatScreen[y + 1][x] = colour;
+// Screen columns 0 to 13 of a cell that the six used bits of a row byte set: two per glyph pixel,
+// four in bold, where neighbouring glyph pixels overlap.
+struct CellSpread {
+    uint16_t Of[2][64];
+    constexpr CellSpread() : Of{}
+    {
+        for (int bits = 0; bits < 64; ++bits)
+            for (int j = 0; j < 6; ++j)
+                if ((bits >> j & 1) != 0) {
+                    Of[0][bits] |= static_cast<uint16_t>(0x3u << (2 * j));
+                    Of[1][bits] |= static_cast<uint16_t>(0xFu << (2 * j));
                 }
-                pixels += 28;
-            }
     }
-    return pixels + FlatBar(13, 27, 24, 28, colour);
+};
+constexpr CellSpread Spread;
+
+GlyphRowMask MaskOf(int16_t line, int glyphRow, bool bold)
+{
+    GlyphRowMask mask{};
+    for (int16_t column = 1; column <= MaxColumns; ++column) {
+        const uint8_t code = Document.Text[column][line];
+        if (code == ' ')
+            continue;
+        const uint64_t cell = Spread.Of[bold ? 1 : 0][GlyphFont[code][glyphRow] & 0x3F];
+        const int x = 12 * column + 1;
+        mask.Bits[x / 64] |= cell << (x % 64);
+        if (x % 64 > 50)
+            mask.Bits[x / 64 + 1] |= cell >> (64 - x % 64);
+    }
+    return mask;
 }
 
-void FloorPagePixels(benchmark::State& state, bool inverse, bool underline)
+// Colours of one pixel row of the text area before the glyphs: the background with the inverse
+// span, and on the two bar rows the underline.
+struct RowTemplate {
+    uint8_t Colour[ScreenWidth];
+};
+
+void FillTemplate(RowTemplate& row, bool inverse, int spanLeft, int spanRight, bool underline, uint8_t ink)
 {
-    uint8_t colour = 7;
+    for (int x = AreaLeft; x <= AreaRight; ++x) {
+        const bool inSpan = x >= spanLeft && x <= spanRight;
+        uint8_t colour = inverse && inSpan ? BlackColour : LightGreyColour;
+        if (underline && inSpan)
+            colour = ink;
+        row.Colour[x] = colour;
+    }
+}
+
+// Writes pixel row y once: the cursor in white, the glyph pixels of the mask in ink, every other
+// pixel from the template.
+void WriteRow(int y, const RowTemplate& row, const GlyphRowMask& mask, uint8_t ink, int cursorLeft)
+{
+    uint8_t* out = FlatScreen[y];
+    for (int x = AreaLeft; x <= AreaRight; ++x) {
+        const bool glyph = (mask.Bits[x / 64] >> (x % 64) & 1) != 0;
+        const bool cursor = x >= cursorLeft && x < cursorLeft + 12;
+        out[x] = cursor ? WhiteColour : glyph ? ink : row.Colour[x];
+    }
+}
+
+// The page the text view shows, each pixel of the text area computed from the document, the font
+// and the cursor and written once: the least work that gives the same final picture (a pixel of
+// the cursor bar shows white over anything). Returns the number of pixels written.
+int64_t FinalPagePixels()
+{
+    static RowTemplate plain, body, bar;
+    static const GlyphRowMask none{};
+    FillTemplate(plain, false, 0, -1, false, BlackColour);
     int64_t pixels = 0;
+    auto write = [&](int y, const RowTemplate& row, const GlyphRowMask& mask, uint8_t ink, int cursorLeft) {
+        WriteRow(y, row, mask, ink, cursorLeft);
+        pixels += AreaRight - AreaLeft + 1;
+    };
+    for (int y = AreaTop; y < 13; ++y)
+        write(y, plain, none, BlackColour, -100);
+    const int16_t top = static_cast<int16_t>((EditorState.Page - 1) * PageStep);
+    for (int16_t row = 1; row <= ViewRows; ++row) {
+        const int16_t line = static_cast<int16_t>(top + row);
+        const int16_t first = FirstNonBlank(line);
+        const int16_t last = LastNonBlank(line);
+        const bool shown = first != 0 && last != 0;
+        const bool inverse = shown && Document.Inverse[line] != 0;
+        const uint8_t ink = inverse ? LightGreyColour : BlackColour;
+        const int spanLeft = shown ? 12 * first + 1 : 0, spanRight = shown ? 12 * last + 12 : -1;
+        const int cursorLeft = row == EditorState.CursorRow ? 12 * EditorState.CursorColumn + 1 : -100;
+        FillTemplate(body, inverse, spanLeft, spanRight, false, ink);
+        FillTemplate(bar, inverse, spanLeft, spanRight, shown && Document.Underline[line] != 0, ink);
+        for (int i = 1; i <= GlyphRows; ++i) {
+            const GlyphRowMask mask = shown ? MaskOf(line, i, Document.Bold[line] != 0) : none;
+            const int y = 16 * row - 5 + 2 * i;
+            const bool barRows = i == GlyphRows;
+            write(y, barRows ? bar : body, mask, ink, barRows ? cursorLeft : -100);
+            write(y + 1, barRows ? bar : body, mask, ink, barRows ? cursorLeft : -100);
+        }
+    }
+    for (int y = 397; y <= AreaBottom; ++y)
+        write(y, plain, none, BlackColour, -100);
+    return pixels;
+}
+
+// Pixels of the text area where the emulated screen and the floor's picture differ.
+int64_t DifferingPixels()
+{
+    int64_t differ = 0;
+    for (int y = AreaTop; y <= AreaBottom; ++y)
+        for (int x = AreaLeft; x <= AreaRight; ++x)
+            differ += VgaPixel(x, y) != FlatScreen[y][x];
+    return differ;
+}
+
+void FloorFinalPage(benchmark::State& state, bool bold, bool inverse, bool underline)
+{
+    StartPage(bold, inverse, underline);
+    RedrawPage();
+    int64_t pixels = FinalPagePixels();
+    if (const int64_t differ = DifferingPixels(); differ != 0) {
+        state.SkipWithError(("the floor's picture differs from the redraw in " + std::to_string(differ) +
+                             " pixels").c_str());
+        return;
+    }
     for (auto _ : state) {
-        pixels = FlatPage(colour, inverse, underline);
+        pixels = FinalPagePixels();
         benchmark::DoNotOptimize(&FlatScreen[0][0]);
         benchmark::ClobberMemory();
-        colour ^= 7;
     }
     state.counters["pixels"] = double(pixels);
 }
 
-void BM_FloorPagePixelsBold(benchmark::State& state)
+void BM_FloorFinalPageBold(benchmark::State& state)
 {
-    FloorPagePixels(state, false, false);
+    FloorFinalPage(state, true, false, false);
 }
-BENCHMARK(BM_FloorPagePixelsBold)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloorFinalPageBold)->Unit(benchmark::kMicrosecond);
 
-void BM_FloorPagePixelsAllAttributes(benchmark::State& state)
+void BM_FloorFinalPageAllAttributes(benchmark::State& state)
 {
-    FloorPagePixels(state, true, true);
+    FloorFinalPage(state, true, true, true);
 }
-BENCHMARK(BM_FloorPagePixelsAllAttributes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloorFinalPageAllAttributes)->Unit(benchmark::kMicrosecond);
 
 const bool Registered =
-    AddRatio("page redraw, bold", "BM_PageRedrawBold", "BM_FloorPagePixelsBold", 10, 4) &&
+    AddRatio("page redraw, bold", "BM_PageRedrawBold", "BM_FloorFinalPageBold", 10, 4) &&
     AddRatio("page redraw, bold + inverse + underline", "BM_PageRedrawAllAttributes",
-             "BM_FloorPagePixelsAllAttributes", 10, 4);
+             "BM_FloorFinalPageAllAttributes", 10, 4);
 
 }  // namespace
