@@ -172,6 +172,56 @@ TEST(Vga, WriteModesCombineCpuDataLatchesAndBitMask)
     }
 }
 
+TEST(Vga, ReadThenWriteInOneStepEqualsARead)
+{
+    // Every write case, and a write that leaves the byte as it was, applied to the byte that was
+    // just read: the one-step form gives the same planes, latches and change mark as the two calls.
+    std::vector<WriteCase> cases(std::begin(WriteCases), std::end(WriteCases));
+    WriteCase same = cases.front();
+    same.Name = "mode 2, same colour";
+    same.Mode = 2;
+    same.Rotate = 0;
+    same.MapMask = 0x0F;
+    same.BitMask = 0x80;
+    same.Value = 10;   // the leftmost pixel of LatchBytes is colour 10 already
+    cases.push_back(same);
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        struct Result {
+            uint8_t Planes[4], Latch[4];
+            bool Changed;
+        } results[2];
+        for (int oneStep = 0; oneStep < 2; ++oneStep) {
+            VgaPowerOn();
+            SetPlanes(LatchSource, LatchBytes);
+            SetGc(GcMode, c.Mode);
+            SetGc(GcSetReset, c.SetReset);
+            SetGc(GcEnableSetReset, c.EnableSetReset);
+            SetGc(GcDataRotate, c.Rotate);
+            SetGc(GcBitMask, c.BitMask);
+            PortOutWord(SeqIndexPort, static_cast<uint16_t>(c.MapMask << 8 | SeqMapMask));
+            Vga.Changed = false;
+            if (oneStep != 0) {
+                MemReadWriteByte(LatchSource, c.Value);
+            } else {
+                (void)MemReadByte(LatchSource);
+                MemWriteByte(LatchSource, c.Value);
+            }
+            Result& r = results[oneStep];
+            for (int p = 0; p < 4; ++p) {
+                r.Planes[p] = Vga.Plane[p][LatchSource];
+                r.Latch[p] = Vga.Latch[p];
+            }
+            r.Changed = Vga.Changed;
+        }
+        for (int p = 0; p < 4; ++p) {
+            EXPECT_EQ(results[1].Planes[p], results[0].Planes[p]) << "plane " << p;
+            EXPECT_EQ(results[1].Latch[p], results[0].Latch[p]) << "latch " << p;
+        }
+        EXPECT_EQ(results[1].Changed, results[0].Changed);
+    }
+}
+
 TEST(Vga, ReadsAndPixelLookupsDoNotMarkTheScreenChanged)
 {
     VgaPowerOn();
