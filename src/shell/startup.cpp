@@ -11,6 +11,7 @@
 #include "session/mouse_wrapper.h"
 #include "screen/layout.h"
 #include "shell/emergency_copies.h"
+#include "shell/command_line.h"
 #include "shell/commands.h"
 #include "shell/main_loop.h"
 #include "machine/runtime_error.h"
@@ -60,12 +61,21 @@ void PrintUsage()
 
 void ReadCommandLine(const std::vector<std::string>& args)
 {
-    if (args.empty()) {
+    const CommandLine line = ParseCommandLine(args);
+    switch (line.Action) {
+    case CommandAction::Usage:
         PrintUsage();
         ExitProgram(0);
+    case CommandAction::Version:
+        WriteCheckedLine(std::string("nledit ") + VersionText);
+        ExitProgram(0);
+    case CommandAction::Refused:
+        WriteErrorLine("nledit: " + line.Error);
+        WriteErrorLine("nledit: nledit --help donne la syntaxe ; nledit -- NOM ouvre un document dont le nom commence par -");
+        ExitProgram(CommandLineErrorCode);
+    case CommandAction::Edit: break;
     }
-    // The name is kept whole: cutting a long path would open some other file.
-    EditorState.FileName = args[0];
+    EditorState.FileName = line.FileName;
 }
 
 void CheckMouse()

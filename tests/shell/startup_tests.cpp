@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <iterator>
+
 #include "session/editor_state.h"
 #include "graphics/graph.h"
 #include "hosts/host_headless.h"
@@ -43,6 +46,50 @@ TEST(Startup, NoArgumentPrintsTheUsageTextAndEndsWithZero)
     EXPECT_EQ(HeadlessConsole(), UsageText);
     EXPECT_FALSE(GraphicsActive());
 }
+
+struct CommandLineCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    int Code;                          // exit code; -1: the editor runs
+    std::vector<std::string> Console;  // what it prints on standard output before it runs or ends
+    std::string FileName;              // the document it edits, when it runs
+};
+
+class CommandLineTest : public testing::TestWithParam<CommandLineCase> {};
+
+// The usage text is the one printed without arguments; nothing is opened or created for it.
+TEST_P(CommandLineTest, OptionsAndTheDocumentName)
+{
+    const CommandLineCase& c = GetParam();
+    ScratchFolder folder;
+    HeadlessStart();
+    RunResult run = RunScripted(c.Args);
+    EXPECT_EQ(run.Exited, c.Code >= 0);
+    if (c.Code >= 0) {
+        EXPECT_EQ(run.Code, c.Code);
+        EXPECT_FALSE(GraphicsActive());
+    } else {
+        EXPECT_EQ(EditorState.FileName, c.FileName);
+    }
+    EXPECT_EQ(HeadlessConsole(), c.Console);
+    EXPECT_EQ(HeadlessErrors().empty(), c.Code != 2);
+    // Only FONT. is in the folder: no option is taken for a document and saved.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLineTest,
+    testing::Values(
+        CommandLineCase{"Help", {"--help"}, 0, UsageText, ""},
+        CommandLineCase{"ShortHelp", {"-h"}, 0, UsageText, ""},
+        CommandLineCase{"HelpAfterAName", {"doc.nl", "--help"}, 0, UsageText, ""},
+        CommandLineCase{"Version", {"--version"}, 0, {"nledit V1.3 - 21/02/96"}, ""},
+        CommandLineCase{"UnknownOption", {"-x"}, 2, {}, ""},
+        CommandLineCase{"DoubleDashEndsTheOptions", {"--", "--help"}, -1, {}, "--help"},
+        CommandLineCase{"PlainName", {"doc.nl"}, -1, {}, "doc.nl"},
+        CommandLineCase{"FurtherArgumentsIgnored", {"a.nl", "b.nl", "c.nl"}, -1, {}, "a.nl"},
+        CommandLineCase{"NameWithBlanksAndAccents", {"mon doc Ã©tÃ©.nl"}, -1, {}, "mon doc Ã©tÃ©.nl"}),
+    [](const testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.Name); });
 
 struct RefusalCase {
     const char* Name;

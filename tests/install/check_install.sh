@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and checks what a user gets: every file in its place,
+# the manual in UTF-8, a man page that renders, a desktop entry that names the installed icon.
+# Usage: check_install.sh BUILD_DIR PREFIX
+set -euo pipefail
+build=$1
+prefix=$2
+rm -rf "$prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+fail() { echo "FAIL: $*" >&2; exit 1; }
+for f in bin/nledit share/doc/nledit/NLEDIT.DOC share/man/man1/nledit.1 \
+         share/applications/nledit.desktop share/icons/hicolor/scalable/apps/nledit.svg share/nledit/FONT.; do
+    [ -s "$prefix/$f" ] || fail "$f is not installed"
+done
+iconv -f UTF-8 -t UTF-8 "$prefix/share/doc/nledit/NLEDIT.DOC" >/dev/null || fail "NLEDIT.DOC is not UTF-8"
+grep -q "Ctrl+Z" "$prefix/share/doc/nledit/NLEDIT.DOC" || fail "the manual does not tell the keys"
+[ "$(stat -c %s "$prefix/share/nledit/FONT.")" = 2066 ] || fail "the installed FONT. is not a font file"
+if command -v man >/dev/null; then
+    MANWIDTH=80 man -l "$prefix/share/man/man1/nledit.1" 2>&1 | grep -q "Undo the last change" || fail "the man page does not render"
+fi
+grep -q '^Icon=nledit$' "$prefix/share/applications/nledit.desktop" || fail "the desktop entry names no icon"
+grep -q '^Exec=.*nledit.*%f$' "$prefix/share/applications/nledit.desktop" || fail "the desktop entry runs no nledit"
+# The usage text sends the reader to the manual that is installed.
+"$prefix/bin/nledit" --help | grep -q "NLEDIT.DOC" || fail "the usage text does not name NLEDIT.DOC"
+echo "installed files are in place"
