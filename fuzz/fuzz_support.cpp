@@ -8,10 +8,8 @@
 #include <iterator>
 #include <random>
 
-#include "session/editor_state.h"
-#include "storage/document_file.h"
+#include "formats/document_format.h"
 #include "fuzz_targets.h"
-#include "machine/host.h"
 
 namespace {
 
@@ -142,40 +140,26 @@ bool HasMarkLookalike(const DocumentBuffer& document)
     return false;
 }
 
-std::string SaveLoadDifference()
+std::string EncodeParseDifference(const DocumentBuffer& document)
 {
-    static DocumentBuffer before;
-    static DocumentBuffer loaded;
-    before = Document;
-    const std::string name = EditorState.FileName;
-
-    std::vector<uint8_t> bytes = DocumentFileBytes();
-    const int16_t lastLine = Document.LastLine;   // refreshed by the writer
-    std::string fault;
-    if (bytes.size() != static_cast<size_t>(ContentLength()) + DocumentFileOverhead)
-        fault = "the file holds " + std::to_string(bytes.size()) + " bytes, not ContentLength + 29";
-
-    const std::string path = WorkspacePath("roundtrip.nl");
-    WriteFuzzFile(path, bytes);
-    EditorState.FileName = path;
-    ClearDocument();
-    try {
-        LoadDocument();
-    } catch (const ProgramExit& exit) {
-        fault = "the saved document was refused on loading, exit code " + std::to_string(exit.Code);
-    }
-    loaded = Document;
-    Document = before;
-    EditorState.FileName = name;
-    if (!fault.empty())
-        return fault;
-
-    std::string difference = DocumentDifference(NormalisedDocument(before), loaded);
+    std::vector<uint8_t> bytes = EncodeDocumentBytes(document);
+    if (bytes.size() != static_cast<size_t>(ContentLength(document)) + DocumentFileOverhead)
+        return "the file holds " + std::to_string(bytes.size()) + " bytes, not ContentLength + 29";
+    const ParsedDocument parsed = ParseDocumentBytes(bytes);
+    if (!parsed.Ok)
+        return "the written document was refused on reading: " + parsed.Reason;
+    std::string difference = DocumentDifference(NormalisedDocument(document), parsed.Document);
     if (!difference.empty())
-        return "saved and loaded again, " + difference;
+        return "written and read again, " + difference;
+    const int16_t lastLine = LastNonBlankLine(document);
     const int16_t expectedLastLine = lastLine < 1 ? 1 : lastLine;
-    if (loaded.LastLine != expectedLastLine)
-        return "saved and loaded again, LastLine " + std::to_string(loaded.LastLine) + " instead of " +
+    if (parsed.Document.LastLine != expectedLastLine)
+        return "written and read again, LastLine " + std::to_string(parsed.Document.LastLine) + " instead of " +
                std::to_string(expectedLastLine);
     return "";
+}
+
+std::string SaveLoadDifference()
+{
+    return EncodeParseDifference(Document);
 }

@@ -32,6 +32,7 @@ std::string DocumentShapeFault(const DocumentBuffer& document, int16_t lowestLas
 // would read that pair back as a line attribute.
 bool HasMarkLookalike(const DocumentBuffer& document);
 
-// Saves the document to bytes, loads them into a blank document and compares; restores the
-// document (LastLine included) and FileName afterwards. Returns a description of a difference.
+// Writes the document to bytes, reads them back and compares: a description of a difference, or "".
+std::string EncodeParseDifference(const DocumentBuffer& document);
+// The same for the document being edited, which it leaves as it is.
 std::string SaveLoadDifference();

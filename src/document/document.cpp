@@ -3,59 +3,74 @@
 
 DocumentBuffer Document;
 
-void ClearDocument()
+void ClearDocument(DocumentBuffer& document)
 {
     for (int16_t column = 1; column <= MaxColumns; ++column)
         for (int16_t line = 1; line <= MaxLines; ++line)
-            Document.Text[column][line] = 32;
+            document.Text[column][line] = 32;
     for (int16_t line = 1; line <= MaxLines; ++line) {
-        Document.Underline[line] = 0;
-        Document.Inverse[line] = 0;
-        Document.Bold[line] = 0;
+        document.Underline[line] = 0;
+        document.Inverse[line] = 0;
+        document.Bold[line] = 0;
     }
-    Document.LastLine = 1;
+    document.LastLine = 1;
 }
 
-int16_t FirstNonBlank(int16_t line)
+int16_t FirstNonBlank(const DocumentBuffer& document, int16_t line)
 {
     for (int16_t column = 1; column <= MaxColumns; ++column)
-        if (Document.Text[column][line] != 32)
+        if (document.Text[column][line] != 32)
             return column;
     return 0;
 }
 
-int16_t LastNonBlank(int16_t line)
+int16_t LastNonBlank(const DocumentBuffer& document, int16_t line)
 {
     for (int16_t column = MaxColumns; column >= 1; --column)
-        if (Document.Text[column][line] != 32)
+        if (document.Text[column][line] != 32)
             return column;
     return 0;
 }
 
-void FindLastLine()
+int16_t LastNonBlankLine(const DocumentBuffer& document)
 {
-    Document.LastLine = MaxLines;
-    while (Document.LastLine >= 1 && LastNonBlank(Document.LastLine) == 0)
-        --Document.LastLine;
+    int16_t line = MaxLines;
+    while (line >= 1 && LastNonBlank(document, line) == 0)
+        --line;
+    return line;
 }
 
 // Bytes of text the document file holds: a line end per line, the text of each non-blank
 // line up to its last non-blank column, 4 for each of underline and inverse, 2 for bold.
+int16_t ContentLength(const DocumentBuffer& document)
+{
+    int16_t lastLine = LastNonBlankLine(document);
+    int16_t n = lastLine;
+    for (int16_t line = 1; line <= lastLine; ++line) {
+        int16_t last = LastNonBlank(document, line);
+        if (last == 0)
+            continue;
+        n = static_cast<int16_t>(n + last);
+        if (document.Underline[line] != 0)
+            n = static_cast<int16_t>(n + 4);
+        if (document.Inverse[line] != 0)
+            n = static_cast<int16_t>(n + 4);
+        if (document.Bold[line] != 0)
+            n = static_cast<int16_t>(n + 2);
+    }
+    return n;
+}
+
+void ClearDocument() { ClearDocument(Document); }
+
+int16_t FirstNonBlank(int16_t line) { return FirstNonBlank(Document, line); }
+
+int16_t LastNonBlank(int16_t line) { return LastNonBlank(Document, line); }
+
+void FindLastLine() { Document.LastLine = LastNonBlankLine(Document); }
+
 int16_t ContentLength()
 {
     FindLastLine();
-    int16_t n = Document.LastLine;
-    for (int16_t line = 1; line <= Document.LastLine; ++line) {
-        int16_t last = LastNonBlank(line);
-        if (last == 0)
-            continue;
-        n += last;
-        if (Document.Underline[line] != 0)
-            n += 4;
-        if (Document.Inverse[line] != 0)
-            n += 4;
-        if (Document.Bold[line] != 0)
-            n += 2;
-    }
-    return n;
+    return ContentLength(Document);
 }

@@ -16,8 +16,16 @@ struct DocumentBuffer {
 
 extern DocumentBuffer Document;
 
+// The operations on the document being edited.
 void ClearDocument();
 int16_t FirstNonBlank(int16_t line);
 int16_t LastNonBlank(int16_t line);
 void FindLastLine();
-int16_t ContentLength();
+int16_t ContentLength();   // refreshes LastLine first
+
+// The same on any document value; none of these changes LastLine.
+void ClearDocument(DocumentBuffer& document);
+int16_t FirstNonBlank(const DocumentBuffer& document, int16_t line);
+int16_t LastNonBlank(const DocumentBuffer& document, int16_t line);
+int16_t LastNonBlankLine(const DocumentBuffer& document);   // the last non-blank line, 0 when none
+int16_t ContentLength(const DocumentBuffer& document);   // counted up to LastNonBlankLine

@@ -1,6 +1,7 @@
 // Files of the loaders and savers: DOS error numbers, DOS end-of-file reads, safe replacement and creation.
 #include "machine/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -99,6 +100,12 @@ bool FileOpensReadWrite(const std::string& name)
     return std::fclose(handle) == 0;
 }
 
+InputFile::~InputFile()
+{
+    if (Handle != nullptr)
+        std::fclose(Handle);
+}
+
 int FileOpenRead(const std::string& name, InputFile& file)
 {
     file.Handle = std::fopen(name.c_str(), "rb");
@@ -118,6 +125,27 @@ int FileReadBytes(InputFile& file, uint8_t* bytes, int count)
     }
     for (size_t i = got; i < static_cast<size_t>(count); i++)
         bytes[i] = DosEndOfFile;
+    return 0;
+}
+
+int FileReadUpTo(InputFile& file, size_t limit, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
+    if (file.Handle == nullptr)
+        return DosFileNotOpen;
+    uint8_t chunk[4096];
+    while (bytes.size() < limit) {
+        size_t want = std::min(sizeof chunk, limit - bytes.size());
+        size_t got = std::fread(chunk, 1, want, file.Handle);
+        bytes.insert(bytes.end(), chunk, chunk + got);
+        if (got < want) {
+            if (std::ferror(file.Handle)) {
+                std::clearerr(file.Handle);
+                return DosDiskReadError;
+            }
+            break;
+        }
+    }
     return 0;
 }
 

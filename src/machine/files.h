@@ -16,9 +16,13 @@ constexpr int DosFileNotOpen = 103;
 
 constexpr uint8_t DosEndOfFile = 26;   // the value of every byte read past the end of a file
 
-// An open file for reading.
+// An open file for reading; it owns its stream, which is closed on every way out.
 struct InputFile {
     std::FILE* Handle = nullptr;   // open stream, or null when closed
+    InputFile() = default;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile();                  // closes a stream that FileClose did not
 };
 
 // True when name is not empty and names a regular file that can be opened for reading and
@@ -29,6 +33,8 @@ bool FileOpensReadWrite(const std::string& name);
 int FileOpenRead(const std::string& name, InputFile& file);
 int FileReadBytes(InputFile& file, uint8_t* bytes, int count);   // bytes past the end read as 26
 int FileClose(InputFile& file);
+// Reads from the current position up to limit bytes (fewer where the file ends) into bytes.
+int FileReadUpTo(InputFile& file, size_t limit, std::vector<uint8_t>& bytes);
 
 // Replaces the file with bytes so that a failure leaves the old file as it was: a complete new
 // file is written beside it and then renamed over it (so the file gets a new inode; its owner,

@@ -1,12 +1,10 @@
-// The document file: an HP 48 program that pushes the text as one string and calls Nilora.
+// The editor's document file commands: loading at start-up and saving on request.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
-constexpr uint8_t LineEndByte = 10;    // ends every line of the string
-constexpr uint8_t MarkByte = 11;       // followed by B, U or I: a line attribute
-constexpr int DocumentFileOverhead = 29;   // bytes of a document file around its text
+#include "formats/document_format.h"
 
 bool FileExists(const std::string& name);
 // Fills the blank document from the file FileName, or ends the program with the format message.
@@ -21,3 +19,12 @@ bool SaveDocument();
 // operation's DOS error number; an error ends the program with a run-time error at place.
 void LoaderWriteLine(const std::string& text, const char* place);
 void LoaderCheck(int dosError, const char* place);
+// A loader's refusal: the message between two empty lines, then the program ends with 0.
+[[noreturn]] void LoaderRefuse(const std::string& message, const char* place);
+// The first limit bytes of the file (all when shorter), read for a loader: an open or read
+// error ends the program with a run-time error at place. The file is closed on every way out.
+std::vector<uint8_t> LoaderReadFile(const std::string& name, size_t limit, const char* place);
+// Saving for both files: writes bytes to name safely, hides the pointer and, on success, clears
+// the modified flag and the mark (its cells at markX, markY) and confirms; on failure says so.
+bool SaveWithDialogs(const std::string& name, const std::vector<uint8_t>& bytes, const std::string& subtitle,
+                     bool& modified, bool& markShown, int16_t markX, int16_t markY);

@@ -1,18 +1,14 @@
-// The font file "FONT.": loading with its checks, the bytes of a font file, saving.
+// The font file commands: "FONT." loaded with its not-found and refusal messages, and saved.
 #include "storage/font_file.h"
 
-#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "dialogs/message_dialogs.h"
+#include "formats/glyph_font.h"
+#include "machine/host.h"
 #include "session/editor_state.h"
 #include "storage/document_file.h"
-#include "formats/encoding.h"
-#include "formats/glyph_font.h"
-#include "machine/files.h"
-#include "machine/host.h"
-#include "session/mouse_wrapper.h"
-#include "screen/layout.h"
 
 const char* const FontFileName = "FONT.";
 
@@ -20,63 +16,25 @@ static const char* const LoadFontPlace = "LoadFont";
 
 void LoadFont()
 {
-    if (!FileExists(FontFileName)) {
-        LoaderWriteLine("", LoadFontPlace);
-        LoaderWriteLine(std::string(" Fonte non trouv\x82" "e (") + FontFileName + ")", LoadFontPlace);
-        LoaderWriteLine("", LoadFontPlace);
-        ExitProgram(0);
-    }
-    InputFile file;
-    LoaderCheck(FileOpenRead(FontFileName, file), LoadFontPlace);
-    uint8_t header[GrobHeader.size()];
-    LoaderCheck(FileReadBytes(file, header, CalcSignatureLength), LoadFontPlace);
-    bool valid = std::equal(header, header + CalcSignatureLength, CalcHeader.begin());
-    if (valid) {
-        LoaderCheck(FileReadBytes(file, header, 1), LoadFontPlace);   // the version letter, any
-        LoaderCheck(FileReadBytes(file, header, GrobHeader.size()), LoadFontPlace);
-        valid = std::equal(GrobHeader.begin(), GrobHeader.end(), header);
-    }
-    if (!valid) {
-        LoaderWriteLine("", LoadFontPlace);
-        LoaderWriteLine(" Fonte non correcte (ou fichier non binaire)", LoadFontPlace);
-        LoaderWriteLine("", LoadFontPlace);
-        LoaderCheck(FileClose(file), LoadFontPlace);
-        ExitProgram(0);
-    }
-    uint8_t rows[GlyphCount * GlyphRows];
-    LoaderCheck(FileReadBytes(file, rows, sizeof rows), LoadFontPlace);
+    if (!FileExists(FontFileName))
+        LoaderRefuse(std::string(" Fonte non trouv\x82" "e (") + FontFileName + ")", LoadFontPlace);
+    ParsedFont parsed = ParseFontBytes(LoaderReadFile(FontFileName, FontFileSize, LoadFontPlace));
+    if (!parsed.Ok)
+        LoaderRefuse(" Fonte non correcte (ou fichier non binaire)", LoadFontPlace);
     for (int code = 0; code < GlyphCount; code++)
         for (int row = 1; row <= GlyphRows; row++)
-            GlyphFont[code][row] = rows[code * GlyphRows + row - 1];
-    LoaderCheck(FileClose(file), LoadFontPlace);
+            GlyphFont[code][row] = parsed.Font.Rows[code][row];
 }
 
 std::vector<uint8_t> FontFileBytes()
 {
-    std::vector<uint8_t> bytes;
-    bytes.reserve(FontFileSize);
-    for (uint8_t b : CalcHeader)
-        bytes.push_back(b);
-    for (uint8_t b : GrobHeader)
-        bytes.push_back(b);
-    for (int code = 0; code < GlyphCount; code++)
-        for (int row = 1; row <= GlyphRows; row++)
-            bytes.push_back(GlyphFont[code][row]);
-    return bytes;
+    GlyphTable font;
+    std::memcpy(font.Rows, GlyphFont, sizeof font.Rows);
+    return EncodeFontBytes(font);
 }
 
 bool SaveFont()
 {
-    MouseHide();
-    std::string message;
-    if (!ReplaceFileSafely(FontFileName, FontFileBytes(), message)) {
-        WriteErrorLine("nledit: " + message);
-        SaveFailedDialog(FontSubtitle);
-        return false;
-    }
-    EditorState.FontModified = false;
-    EditorState.FontMarkShown = false;
-    ClearCellText(69, 34, 10);
-    SavedDialog(FontSubtitle);
-    return true;
+    return SaveWithDialogs(FontFileName, FontFileBytes(), FontSubtitle, EditorState.FontModified,
+                           EditorState.FontMarkShown, 69, 34);
 }

@@ -1,11 +1,11 @@
-// The font file "FONT.": an HP 48 graphics object of 8 x 2048 pixels.
+// The editor's font file commands: "FONT." loaded at start-up and saved on request.
 #pragma once
 #include <cstdint>
 #include <vector>
 
+#include "formats/font_format.h"
+
 extern const char* const FontFileName;   // "FONT.", in the current directory
-constexpr int FontFileSize = 2066;       // bytes of a font file as written
-constexpr int FontRowsOffset = 18;       // offset of glyph 0 row 1: header and graphics header before it
 
 // Fills GlyphFont from "FONT.", or ends the program with the not-found or refusal message.
 void LoadFont();

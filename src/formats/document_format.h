@@ -1,0 +1,34 @@
+// The document file's bytes: an HP 48 program that pushes the text as one string and calls Nilora.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "document/document.h"
+
+constexpr uint8_t LineEndByte = 10;        // ends every line of the string
+constexpr uint8_t MarkByte = 11;           // followed by B, U or I: a line attribute
+constexpr int DocumentFileOverhead = 29;   // bytes of a document file around its text
+// The most bytes the reader looks at: header, prologue, length and the longest text that a
+// 5-nibble length can announce; what follows is never read.
+constexpr size_t DocumentReadLimit = 18 + (1048575 + 1) / 2 - 3;
+
+// What ParseDocumentBytes found.
+struct ParsedDocument {
+    bool Ok = false;             // the bytes are a document file
+    DocumentBuffer Document{};   // the document they hold (blank when not Ok)
+    std::string Reason;          // when not Ok: why, in a sentence
+    size_t Offset = 0;           // when not Ok: the offset of the first byte that does not fit
+};
+
+// Reads a document file as the editor does: the header "HPHP48-" (any version letter), the
+// program prologue, the string length, then the text into a blank document, with its line ends
+// and attribute marks. Bytes past the end read as 26, as on DOS; a text past line 496 overwrites
+// the last line. Only a wrong header or prologue refuses the bytes.
+ParsedDocument ParseDocumentBytes(std::span<const uint8_t> bytes);
+
+// The bytes of the document's file: its text up to its last non-blank line, with the marks of
+// its attributes, in the program that shows it.
+std::vector<uint8_t> EncodeDocumentBytes(const DocumentBuffer& document);
