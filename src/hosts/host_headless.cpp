@@ -35,6 +35,7 @@ struct HeadlessState {
     void (*PollHook)() = nullptr;       // called at every poll before its step, or none
     std::string Clipboard;              // the clipboard's text, UTF-8
     std::vector<std::string> Titles;    // every window title given, in order
+    std::vector<HeadlessSavedFile> Saved;   // files the host was told of as saved
 };
 
 HeadlessState Headless;
@@ -147,10 +148,15 @@ void HeadlessSetTitle(const std::string& utf8)
     Headless.Titles.push_back(utf8);
 }
 
+void HeadlessFileSaved(const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    Headless.Saved.push_back(HeadlessSavedFile{name, bytes});
+}
+
 const HostInterface HeadlessHost{
     "headless", HeadlessPump, HeadlessSleep, HeadlessTicks, HeadlessConsoleLine, HeadlessConsoleClear,
     HeadlessErrorLine, HeadlessDetectMouse, HeadlessDetectDisplay, HeadlessEnterGraphics, HeadlessLeaveGraphics,
-    HeadlessClipboardText, HeadlessSetTitle,
+    HeadlessClipboardText, HeadlessSetTitle, HeadlessFileSaved,
 };
 
 // Length of the UTF-8 sequence that starts with this byte (1 for a stray byte).
@@ -318,6 +324,11 @@ void HeadlessSetClipboard(const std::string& utf8)
 std::vector<std::string> HeadlessTitles()
 {
     return Headless.Titles;
+}
+
+std::vector<HeadlessSavedFile> HeadlessSavedFiles()
+{
+    return Headless.Saved;
 }
 
 uint8_t FramePixel(int x, int y)

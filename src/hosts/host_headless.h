@@ -46,5 +46,11 @@ int HeadlessConsoleClears();
 std::vector<std::string> HeadlessErrors();    // lines for standard error
 void HeadlessSetClipboard(const std::string& utf8);   // what the clipboard holds from now on
 std::vector<std::string> HeadlessTitles();   // every window title given to the host, in order
+// A file the host was told of as saved, with the bytes it was told of.
+struct HeadlessSavedFile {
+    std::string Name;             // the name as the saver gave it
+    std::vector<uint8_t> Bytes;   // the bytes written
+};
+std::vector<HeadlessSavedFile> HeadlessSavedFiles();   // every save so far, in order
 uint8_t FramePixel(int x, int y);            // colour index of the emulated screen
 bool SaveFramePpm(const std::string& path);  // the screen as an image, for debugging

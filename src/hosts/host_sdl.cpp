@@ -22,6 +22,7 @@
 #include "machine/host.h"
 #include "machine/keyboard.h"
 #include "machine/mouse.h"
+#include "machine/pointer_shape.h"
 #include "machine/quit_signals.h"
 #include "machine/vga.h"
 
@@ -49,15 +50,6 @@ uint64_t NowUs()
     using namespace std::chrono;
     return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
 }
-
-// The pointer the mouse driver shows: B black outline, W white, anything else see-through.
-constexpr int PointerRows = 19;
-constexpr const char* PointerShape[PointerRows] = {
-    "B",           "BB",          "BWB",         "BWWB",        "BWWWB",
-    "BWWWWB",      "BWWWWWB",     "BWWWWWWB",    "BWWWWWWWB",   "BWWWWWWWWB",
-    "BWWWWWWWWWB", "BWWWWWWBBBB", "BWWWBWWB",    "BWWB BWWB",   "BWB  BWWB",
-    "BB    BWWB",  "B     BWWB",  "       BWWB", "        BB",
-};
 
 bool PointerChanged()
 {
@@ -586,10 +578,13 @@ void SdlSetTitle(const std::string& utf8)
         SDL_SetWindowTitle(Sdl.Window, utf8.c_str());
 }
 
+// A saved file is on the disk already: nothing more to do.
+void SdlFileSaved(const std::string&, const std::vector<uint8_t>&) {}
+
 const HostInterface SdlHost{
     "sdl", SdlPumpEvents, SdlSleep, SdlTicksUs, SdlConsoleLine, SdlConsoleClear,
     SdlErrorLine, SdlDetectMouse, SdlDetectDisplay, SdlEnterGraphics, SdlLeaveGraphics,
-    SdlClipboardText, SdlSetTitle,
+    SdlClipboardText, SdlSetTitle, SdlFileSaved,
 };
 
 } // namespace

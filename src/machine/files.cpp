@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "machine/host.h"
+
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
@@ -379,6 +381,7 @@ bool ReplaceFileSafely(const std::string& name, const std::vector<uint8_t>& byte
         return false;
     }
     SyncDirectory(directory);
+    Host().FileSaved(name, bytes);
     return true;
 }
 
@@ -498,6 +501,7 @@ bool ReplaceFileSafely(const std::string& name, const std::vector<uint8_t>& byte
         message = "cannot write " + name;
         return false;
     }
+    Host().FileSaved(name, bytes);
     return true;
 }
 #endif

@@ -22,10 +22,11 @@ bool NoDevice() { return false; }
 void NoLeave() {}
 std::string NoClipboard() { return {}; }
 void NoTitle(const std::string&) {}
+void NoFileSaved(const std::string&, const std::vector<uint8_t>&) {}
 
 const HostInterface NoHost{
     "none", NoPump, NoSleep, NoTicks, NoConsoleLine, NoConsoleClear, NoErrorLine,
-    NoDevice, NoDevice, NoDevice, NoLeave, NoClipboard, NoTitle,
+    NoDevice, NoDevice, NoDevice, NoLeave, NoClipboard, NoTitle, NoFileSaved,
 };
 
 struct HostGlobals {

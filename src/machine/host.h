@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct HostInterface {
     const char* Name;
@@ -17,6 +18,8 @@ struct HostInterface {
     void (*LeaveGraphics)();                    // back to the text console
     std::string (*ClipboardText)();             // the clipboard's text as UTF-8, empty when there is none
     void (*SetTitle)(const std::string& utf8);  // the window's title, now or when the window opens
+    // A file was written whole and safely with these bytes (a save of the document or the font).
+    void (*FileSaved)(const std::string& name, const std::vector<uint8_t>& bytes);
 };
 
 void SetHost(const HostInterface* host);

@@ -8,6 +8,7 @@
 
 #include "support/temp_dir.h"
 #include "machine/files.h"
+#include "hosts/host_headless.h"
 
 namespace {
 
@@ -95,11 +96,17 @@ TEST(ReplaceFileSafely, ReplacesTheContentAndKeepsThePermissions)
     std::string name = dir.File("doc.nl");
     WriteBytes(name, OldBytes);
     chmod(name.c_str(), 0640);
+    HeadlessStart();
     std::string message;
     ASSERT_TRUE(ReplaceFileSafely(name, NewBytes, message)) << message;
     EXPECT_EQ(ReadBytes(name), NewBytes);
     EXPECT_EQ(ModeOf(name), 0640u);
     EXPECT_TRUE(Strays(dir.Path, {"doc.nl"}).empty());
+    // The host hears of the save with exactly the bytes written (a browser offers them for download).
+    std::vector<HeadlessSavedFile> saved = HeadlessSavedFiles();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].Name, name);
+    EXPECT_EQ(saved[0].Bytes, NewBytes);
 }
 
 TEST(ReplaceFileSafely, NewFileGetsTheUsualPermissions)
@@ -160,10 +167,12 @@ TEST(ReplaceFileSafely, FailuresLeaveTheOldFileAsItWas)
         {"a directory", dir.File("folder"), ""},
         {"no name", "", ""},
     };
+    HeadlessStart();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         std::string message;
         EXPECT_FALSE(ReplaceFileSafely(c.Path, NewBytes, message));
+        EXPECT_TRUE(HeadlessSavedFiles().empty()) << "a failed save was reported as saved";
         EXPECT_FALSE(message.empty());
         if (!c.Kept.empty()) {
             EXPECT_EQ(ReadBytes(c.Kept), OldBytes);

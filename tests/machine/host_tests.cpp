@@ -26,8 +26,9 @@ bool NoDevice() { return false; }
 void NoLeave() {}
 std::string NoClipboard() { return {}; }
 void NoTitle(const std::string&) {}
+void NoSaved(const std::string&, const std::vector<uint8_t>&) {}
 const HostInterface RecordingHost{"recording", RecordPump, NoSleep, NoTicks, NoLine, NoClear,
-                                  NoError, NoDevice, NoDevice, NoDevice, NoLeave, NoClipboard, NoTitle};
+                                  NoError, NoDevice, NoDevice, NoDevice, NoLeave, NoClipboard, NoTitle, NoSaved};
 
 class PacingTest : public ::testing::Test {
 protected:
