@@ -1,0 +1,347 @@
+// Web host: presents the emulated screen in the page's canvas, takes the page's input, and gives
+// the browser its turn at every wait (the loops poll as on DOS; Asyncify suspends them).
+#include "hosts/host_web.h"
+
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "machine/console.h"
+#include "machine/frame.h"
+#include "machine/host.h"
+#include "machine/keyboard.h"
+#include "machine/mouse.h"
+#include "machine/pointer_shape.h"
+#include "machine/vga.h"
+
+// The host's JavaScript half (host_web.js, in the same program) does the page's side of each.
+EM_JS(void, JsConnect, (), { NlHost.connect(); });
+EM_ASYNC_JS(void, JsWait, (int ms), { await NlHost.wait(ms); });
+EM_JS(void, JsPresent, (const uint32_t* pixels), { NlHost.present(pixels); });
+EM_JS(void, JsSetTitle, (const char* title), { NlHost.setTitle(UTF8ToString(title)); });
+EM_JS(void, JsConsoleLine, (const char* line, int error), { NlHost.consoleLine(UTF8ToString(line), error != 0); });
+EM_JS(void, JsConsoleClear, (), { NlHost.consoleClear(); });
+EM_JS(int, JsHasCanvas, (), { return NlHost.hasCanvas() ? 1 : 0; });
+EM_JS(void, JsShowGraphics, (int on), { NlHost.showGraphics(on != 0); });
+EM_JS(void, JsFileSaved, (const char* name, const uint8_t* bytes, int size),
+      { NlHost.fileSaved(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size)); });
+EM_ASYNC_JS(int, JsOpenStore, (char* name, int capacity), { return await NlHost.openStore(name, capacity); });
+EM_JS(void, JsEnded, (int code), { NlHost.ended(code); });
+
+namespace {
+
+constexpr double FrameIntervalMs = 1000.0 / 60;   // at most 60 presents a second
+constexpr double SliceMs = 4;                     // longest run of polls that do not wait before the browser's turn
+constexpr size_t TextCapacity = 256;              // bytes of the buffer the page passes key names and text in
+
+struct WebHostState {
+    uint32_t Screen[ScreenWidth * ScreenHeight];   // the emulated screen as RGBA bytes
+    uint32_t Shown[ScreenWidth * ScreenHeight];    // the screen with the pointer, as the canvas gets it
+    bool Graphics;                                 // graphics mode is on: the canvas shows the screen
+    bool Exposed;                                  // present whatever changed (first frame after graphics start)
+    double LastPresentMs;                          // time of the latest present
+    double LastTurnMs;                             // time the browser last had its turn
+    bool DrawnPointer;                             // the pointer was visible in the latest present
+    int16_t DrawnX, DrawnY;                        // where it was drawn, screen pixels
+    std::string ShownTitle;                        // title the page shows
+    bool (*Unsaved)();                             // tells whether there is unsaved work, or none
+    char Text[TextCapacity];                       // key name or typed text passed in by the page
+};
+
+WebHostState Web{};
+
+double NowMs()
+{
+    return emscripten_get_now();
+}
+
+// RGBA bytes, as ImageData holds them, of an ARGB8888 pixel.
+uint32_t RgbaOf(uint32_t argb)
+{
+    return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFF) | ((argb & 0xFF) << 16);
+}
+
+// Converts the rows of video memory that changed since the last present into Screen.
+void TakeChangedRows()
+{
+    RowRun runs[MaxRowRuns];
+    const int count = FrameTakeChangedRows(runs);
+    for (int i = 0; i < count; ++i) {
+        uint32_t* first = &Web.Screen[runs[i].First * ScreenWidth];
+        FrameConvertRows(runs[i].First, runs[i].Count, first, ScreenWidth * 4);
+        for (uint32_t* p = first; p < first + runs[i].Count * ScreenWidth; ++p)
+            *p = RgbaOf(*p);
+    }
+}
+
+bool PointerChanged()
+{
+    bool visible = MousePointerVisible();
+    if (visible != Web.DrawnPointer)
+        return true;
+    return visible && (MouseDriver.X != Web.DrawnX || MouseDriver.Y != Web.DrawnY);
+}
+
+bool PresentPending()
+{
+    return Web.Graphics && (Vga.Changed || Web.Exposed || PointerChanged());
+}
+
+// Presents when something changed and the last present is at least a frame old.
+void PresentIfDue()
+{
+    if (!PresentPending())
+        return;
+    double now = NowMs();
+    if (now - Web.LastPresentMs < FrameIntervalMs)
+        return;
+    if (Vga.Changed)
+        TakeChangedRows();
+    Vga.Changed = false;
+    Web.Exposed = false;
+    std::memcpy(Web.Shown, Web.Screen, sizeof Web.Shown);
+    Web.DrawnPointer = MousePointerVisible();
+    Web.DrawnX = MouseDriver.X;
+    Web.DrawnY = MouseDriver.Y;
+    if (Web.DrawnPointer)
+        PointerToPixels(Web.Shown, Web.DrawnX, Web.DrawnY, 0xFF000000u, 0xFFFFFFFFu);
+    JsPresent(Web.Shown);
+    Web.LastPresentMs = now;
+}
+
+// Milliseconds until a pending present may happen (at least 1), or -1 when none is pending.
+int MsUntilPresent()
+{
+    if (!PresentPending())
+        return -1;
+    double left = FrameIntervalMs - (NowMs() - Web.LastPresentMs);
+    return left <= 1 ? 1 : static_cast<int>(std::ceil(left));
+}
+
+void UpdateTitle()
+{
+    if (Web.ShownTitle != DisplayTitle()) {
+        Web.ShownTitle = DisplayTitle();
+        JsSetTitle(Web.ShownTitle.c_str());
+    }
+}
+
+// Gives the browser its turn for up to ms (0: just a turn), waking at once on input.
+void BrowserTurn(int ms)
+{
+    JsWait(ms);
+    Web.LastTurnMs = NowMs();
+}
+
+// The page's key names of the keys that are not characters.
+struct NamedKey {
+    const char* Name;   // KeyboardEvent.key, or "NumpadEnter" for the keypad's Enter
+    HostKey Key;
+};
+constexpr NamedKey NamedKeys[] = {
+    {"Backspace", HostKey::Backspace}, {"Tab", HostKey::Tab},         {"Enter", HostKey::Enter},
+    {"NumpadEnter", HostKey::KeypadEnter}, {"Escape", HostKey::Escape}, {"Home", HostKey::Home},
+    {"End", HostKey::End},             {"PageUp", HostKey::PageUp},   {"PageDown", HostKey::PageDown},
+    {"ArrowUp", HostKey::Up},          {"ArrowDown", HostKey::Down},  {"ArrowLeft", HostKey::Left},
+    {"ArrowRight", HostKey::Right},    {"Insert", HostKey::Insert},   {"Delete", HostKey::Delete},
+    {"F1", HostKey::F1},   {"F2", HostKey::F2},   {"F3", HostKey::F3},   {"F4", HostKey::F4},
+    {"F5", HostKey::F5},   {"F6", HostKey::F6},   {"F7", HostKey::F7},   {"F8", HostKey::F8},
+    {"F9", HostKey::F9},   {"F10", HostKey::F10}, {"F11", HostKey::F11}, {"F12", HostKey::F12},
+    {"Pause", HostKey::Pause}, {"Cancel", HostKey::Pause}, {"ScrollLock", HostKey::ScrollLock},
+};
+
+HostKey KeyNamed(const char* name, int letter)
+{
+    for (const NamedKey& named : NamedKeys)
+        if (std::strcmp(named.Name, name) == 0)
+            return named.Key;
+    return letter > 32 && letter < 127 ? HostKey::Character : HostKey::Other;
+}
+
+// The host table's entries.
+
+void WebPumpEvents(int waitMs)
+{
+    UpdateTitle();
+    PresentIfDue();
+    if (waitMs <= 0) {
+        // Polls that do not wait run flat out for a slice, then let the browser take input and paint.
+        if (NowMs() - Web.LastTurnMs < SliceMs)
+            return;
+        BrowserTurn(0);
+    } else {
+        int untilPresent = MsUntilPresent();
+        BrowserTurn(untilPresent >= 0 && untilPresent < waitMs ? untilPresent : waitMs);
+    }
+    PresentIfDue();
+}
+
+// Ends after ms, on input, or when a present falls due; Delay sleeps again for what is left.
+void WebSleep(uint32_t ms)
+{
+    PresentIfDue();
+    int wait = static_cast<int>(ms);
+    int untilPresent = MsUntilPresent();
+    BrowserTurn(untilPresent >= 0 && untilPresent < wait ? untilPresent : wait);
+    PresentIfDue();
+}
+
+uint64_t WebTicksUs()
+{
+    return static_cast<uint64_t>(NowMs() * 1000);
+}
+
+bool WebConsoleLine(const std::string& cp437)
+{
+    JsConsoleLine(Cp437ToUtf8(cp437).c_str(), 0);
+    return true;
+}
+
+void WebConsoleClear()
+{
+    JsConsoleClear();
+}
+
+void WebErrorLine(const std::string& text)
+{
+    JsConsoleLine(text.c_str(), 1);
+}
+
+// The page's pointer is the mouse.
+bool WebDetectMouse()
+{
+    return true;
+}
+
+bool WebDetectDisplay()
+{
+    return JsHasCanvas() != 0;
+}
+
+bool WebEnterGraphics()
+{
+    if (!Web.Graphics) {
+        Web.Graphics = true;
+        // The first present waits for the first poll, so that it shows the drawn main screen.
+        Web.Exposed = true;
+        Web.LastPresentMs = 0;
+        FrameForget();
+        Vga.Changed = true;
+        JsShowGraphics(1);
+    }
+    return true;
+}
+
+void WebLeaveGraphics()
+{
+    Web.Graphics = false;
+    JsShowGraphics(0);
+}
+
+void WebFileSaved(const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    JsFileSaved(name.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+}
+
+const HostInterface WebHost{
+    "web", WebPumpEvents, WebSleep, WebTicksUs, WebConsoleLine, WebConsoleClear,
+    WebErrorLine, WebDetectMouse, WebDetectDisplay, WebEnterGraphics, WebLeaveGraphics, WebFileSaved,
+};
+
+} // namespace
+
+// Called by the page's listeners; each input wakes a waiting poll.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE char* WebTextBuffer()
+{
+    return Web.Text;
+}
+
+// A key press named in the text buffer; letter is its unshifted letter or digit, or 0.
+// Returns whether the keyboard takes it, so that the page keeps the browser from acting on it too.
+EMSCRIPTEN_KEEPALIVE int WebKeyDown(int letter, int mods)
+{
+    Web.Text[TextCapacity - 1] = '\0';
+    HostKeyEvent event;
+    event.Key = KeyNamed(Web.Text, letter);
+    event.Mods = static_cast<uint8_t>(mods & (ModShift | ModCtrl | ModAlt));
+    if (event.Key == HostKey::Character)
+        event.Letter = static_cast<char>(letter);
+    KeyboardHostEvent(event);
+    NoteHostInput();
+    bool ctrl = event.Mods & ModCtrl, alt = event.Mods & ModAlt;
+    if (event.Key == HostKey::Character)
+        return ctrl != alt;
+    return event.Key != HostKey::Other;
+}
+
+EMSCRIPTEN_KEEPALIVE void WebKeyUp()
+{
+    HostKeyEvent event;
+    event.Released = true;
+    KeyboardHostEvent(event);
+    NoteHostInput();
+}
+
+// Typed text (UTF-8) in the text buffer.
+EMSCRIPTEN_KEEPALIVE void WebText()
+{
+    Web.Text[TextCapacity - 1] = '\0';
+    HostKeyEvent event;
+    event.IsText = true;
+    event.Text = Web.Text;
+    KeyboardHostEvent(event);
+    NoteHostInput();
+}
+
+EMSCRIPTEN_KEEPALIVE void WebMouseMove(int x, int y)
+{
+    MouseDriverMove(x, y);
+    NoteHostInput();
+}
+
+// bit 0 left, 1 right, 2 middle.
+EMSCRIPTEN_KEEPALIVE void WebMouseButton(int x, int y, int bit, int down)
+{
+    MouseDriverMove(x, y);
+    MouseDriverButton(bit, down != 0);
+    NoteHostInput();
+}
+
+EMSCRIPTEN_KEEPALIVE int WebUnsaved()
+{
+    return Web.Unsaved != nullptr && Web.Unsaved() ? 1 : 0;
+}
+
+} // extern "C"
+
+void WebHostInstall()
+{
+    // The runtime starts with every permission bit masked, which would make saved files unreadable.
+    umask(022);
+    SetHost(&WebHost);
+    JsConnect();
+}
+
+bool WebHostOpenStore(std::string& name)
+{
+    char buffer[TextCapacity] = {};
+    if (JsOpenStore(buffer, static_cast<int>(TextCapacity)) == 0)
+        return false;
+    name = buffer;
+    return true;
+}
+
+void WebHostSetUnsavedTest(bool (*unsaved)())
+{
+    Web.Unsaved = unsaved;
+}
+
+void WebHostEnded(int code)
+{
+    JsEnded(code);
+}

@@ -1,0 +1,262 @@
+// Web host, the page's side: input listeners, waits that input ends at once, the canvas, the
+// console lines and the browser's store. host_web.cpp calls it; it calls host_web.cpp's exports.
+var NlHost = (function () {
+  'use strict';
+  const StoreDir = '/store';             // the browser's store, the editor's current folder
+  const BundleDir = '/bundle';           // the font and samples that come with the page
+  const DefaultDocument = 'bienvenue.nl';
+  const TextCapacity = 256;              // bytes of host_web.cpp's text buffer
+  const BrowserKeys = ['F5', 'F11', 'F12'];   // keys the editor gets and the browser keeps too
+  const isMac = /Mac/.test(navigator.platform);
+
+  let canvas = null;        // <canvas id="screen">
+  let context = null;       // its 2D context
+  let image = null;         // ImageData over the host's picture in the program's memory
+  let field = null;         // the hidden <textarea id="input"> that has the keyboard focus
+  let wake = null;          // ends the pending wait, or null
+  let turn = 0;             // number of the latest wait that asked for just a turn
+  const channel = new MessageChannel();   // a turn that no timer clamps
+  let held = 0;             // mouse buttons pressed on the canvas and not yet released, bits
+  let persistent = false;   // the store is kept in IndexedDB
+  let syncing = Promise.resolve();   // the store's latest write to IndexedDB
+  let ended = false;        // the program has ended
+
+  function element(id) { return document.getElementById(id); }
+
+  function woken() { if (wake) wake(); }
+
+  function passText(text) { stringToUTF8(text, _WebTextBuffer(), TextCapacity); }
+
+  function announce(name, detail) { document.dispatchEvent(new CustomEvent(name, { detail: detail })); }
+
+  // The unshifted letter or digit of a key, as its character code, or 0.
+  function letterOf(e) {
+    if (e.key.length !== 1) return 0;
+    if (/^[a-zA-Z]$/.test(e.key)) return e.key.toLowerCase().charCodeAt(0);
+    const digit = /^Digit([0-9])$/.exec(e.code);
+    if (digit) return digit[1].charCodeAt(0);
+    const code = e.key.charCodeAt(0);
+    return code >= 32 && code < 127 ? code : 0;
+  }
+
+  // Shift 1, Ctrl 2, Alt 4; AltGr (and the Mac's Option) types the layout's characters: Ctrl+Alt.
+  function modsOf(e) {
+    let mods = e.shiftKey ? 1 : 0;
+    if (e.getModifierState && e.getModifierState('AltGraph')) return mods | 6;
+    if (e.ctrlKey) mods |= 2;
+    if (e.altKey) mods |= isMac ? 6 : 4;
+    return mods;
+  }
+
+  function onKeyDown(e) {
+    if (ended) return;
+    const composing = e.isComposing || e.keyCode === 229;
+    passText(composing ? 'Process' : e.code === 'NumpadEnter' ? 'NumpadEnter' : e.key);
+    const taken = _WebKeyDown(composing ? 0 : letterOf(e), modsOf(e));
+    if (taken && !e.metaKey && !BrowserKeys.includes(e.key)) e.preventDefault();
+    woken();
+  }
+
+  function onKeyUp() {
+    if (ended) return;
+    _WebKeyUp();
+    woken();
+  }
+
+  function typed(text) {
+    if (ended || !text) return;
+    passText(text);
+    _WebText();
+    woken();
+  }
+
+  // Text comes from the field: typed keys, dead keys and input methods alike.
+  function onInput(e) {
+    if (e.isComposing) return;
+    typed(e.data);
+    field.value = '';
+  }
+
+  function onCompositionEnd(e) {
+    typed(e.data);
+    field.value = '';
+  }
+
+  function screenPoint(e) {
+    const r = canvas.getBoundingClientRect();
+    return [Math.floor((e.clientX - r.left) * 640 / r.width), Math.floor((e.clientY - r.top) * 480 / r.height)];
+  }
+
+  function buttonBit(e) { return e.button === 0 ? 0 : e.button === 2 ? 1 : e.button === 1 ? 2 : -1; }
+
+  function onMouseMove(e) {
+    if (ended || (e.target !== canvas && held === 0)) return;
+    const p = screenPoint(e);
+    _WebMouseMove(p[0], p[1]);
+    woken();
+  }
+
+  function onMouseDown(e) {
+    e.preventDefault();
+    field.focus();
+    const bit = buttonBit(e);
+    if (ended || bit < 0) return;
+    held |= 1 << bit;
+    const p = screenPoint(e);
+    _WebMouseButton(p[0], p[1], bit, 1);
+    woken();
+  }
+
+  // A release counts wherever it happens, so that a button never stays down.
+  function onMouseUp(e) {
+    const bit = buttonBit(e);
+    if (ended || bit < 0 || !(held & (1 << bit))) return;
+    held &= ~(1 << bit);
+    const p = screenPoint(e);
+    _WebMouseButton(p[0], p[1], bit, 0);
+    woken();
+  }
+
+  function onBeforeUnload(e) {
+    if (ended || !_WebUnsaved()) return;
+    e.preventDefault();
+    e.returnValue = '';
+  }
+
+  // Writes the store to IndexedDB (or reads it with populate), after any write still running.
+  function sync(populate) {
+    if (!persistent) return syncing;
+    syncing = syncing.then(() => new Promise((resolve) => {
+      FS.syncfs(populate, (error) => {
+        if (error) announce('nledit-store-failed', { error: String(error) });
+        resolve();
+      });
+    }));
+    return syncing;
+  }
+
+  function badName(name) {
+    if (name === '' || name === '.' || name === '..' || name.length > 255 || /[\/\0]/.test(name))
+      return 'nledit: "' + name + '" cannot be a document name (no "/", at most 255 characters)';
+    return '';
+  }
+
+  return {
+    StoreDir: StoreDir,
+    BundleDir: BundleDir,
+    badName: badName,
+    sync: sync,
+    synced: function () { return syncing; },
+    presents: 0,            // canvas updates so far
+    lastPresentMs: 0,       // time of the latest one (performance.now)
+
+    connect: function () {
+      canvas = element('screen');
+      field = element('input');
+      if (canvas) {
+        context = canvas.getContext('2d');
+        canvas.addEventListener('mousemove', onMouseMove);
+        canvas.addEventListener('mousedown', onMouseDown);
+        canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+        window.addEventListener('mousemove', onMouseMove);
+        window.addEventListener('mouseup', onMouseUp);
+      }
+      if (field) {
+        field.addEventListener('keydown', onKeyDown);
+        field.addEventListener('keyup', onKeyUp);
+        field.addEventListener('input', onInput);
+        field.addEventListener('compositionend', onCompositionEnd);
+        field.focus();
+      }
+      window.addEventListener('beforeunload', onBeforeUnload);
+    },
+
+    // Resolves after ms, or at the browser's next turn for 0, or as soon as input comes.
+    wait: function (ms) {
+      return new Promise((resolve) => {
+        let timer = 0;
+        wake = () => { wake = null; clearTimeout(timer); resolve(); };
+        if (ms > 0) {
+          timer = setTimeout(wake, ms);
+        } else {
+          const mine = ++turn;
+          channel.port1.onmessage = (m) => { if (m.data === mine && wake) wake(); };
+          channel.port2.postMessage(mine);
+        }
+      });
+    },
+
+    present: function (pixels) {
+      if (!image || image.data.buffer !== HEAPU8.buffer)
+        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * 480 * 4), 640, 480);
+      context.putImageData(image, 0, 0);
+      this.presents++;
+      this.lastPresentMs = performance.now();
+    },
+
+    setTitle: function (title) { document.title = title; },
+
+    consoleLine: function (line, error) {
+      const out = element('console');
+      if (out) out.textContent += line + '\n';
+      (error ? console.error : console.log)(line);
+    },
+
+    consoleClear: function () {
+      const out = element('console');
+      if (out) out.textContent = '';
+    },
+
+    hasCanvas: function () { return canvas !== null && context !== null; },
+
+    showGraphics: function (on) {
+      document.body.classList.toggle('graphics', on);
+      if (on && field) field.focus();
+    },
+
+    // A save reached the store: it is written to IndexedDB now, and the page offers its bytes.
+    fileSaved: function (name, bytes) {
+      sync(false);
+      announce('nledit-saved', { name: name, bytes: bytes });
+    },
+
+    // Returns 1 with the document's name written at namePtr, or 0 when the name is unusable.
+    openStore: async function (namePtr, capacity) {
+      const asked = new URLSearchParams(location.search).get('doc');
+      const name = asked === null ? DefaultDocument : asked;
+      const problem = badName(name);
+      if (problem) {
+        this.consoleLine(problem, true);
+        return 0;
+      }
+      FS.mkdir(StoreDir);
+      try {
+        FS.mount(IDBFS, {}, StoreDir);
+        persistent = true;
+        await sync(true);
+      } catch (error) {
+        persistent = false;
+        announce('nledit-store-failed', { error: String(error) });
+      }
+      let copied = false;
+      for (const file of FS.readdir(BundleDir)) {
+        const target = StoreDir + '/' + file;
+        if (file === '.' || file === '..' || FS.analyzePath(target).exists) continue;
+        FS.writeFile(target, FS.readFile(BundleDir + '/' + file));
+        copied = true;
+      }
+      if (copied) sync(false);
+      FS.chdir(StoreDir);
+      stringToUTF8(name, namePtr, capacity);
+      announce('nledit-started', { name: name, persistent: persistent });
+      return 1;
+    },
+
+    ended: function (code) {
+      ended = true;
+      document.body.classList.remove('graphics');
+      document.body.classList.add('ended');
+      announce('nledit-ended', { code: code });
+    },
+  };
+})();
