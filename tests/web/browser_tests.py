@@ -1,0 +1,336 @@
+#!/usr/bin/python3
+"""The editor in headless Chromium, against the native editor on the headless host.
+
+Each test gives the page real input through the browser driver and the native editor the same
+steps (web_reference), then compares the canvas with the native screen pixel for pixel, or the
+browser's stored files with the native editor's saved files byte for byte.
+
+Environment: NLEDIT_WEB_SITE (the built site), NLEDIT_WEB_REFERENCE (web_reference),
+NLEDIT_ASSETS (a native build folder with FONT. and samples/).
+"""
+import base64
+import functools
+import http.server
+import os
+import shutil
+import subprocess
+import tempfile
+import threading
+import time
+import unittest
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.actions.mouse_button import MouseButton
+from selenium.webdriver.common.keys import Keys
+
+SITE = os.environ["NLEDIT_WEB_SITE"]
+REFERENCE = os.environ["NLEDIT_WEB_REFERENCE"]
+ASSETS = os.environ["NLEDIT_ASSETS"]
+
+WIDTH, HEIGHT = 640, 480
+KEYS = {"Enter": Keys.ENTER, "Backspace": Keys.BACKSPACE, "Tab": Keys.TAB, "Escape": Keys.ESCAPE,
+        "Home": Keys.HOME, "End": Keys.END, "PageUp": Keys.PAGE_UP, "PageDown": Keys.PAGE_DOWN,
+        "ArrowUp": Keys.UP, "ArrowDown": Keys.DOWN, "ArrowLeft": Keys.LEFT, "ArrowRight": Keys.RIGHT,
+        "Delete": Keys.DELETE, "Insert": Keys.INSERT}
+BUTTONS = {0: MouseButton.LEFT, 1: MouseButton.RIGHT}
+
+
+def box_middle(c1, r1, c2, r2):
+    """The middle of a button given in 8-pixel cells, as the real-window tests click it."""
+    return (c1 - 1) * 8 + (c2 * 8 - (c1 - 1) * 8) // 2, (r1 - 1) * 8 + (r2 * 8 - (r1 - 1) * 8) // 2
+
+
+SAVE_DOCUMENT = box_middle(69, 3, 79, 6)
+QUIT = box_middle(69, 13, 79, 15)
+YES = box_middle(7, 8, 13, 10)
+CONTINUE = box_middle(11, 8, 19, 10)
+OK = box_middle(22, 11, 30, 13)
+
+
+def table_glyph(code):
+    return 8 * (code % 64 + 1) + 16, 10 * (code // 64 + 1) + 400
+
+
+def grid_cell(c, r):
+    return 81 + 10 * (c - 1) + 7, 81 + 10 * (r - 1) + 7
+
+
+def click(xy, button=0):
+    return "click:%d,%d,%d" % (xy[0], xy[1], button)
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def start_server():
+    handler = functools.partial(QuietHandler, directory=SITE)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def native(folder, document, steps):
+    """Runs the native editor in folder; returns its screen (RGB bytes) and its console lines."""
+    out = os.path.join(folder, "screen.ppm")
+    run = subprocess.run([REFERENCE, out, document] + steps, cwd=folder, capture_output=True,
+                         text=True, timeout=60, check=True)
+    with open(out, "rb") as f:
+        data = f.read()
+    return data[len(b"P6\n640 480\n255\n"):], run.stdout
+
+
+def native_folder(documents=("bienvenue.nl",)):
+    folder = tempfile.mkdtemp(prefix="nledit-web-native-")
+    shutil.copy(os.path.join(ASSETS, "FONT."), folder)
+    for name in documents:
+        shutil.copy(os.path.join(ASSETS, "samples", name), folder)
+    return folder
+
+
+class Page:
+    """The editor's page in a headless Chromium with a store of its own."""
+
+    def __init__(self, url):
+        self.url = url
+        self.profile = tempfile.mkdtemp(prefix="nledit-web-profile-")
+        options = webdriver.ChromeOptions()
+        options.binary_location = "/usr/bin/chromium"
+        for argument in ["--headless=new", "--window-size=1000,800", "--disable-gpu",
+                         "--user-data-dir=" + self.profile, "--disable-dev-shm-usage"]:
+            options.add_argument(argument)
+        if os.geteuid() == 0:
+            options.add_argument("--no-sandbox")   # Chromium refuses to run as root otherwise
+        self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+    def close(self):
+        self.driver.quit()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def wait_for(self, script, what, seconds=20):
+        deadline = time.time() + seconds
+        while not self.js("return " + script):
+            if time.time() > deadline:
+                raise AssertionError("timed out waiting for " + what)
+            time.sleep(0.05)
+
+    def open(self, query=""):
+        self.driver.get(self.url + query)
+        self.wait_for("document.body.classList.contains('graphics') || document.body.classList.contains('ended')",
+                      "the editor to start")
+        self.settle()
+
+    def settle(self):
+        """Waits until the editor has had its idle time (the file length's refresh included) and
+        the canvas has not changed for a while."""
+        time.sleep(1.3)
+        last = -1
+        while True:
+            presents = self.js("return NlHost.presents")
+            if presents == last:
+                return
+            last = presents
+            time.sleep(0.3)
+
+    def point(self, x, y):
+        left, top = self.js("const r = document.getElementById('screen').getBoundingClientRect();"
+                            "return [r.left, r.top];")
+        # The smallest whole viewport position whose canvas pixel is (x, y).
+        return int(-(-(left + x) // 1)), int(-(-(top + y) // 1))
+
+    def step(self, step):
+        kind, _, value = step.partition(":")
+        if kind == "text":
+            ActionChains(self.driver).send_keys(value).perform()
+        elif kind == "press":
+            ActionChains(self.driver).send_keys(KEYS[value]).perform()
+        else:
+            numbers = [int(n) for n in value.split(",")]
+            actions = ActionBuilder(self.driver)
+            if kind in ("move", "click"):
+                actions.pointer_action.move_to_location(*self.point(numbers[0], numbers[1]))
+            if kind == "click":
+                button = BUTTONS[numbers[2] if len(numbers) > 2 else 0]
+                actions.pointer_action.pointer_down(button).pointer_up(button)
+            elif kind in ("down", "up"):
+                button = BUTTONS[numbers[0]]
+                (actions.pointer_action.pointer_down if kind == "down" else actions.pointer_action.pointer_up)(button)
+            actions.perform()
+        time.sleep(0.25)
+
+    def steps(self, steps):
+        for step in steps:
+            self.step(step)
+        self.settle()
+
+    def canvas_rgb(self):
+        encoded = self.js("""
+            const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
+            let out = '';
+            for (let i = 0; i < data.length; i += 4) out += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
+            return btoa(out);""")
+        return base64.b64decode(encoded)
+
+    def stored(self, name):
+        encoded = self.js("""
+            const path = NlHost.StoreDir + '/' + arguments[0];
+            if (!Module.FS.analyzePath(path).exists) return null;
+            let out = '';
+            for (const b of Module.FS.readFile(path)) out += String.fromCharCode(b);
+            return btoa(out);""", name)
+        return None if encoded is None else base64.b64decode(encoded)
+
+    def console_text(self):
+        return self.js("return document.getElementById('console').textContent")
+
+
+class BrowserTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = start_server()
+        cls.url = "http://127.0.0.1:%d/" % cls.server.server_address[1]
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.shutdown()
+
+    def setUp(self):
+        self.page = Page(self.url)
+        self.addCleanup(self.page.close)
+        self.folder = native_folder(("bienvenue.nl", "symboles.nl"))
+        self.addCleanup(shutil.rmtree, self.folder, True)
+
+    def assertScreensEqual(self, canvas, expected, what):
+        self.assertEqual(len(canvas), len(expected), what)
+        differ = [i // 3 for i in range(0, len(expected), 3) if canvas[i:i + 3] != expected[i:i + 3]]
+        if differ:
+            xs = [i % WIDTH for i in differ]
+            ys = [i // WIDTH for i in differ]
+            self.fail("%s: %d pixels differ from the native screen, within x %d..%d, y %d..%d"
+                      % (what, len(differ), min(xs), max(xs), min(ys), max(ys)))
+
+    def check_against_native(self, steps, what, document="bienvenue.nl"):
+        self.page.steps(steps)
+        expected, _ = native(self.folder, document, steps)
+        self.assertScreensEqual(self.page.canvas_rgb(), expected, what)
+
+
+class Screen(BrowserTest):
+    """The canvas shows what the native framebuffer holds for the same input."""
+
+    def test_start_screen(self):
+        self.page.open()
+        self.check_against_native([], "start screen")
+
+    def test_typing_and_editing_keys(self):
+        self.page.open()
+        steps = ["text:Salut é ∫x²", "press:Enter", "text:ab", "press:ArrowUp", "press:Delete",
+                 "press:Backspace", "press:End", "press:PageUp", "press:ArrowRight", "text:z"]
+        self.check_against_native(steps, "after typing and editing keys")
+
+    def test_text_click_and_glyph_table_click(self):
+        self.page.open()
+        # A click in the text moves the cursor; a left click on a glyph types it; hovering the
+        # table shows the code under the pointer.
+        steps = ["click:200,101", click(table_glyph(131)), click(table_glyph(200)), "move:%d,%d" % table_glyph(77)]
+        self.check_against_native(steps, "after clicks on the text and the glyph table")
+
+    def test_glyph_editor(self):
+        self.page.open()
+        steps = [click(table_glyph(65), 1), click(grid_cell(6, 1)), click(grid_cell(3, 2), 1)]
+        self.check_against_native(steps, "in the glyph editor")
+        more = [click(OK), "text:A"]
+        self.page.steps(more)
+        expected, _ = native(self.folder, "bienvenue.nl", steps + more)
+        self.assertScreensEqual(self.page.canvas_rgb(), expected, "after the glyph editor")
+
+
+class Files(BrowserTest):
+    """Saving, reloading and opening files keep exactly the bytes the native editor writes."""
+
+    def test_save_writes_native_bytes_that_survive_a_reload(self):
+        self.page.open()
+        steps = ["text:Sauv\u00e9 ici", "press:Enter", click(SAVE_DOCUMENT), click(CONTINUE)]
+        self.page.steps(steps)
+        native(self.folder, "bienvenue.nl", steps)
+        with open(os.path.join(self.folder, "bienvenue.nl"), "rb") as f:
+            saved = f.read()
+        self.assertEqual(self.page.stored("bienvenue.nl"), saved)
+        # The save offers exactly the saved bytes for download.
+        offered = self.page.js("""
+            const link = document.getElementById('saved');
+            return link.hidden ? null : [link.download, link.textContent];""")
+        self.assertEqual(offered, ["bienvenue.nl", "Download bienvenue.nl as saved (%d bytes)" % len(saved)])
+        self.page.js("return NlHost.synced()")   # the write to IndexedDB has ended
+        self.page.open()
+        self.assertEqual(self.page.stored("bienvenue.nl"), saved)
+        self.check_against_native([], "the saved document opened again")
+
+    def test_open_local_document(self):
+        self.page.open()
+        local = os.path.join(self.folder, "mine.nl")
+        shutil.copy(os.path.join(ASSETS, "samples", "symboles.nl"), local)
+        self.page.driver.find_element("id", "open-document").send_keys(local)
+        self.page.wait_for("location.search === '?doc=mine.nl' && document.body.classList.contains('graphics')",
+                           "the opened document")
+        self.page.settle()
+        self.assertEqual(self.page.stored("mine.nl"), open(local, "rb").read())
+        self.check_against_native([], "the opened document", "mine.nl")
+
+    def test_a_file_that_is_no_font_is_refused_and_the_font_kept(self):
+        self.page.open()
+        bad = os.path.join(self.folder, "FONT.")
+        font = self.page.stored("FONT.")
+        with open(bad, "wb") as f:
+            f.write(font[:100])
+        self.page.driver.find_element("id", "open-font").send_keys(bad)
+        self.page.wait_for("document.getElementById('status').textContent !== ''", "the refusal")
+        self.assertIn("was not opened", self.page.js("return document.getElementById('status').textContent"))
+        self.assertEqual(self.page.stored("FONT."), font)
+
+    def test_new_document_and_unusable_names(self):
+        self.page.open("?doc=nouveau.nl")
+        self.check_against_native([], "a new document", "nouveau.nl")
+        self.assertIsNone(self.page.stored("nouveau.nl"))
+        self.page.open("?doc=" + "dossier%2Fnom.nl")
+        self.assertIn('"dossier/nom.nl" cannot be a document name', self.page.console_text())
+        self.assertTrue(self.page.js("return document.body.classList.contains('ended')"))
+
+
+class Ending(BrowserTest):
+    def test_quit_dialog_and_exit_line(self):
+        self.page.open()
+        steps = [click(QUIT)]
+        self.check_against_native(steps, "the quit dialog")
+        steps = [click(QUIT), click(YES)]
+        self.page.step(click(YES))
+        self.page.wait_for("document.body.classList.contains('ended')", "the end of the program")
+        _, console = native(self.folder, "bienvenue.nl", steps)
+        self.assertEqual(self.page.console_text().strip("\n"), console.strip("\n"))
+        self.assertIn(" NL-Edit , V1.3 - 21/02/96 , ", console)
+        self.page.driver.find_element("id", "restart").click()
+        self.page.wait_for("document.body.classList.contains('graphics')", "the editor to start again")
+
+    def test_leaving_asks_first_only_with_unsaved_work(self):
+        # The browser shows its own question when the page's beforeunload handler cancels the event.
+        asks = """const e = new Event('beforeunload', {cancelable: true});
+                  window.dispatchEvent(e); return e.defaultPrevented;"""
+        self.page.open()
+        self.assertFalse(self.page.js(asks), "nothing changed yet")
+        self.page.steps(["text:x"])
+        self.assertTrue(self.page.js(asks), "the document changed")
+        self.page.steps([click(SAVE_DOCUMENT), click(CONTINUE)])
+        self.assertFalse(self.page.js(asks), "the document was saved")
+        self.page.steps([click(table_glyph(65), 1), click(grid_cell(1, 1)), click(OK)])
+        self.assertTrue(self.page.js(asks), "the font changed")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

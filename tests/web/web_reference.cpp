@@ -1,0 +1,115 @@
+// The native editor on the headless host, for the browser tests: runs the program in the current
+// folder with a list of input steps and writes the screen it ends on, with the pointer drawn as
+// the hosts draw it, so that a browser's canvas can be compared with it pixel for pixel.
+//
+// web_reference OUT.ppm DOCUMENT STEP...   Steps, each taken in order:
+//   text:UTF8        typed text            press:NAME    a key press and release (Enter, Up, ...)
+//   move:X,Y         pointer motion        click:X,Y[,B] a click (B 0 left, 1 right)
+//   down:B / up:B    a button alone        idle:N        N polls without input
+// The console lines (the exit line, refusals) go to standard output as UTF-8.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "hosts/host_headless.h"
+#include "machine/console.h"
+#include "machine/mouse.h"
+#include "machine/pointer_shape.h"
+#include "machine/vga.h"
+#include "shell/startup.h"
+
+namespace {
+
+struct NamedKey {
+    const char* Name;   // as the browser's KeyboardEvent.key names it
+    HostKey Key;
+};
+constexpr NamedKey Keys[] = {
+    {"Enter", HostKey::Enter},       {"Backspace", HostKey::Backspace}, {"Tab", HostKey::Tab},
+    {"Escape", HostKey::Escape},     {"Home", HostKey::Home},           {"End", HostKey::End},
+    {"PageUp", HostKey::PageUp},     {"PageDown", HostKey::PageDown},   {"ArrowUp", HostKey::Up},
+    {"ArrowDown", HostKey::Down},    {"ArrowLeft", HostKey::Left},      {"ArrowRight", HostKey::Right},
+    {"Delete", HostKey::Delete},     {"Insert", HostKey::Insert},
+};
+
+bool AddStep(const std::string& step)
+{
+    size_t colon = step.find(':');
+    std::string kind = step.substr(0, colon), value = colon == std::string::npos ? "" : step.substr(colon + 1);
+    int a = 0, b = 0, c = 0;
+    int numbers = std::sscanf(value.c_str(), "%d,%d,%d", &a, &b, &c);
+    if (kind == "text") {
+        ScriptText(value);
+    } else if (kind == "press") {
+        for (const NamedKey& key : Keys)
+            if (value == key.Name) {
+                HostKeyEvent press;
+                press.Key = key.Key;
+                ScriptHostKey(press);
+                HostKeyEvent release;
+                release.Released = true;
+                ScriptHostKey(release);
+                return true;
+            }
+        return false;
+    } else if (kind == "move" && numbers >= 2) {
+        ScriptMouseMove(a, b);
+    } else if (kind == "click" && numbers >= 2) {
+        ScriptClick(a, b, numbers == 3 ? c : 0);
+    } else if ((kind == "down" || kind == "up") && numbers == 1) {
+        ScriptMouseButton(a, kind == "down");
+    } else if (kind == "idle" && numbers == 1) {
+        ScriptIdle(a);
+    } else {
+        return false;
+    }
+    // Time for the loops to act on it, as a person leaves between two actions.
+    ScriptIdle(50000);
+    return true;
+}
+
+bool WriteScreen(const std::string& path)
+{
+    std::vector<uint32_t> pixels(ScreenWidth * ScreenHeight);
+    for (int y = 0; y < ScreenHeight; ++y)
+        for (int x = 0; x < ScreenWidth; ++x)
+            pixels[static_cast<size_t>(y * ScreenWidth + x)] = VgaPalette[FramePixel(x, y) & 15];
+    if (MousePointerVisible())
+        PointerToPixels(pixels.data(), MouseDriver.X, MouseDriver.Y, 0x000000, 0xFFFFFF);
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << ScreenWidth << ' ' << ScreenHeight << "\n255\n";
+    for (uint32_t rgb : pixels) {
+        const char bytes[3] = {static_cast<char>(rgb >> 16), static_cast<char>(rgb >> 8), static_cast<char>(rgb)};
+        out.write(bytes, 3);
+    }
+    return static_cast<bool>(out);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: web_reference OUT.ppm DOCUMENT STEP...\n");
+        return 2;
+    }
+    HeadlessStart();
+    // As the page's tests do, the first step comes after the editor has had its idle time.
+    ScriptIdle(100000);
+    for (int i = 3; i < argc; ++i)
+        if (!AddStep(argv[i])) {
+            std::fprintf(stderr, "web_reference: unknown step %s\n", argv[i]);
+            return 2;
+        }
+    ScriptIdle(100000);
+    try {
+        RunProgram({argv[2]});
+    } catch (const ScriptExhausted&) {
+        // Still running when the input ran out: the screen is as a person would see it now.
+    }
+    for (const std::string& line : HeadlessConsole())
+        std::printf("%s\n", Cp437ToUtf8(line).c_str());
+    return WriteScreen(argv[1]) ? 0 : 1;
+}
