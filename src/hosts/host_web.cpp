@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -22,6 +23,7 @@ EM_JS(void, JsConnect, (), { NlHost.connect(); });
 EM_ASYNC_JS(void, JsWait, (int ms), { await NlHost.wait(ms); });
 EM_JS(void, JsPresent, (const uint32_t* pixels), { NlHost.present(pixels); });
 EM_JS(void, JsSetTitle, (const char* title), { NlHost.setTitle(UTF8ToString(title)); });
+EM_ASYNC_JS(char*, JsClipboardText, (), { return allocateUTF8(await NlHost.clipboardText()); });
 EM_JS(void, JsConsoleLine, (const char* line, int error), { NlHost.consoleLine(UTF8ToString(line), error != 0); });
 EM_JS(void, JsConsoleClear, (), { NlHost.consoleClear(); });
 EM_JS(int, JsHasCanvas, (), { return NlHost.hasCanvas() ? 1 : 0; });
@@ -46,7 +48,6 @@ struct WebHostState {
     double LastTurnMs;                             // time the browser last had its turn
     bool DrawnPointer;                             // the pointer was visible in the latest present
     int16_t DrawnX, DrawnY;                        // where it was drawn, screen pixels
-    std::string ShownTitle;                        // title the page shows
     bool (*Unsaved)();                             // tells whether there is unsaved work, or none
     char Text[TextCapacity];                       // key name or typed text passed in by the page
 };
@@ -121,14 +122,6 @@ int MsUntilPresent()
     return left <= 1 ? 1 : static_cast<int>(std::ceil(left));
 }
 
-void UpdateTitle()
-{
-    if (Web.ShownTitle != DisplayTitle()) {
-        Web.ShownTitle = DisplayTitle();
-        JsSetTitle(Web.ShownTitle.c_str());
-    }
-}
-
 // Gives the browser its turn for up to ms (0: just a turn), waking at once on input.
 void BrowserTurn(int ms)
 {
@@ -165,7 +158,6 @@ HostKey KeyNamed(const char* name, int letter)
 
 void WebPumpEvents(int waitMs)
 {
-    UpdateTitle();
     PresentIfDue();
     if (waitMs <= 0) {
         // Polls that do not wait run flat out for a slice, then let the browser take input and paint.
@@ -241,6 +233,20 @@ void WebLeaveGraphics()
     JsShowGraphics(0);
 }
 
+// The browser asks the user the first time a page reads the clipboard; a refusal reads as empty.
+std::string WebClipboardText()
+{
+    char* text = JsClipboardText();
+    std::string utf8 = text != nullptr ? text : "";
+    std::free(text);
+    return utf8;
+}
+
+void WebSetTitle(const std::string& utf8)
+{
+    JsSetTitle(utf8.c_str());
+}
+
 void WebFileSaved(const std::string& name, const std::vector<uint8_t>& bytes)
 {
     JsFileSaved(name.c_str(), bytes.data(), static_cast<int>(bytes.size()));
@@ -248,7 +254,8 @@ void WebFileSaved(const std::string& name, const std::vector<uint8_t>& bytes)
 
 const HostInterface WebHost{
     "web", WebPumpEvents, WebSleep, WebTicksUs, WebConsoleLine, WebConsoleClear,
-    WebErrorLine, WebDetectMouse, WebDetectDisplay, WebEnterGraphics, WebLeaveGraphics, WebFileSaved,
+    WebErrorLine, WebDetectMouse, WebDetectDisplay, WebEnterGraphics, WebLeaveGraphics,
+    WebClipboardText, WebSetTitle, WebFileSaved,
 };
 
 } // namespace
@@ -309,6 +316,13 @@ EMSCRIPTEN_KEEPALIVE void WebMouseButton(int x, int y, int bit, int down)
 {
     MouseDriverMove(x, y);
     MouseDriverButton(bit, down != 0);
+    NoteHostInput();
+}
+
+// Wheel notches, up when positive.
+EMSCRIPTEN_KEEPALIVE void WebWheel(int notches)
+{
+    KeyboardWheel(notches);
     NoteHostInput();
 }
 

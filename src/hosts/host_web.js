@@ -17,6 +17,7 @@ var NlHost = (function () {
   let turn = 0;             // number of the latest wait that asked for just a turn
   const channel = new MessageChannel();   // a turn that no timer clamps
   let held = 0;             // mouse buttons pressed on the canvas and not yet released, bits
+  let wheel = 0;            // wheel travel not yet given as notches, in notches (down positive)
   let persistent = false;   // the store is kept in IndexedDB
   let syncing = Promise.resolve();   // the store's latest write to IndexedDB
   let ended = false;        // the program has ended
@@ -117,6 +118,18 @@ var NlHost = (function () {
     woken();
   }
 
+  // Wheel travel in notches: about 100 pixels or 3 lines each; upward travel pages up.
+  function onWheel(e) {
+    e.preventDefault();
+    if (ended) return;
+    wheel += e.deltaMode === 0 ? e.deltaY / 100 : e.deltaMode === 1 ? e.deltaY / 3 : e.deltaY;
+    const notches = Math.trunc(wheel);
+    if (notches === 0) return;
+    wheel -= notches;
+    _WebWheel(-notches);
+    woken();
+  }
+
   function onBeforeUnload(e) {
     if (ended || !_WebUnsaved()) return;
     e.preventDefault();
@@ -158,6 +171,7 @@ var NlHost = (function () {
         canvas.addEventListener('mousemove', onMouseMove);
         canvas.addEventListener('mousedown', onMouseDown);
         canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+        canvas.addEventListener('wheel', onWheel, { passive: false });
         window.addEventListener('mousemove', onMouseMove);
         window.addEventListener('mouseup', onMouseUp);
       }
@@ -195,6 +209,14 @@ var NlHost = (function () {
     },
 
     setTitle: function (title) { document.title = title; },
+
+    clipboardText: async function () {
+      try {
+        return await navigator.clipboard.readText();
+      } catch (error) {
+        return '';
+      }
+    },
 
     consoleLine: function (line, error) {
       const out = element('console');
