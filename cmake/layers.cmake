@@ -9,7 +9,7 @@ set(NLEDIT_LAYERS
   "dialogs:editing screen session formats document graphics machine"
   "editing:screen session formats document graphics machine"
   "screen:session formats document graphics machine"
-  "session:graphics machine"
+  "session:formats document graphics machine"
   "formats:document"
   "document:"
   "hosts:machine"

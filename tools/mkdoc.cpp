@@ -10,13 +10,9 @@
 #include <vector>
 
 #include "document/document.h"
+#include "formats/charset.h"
 #include "storage/document_file.h"
 #include "machine/files.h"
-#include "machine/keyboard.h"
-
-constexpr uint32_t CombiningOverline = 0x0305;   // after "x": the calculator's x-bar
-constexpr uint32_t CombiningMacron = 0x0304;      // the same, as most keyboards type it
-constexpr int XBarCode = 129;
 
 static bool Fail(const std::string& source, int line, const std::string& message)
 {
@@ -24,31 +20,10 @@ static bool Fail(const std::string& source, int line, const std::string& message
     return false;
 }
 
-// Splits UTF-8 into code points; false on a malformed sequence.
-static bool DecodeUtf8(const std::string& text, std::vector<uint32_t>& points)
-{
-    for (size_t i = 0; i < text.size();) {
-        uint8_t lead = static_cast<uint8_t>(text[i]);
-        int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
-        if (extra < 0 || text.size() - i <= static_cast<size_t>(extra))
-            return false;
-        uint32_t point = extra == 0 ? lead : lead & (0x3F >> extra);
-        for (int k = 1; k <= extra; k++) {
-            uint8_t next = static_cast<uint8_t>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            point = point << 6 | (next & 0x3F);
-        }
-        points.push_back(point);
-        i += static_cast<size_t>(extra) + 1;
-    }
-    return true;
-}
-
-static std::string CodePointName(uint32_t point)
+static std::string CodePointName(char32_t point)
 {
     char name[16];
-    std::snprintf(name, sizeof name, "U+%04X", point);
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(point));
     return name;
 }
 
@@ -66,21 +41,15 @@ static bool PutLine(const std::string& source, int number, const std::string& te
         if (text[i] == 'I')
             Document.Inverse[line] = 1;
     }
-    std::vector<uint32_t> points;
-    if (!DecodeUtf8(text.substr(bar + 1), points))
-        return Fail(source, number, "the text is not valid UTF-8");
+    std::vector<TextChar> chars = TextToCalcCodes(text.substr(bar + 1));
+    for (const TextChar& c : chars)
+        if (!c.Source.Valid)
+            return Fail(source, number, "the text is not valid UTF-8");
     std::vector<uint8_t> codes;
-    for (size_t i = 0; i < points.size(); i++) {
-        if (points[i] == 'x' && i + 1 < points.size() &&
-            (points[i + 1] == CombiningOverline || points[i + 1] == CombiningMacron)) {
-            codes.push_back(XBarCode);
-            i++;
-            continue;
-        }
-        int code = CalcCodeFromCodePoint(points[i]);
-        if (code < 0 || code == LineEndByte || code == MarkByte)
-            return Fail(source, number, CodePointName(points[i]) + " has no calculator character code");
-        codes.push_back(static_cast<uint8_t>(code));
+    for (const TextChar& c : chars) {
+        if (c.Code == NoCalcCode || c.Code == LineEndByte || c.Code == MarkByte)
+            return Fail(source, number, CodePointName(c.Source.Point) + " has no calculator character code");
+        codes.push_back(static_cast<uint8_t>(c.Code));
     }
     if (codes.size() > static_cast<size_t>(MaxColumns))
         return Fail(source, number, "the line has " + std::to_string(codes.size()) +

@@ -159,18 +159,6 @@ const HostInterface HeadlessHost{
     HeadlessClipboardText, HeadlessSetTitle, HeadlessFileSaved,
 };
 
-// Length of the UTF-8 sequence that starts with this byte (1 for a stray byte).
-size_t SequenceLength(uint8_t lead)
-{
-    if ((lead >> 5) == 6)
-        return 2;
-    if ((lead >> 4) == 14)
-        return 3;
-    if ((lead >> 3) == 30)
-        return 4;
-    return 1;
-}
-
 } // namespace
 
 void HeadlessStart(const HeadlessConfig& config)
@@ -205,17 +193,12 @@ void ScriptExtendedKey(uint8_t scan)
 
 void ScriptText(const std::string& utf8)
 {
-    // One step per character; "x" with a combining overline is one character.
-    size_t i = 0;
-    while (i < utf8.size()) {
-        size_t length = SequenceLength(static_cast<uint8_t>(utf8[i]));
-        if (utf8[i] == 'x' && utf8.compare(i + 1, 2, "\xCC\x85") == 0)
-            length = 3;
+    // One step per character, as the installed text-to-code function splits the text.
+    for (const TypedChar& typed : TextToCodes(utf8)) {
         HostKeyEvent event;
         event.IsText = true;
-        event.Text = utf8.substr(i, length);
+        event.Text = utf8.substr(typed.Offset, typed.Length);
         ScriptHostKey(event);
-        i += length;
     }
 }
 

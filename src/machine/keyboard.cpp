@@ -45,41 +45,18 @@ KeyEntry TakeEntry()
     return entry;
 }
 
-// Code points 128 to 159 of the calculator character set, in code order.
-constexpr uint32_t CalcHighCodePoints[32] = {
-    0x2220, 0x0000, 0x2207, 0x221A, 0x222B, 0x03A3, 0x25B6, 0x03C0,   // 129 is x with overline
-    0x2202, 0x2264, 0x2265, 0x2260, 0x03B1, 0x2192, 0x2190, 0x2193,
-    0x2191, 0x03B3, 0x03B4, 0x03B5, 0x03B7, 0x03B8, 0x03BB, 0x03C1,
-    0x03C3, 0x03C4, 0x03C9, 0x0394, 0x03A0, 0x03A9, 0x25A0, 0x221E,
-};
-constexpr uint8_t CalcXBar = 129;                 // x with a combining overline
-constexpr uint32_t CombiningOverline = 0x0305;
-
-// Decodes UTF-8; malformed bytes become U+FFFD, which has no calculator code.
-std::vector<uint32_t> DecodeUtf8(const std::string& text)
+// Until the editor installs its character set: one byte, one character, ASCII typing itself.
+std::vector<TypedChar> AsciiTextToCodes(std::string_view utf8)
 {
-    std::vector<uint32_t> points;
-    size_t i = 0;
-    while (i < text.size()) {
-        uint8_t lead = static_cast<uint8_t>(text[i]);
-        int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-        uint32_t point = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-        bool valid = length > 0 && i + length <= text.size();
-        for (int k = 1; valid && k < length; ++k) {
-            uint8_t next = static_cast<uint8_t>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            point = (point << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            points.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        points.push_back(point);
-        i += length;
+    std::vector<TypedChar> chars;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        uint8_t b = static_cast<uint8_t>(utf8[i]);
+        chars.push_back({i, 1, b >= 32 && b <= 126 ? b : -1});
     }
-    return points;
+    return chars;
 }
+
+TextToCodesFunction TextToCodesNow = AsciiTextToCodes;   // the installed text-to-code function
 
 // BIOS scan codes of Alt with the letters a to z, and with the digits 1 to 9 and 0.
 constexpr uint8_t AltLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
@@ -251,37 +228,14 @@ void KeyboardReset()
     Keyboard = KeyboardState{};
 }
 
-int CalcCodeFromCodePoint(uint32_t codePoint)
+void SetTextToCodes(TextToCodesFunction function)
 {
-    if (codePoint >= 32 && codePoint <= 126)
-        return static_cast<int>(codePoint);
-    if (codePoint >= 0xA0 && codePoint <= 0xFF)
-        return static_cast<int>(codePoint);
-    if (codePoint == 0x2026)
-        return 31;
-    if (codePoint == 0x2592)
-        return 127;
-    for (int i = 0; i < 32; ++i)
-        if (CalcHighCodePoints[i] != 0 && CalcHighCodePoints[i] == codePoint)
-            return 128 + i;
-    return -1;
+    TextToCodesNow = function != nullptr ? function : AsciiTextToCodes;
 }
 
-std::string CalcCodesFromUtf8(const std::string& utf8)
+std::vector<TypedChar> TextToCodes(std::string_view utf8)
 {
-    std::vector<uint32_t> points = DecodeUtf8(utf8);
-    std::string codes;
-    for (size_t i = 0; i < points.size(); ++i) {
-        if (points[i] == 'x' && i + 1 < points.size() && points[i + 1] == CombiningOverline) {
-            codes.push_back(static_cast<char>(CalcXBar));
-            ++i;
-            continue;
-        }
-        int code = CalcCodeFromCodePoint(points[i]);
-        if (code >= 0)
-            codes.push_back(static_cast<char>(code));
-    }
-    return codes;
+    return TextToCodesNow(utf8);
 }
 
 void KeyboardHostEvent(const HostKeyEvent& event)
@@ -291,8 +245,9 @@ void KeyboardHostEvent(const HostKeyEvent& event)
         Keyboard.SuppressText = false;
         if (drop)
             return;
-        for (char code : CalcCodesFromUtf8(event.Text))
-            KeyboardPut(static_cast<uint8_t>(code), 0);
+        for (const TypedChar& typed : TextToCodes(event.Text))
+            if (typed.Code >= 0)
+                KeyboardPut(static_cast<uint8_t>(typed.Code), 0);
         return;
     }
     if (event.Released) {

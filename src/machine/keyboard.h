@@ -1,7 +1,10 @@
 // Keyboard with BIOS semantics: a 15-key buffer of character and scan codes.
 #pragma once
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 constexpr int KeyBufferSize = 15;   // keys the BIOS buffer holds
 
@@ -24,8 +27,17 @@ void KeyboardReset();
 // Wheel notches, up when positive: each is a Page Up (or Page Down) key.
 void KeyboardWheel(int notches);
 
-// The calculator's character code for a Unicode code point, or -1 when it has none.
-int CalcCodeFromCodePoint(uint32_t codePoint);
+// One character of typed text: where its bytes lie in the text and the code it types.
+struct TypedChar {
+    size_t Offset;   // its first byte in the text
+    size_t Length;   // how many bytes it takes
+    int Code;        // the character code it types, or -1 when it types nothing
+};
+// Turns typed UTF-8 text into characters and their codes. The editor installs the one of its
+// character set; until then each byte is a character and only printable ASCII types itself.
+using TextToCodesFunction = std::vector<TypedChar> (*)(std::string_view utf8);
+void SetTextToCodes(TextToCodesFunction function);
+std::vector<TypedChar> TextToCodes(std::string_view utf8);
 
 // Host-neutral key events, translated to BIOS keys. The host maps its own key codes to HostKey.
 enum class HostKey : uint8_t {
@@ -47,5 +59,3 @@ struct HostKeyEvent {
 // Any other key event in between, a release included, ends that: later text is taken.
 void KeyboardHostEvent(const HostKeyEvent& event);
 
-// The calculator's character codes of UTF-8 text; "x" with a combining overline is 129.
-std::string CalcCodesFromUtf8(const std::string& utf8);

@@ -16,6 +16,7 @@
 #include "shell/main_loop.h"
 #include "machine/runtime_error.h"
 #include "session/credits.h"
+#include "session/typed_text.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ void StartDevices()
 int RunProgram(const std::vector<std::string>& args)
 {
     try {
+        InstallTypedText();
         InstallEmergencyCopies();
         ReadCommandLine(args);
         SetDisplayTitle(WindowTitle());

@@ -10,6 +10,7 @@
 #include "machine/keyboard.h"
 #include "machine/mouse.h"
 #include "session/mouse_wrapper.h"
+#include "session/typed_text.h"
 #include "machine/vga.h"
 
 namespace {
@@ -137,6 +138,7 @@ TEST(HostTest, QuitRequestAndTitle)
 TEST(HeadlessTest, StepsAreCountedPerPoll)
 {
     HeadlessStart();
+    InstallTypedText();
     ScriptText("ab\xC3\xA9");   // three characters
     ScriptClick(10, 20);        // move, down, up
     ScriptIdle(4);

@@ -4,12 +4,18 @@
 #include "machine/host.h"
 #include "hosts/host_headless.h"
 #include "machine/keyboard.h"
+#include "session/typed_text.h"
 
 namespace {
 
+// The keyboard as the editor runs it: typed text goes through the calculator's character set.
 class KeyboardTest : public ::testing::Test {
 protected:
-    void SetUp() override { HeadlessStart(); }
+    void SetUp() override
+    {
+        HeadlessStart();
+        InstallTypedText();
+    }
 };
 
 // Reads every key that waits, without polling the host.
@@ -81,45 +87,6 @@ TEST_F(KeyboardTest, BreakGetsInEvenWhenTheBufferIsFull)
     EXPECT_THROW(ReadKey(), ProgramExit);
 }
 
-struct CodePointCase {
-    uint32_t CodePoint;   // Unicode
-    int Code;             // calculator code, -1 for none
-};
-
-class CodePointTest : public ::testing::TestWithParam<CodePointCase> {};
-
-TEST_P(CodePointTest, MapsToTheCalculatorSet)
-{
-    EXPECT_EQ(CalcCodeFromCodePoint(GetParam().CodePoint), GetParam().Code);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    CharacterSet, CodePointTest,
-    ::testing::Values(CodePointCase{' ', 32}, CodePointCase{'~', 126}, CodePointCase{'x', 120},
-                      CodePointCase{0x1F, -1}, CodePointCase{0x7F, -1}, CodePointCase{0x0A, -1},
-                      CodePointCase{0x80, -1}, CodePointCase{0x9F, -1}, CodePointCase{0xA0, 160},
-                      CodePointCase{0xE9, 233}, CodePointCase{0xFF, 255}, CodePointCase{0x100, -1},
-                      CodePointCase{0x2026, 31}, CodePointCase{0x2592, 127}, CodePointCase{0x2220, 128},
-                      CodePointCase{0x0305, -1}, CodePointCase{0x2207, 130}, CodePointCase{0x03A3, 133},
-                      CodePointCase{0x25B6, 134}, CodePointCase{0x2264, 137}, CodePointCase{0x03B1, 140},
-                      CodePointCase{0x2191, 144}, CodePointCase{0x03C9, 154}, CodePointCase{0x0394, 155},
-                      CodePointCase{0x25A0, 158}, CodePointCase{0x221E, 159}, CodePointCase{0x20AC, -1},
-                      CodePointCase{0x1F600, -1}, CodePointCase{0, -1}));
-
-TEST(CodePointSetTest, CodesFrom128To159ComeFromDistinctCodePoints)
-{
-    std::vector<int> hits(256, 0);
-    for (uint32_t cp = 0; cp < 0x30000; ++cp) {
-        int code = CalcCodeFromCodePoint(cp);
-        if (code >= 0)
-            ++hits[code];
-    }
-    for (int code = 0; code < 256; ++code) {
-        int expected = (code == 31 || code >= 32) && code != 129 ? 1 : 0;   // 129 needs two code points
-        EXPECT_EQ(hits[code], expected) << "code " << code;
-    }
-}
-
 HostKeyEvent Text(const std::string& utf8)
 {
     HostKeyEvent e;
@@ -160,6 +127,7 @@ class TranslationTest : public ::testing::TestWithParam<TranslationCase> {};
 TEST_P(TranslationTest, EventsBecomeBiosKeysDeliveredOnce)
 {
     HeadlessStart();
+    InstallTypedText();
     for (const HostKeyEvent& e : GetParam().Events)
         KeyboardHostEvent(e);
     EXPECT_EQ(DrainKeys(), GetParam().Keys);
@@ -176,6 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         TranslationCase{"MalformedUtf8Dropped", {Text("\xC3"), Text("\x80z")}, {'z'}},
         TranslationCase{"CalculatorSymbols", {Text("\xE2\x80\xA6\xE2\x88\x9E\xE2\x96\x92\xCF\x80")}, {31, 159, 127, 135}},
         TranslationCase{"XWithOverline", {Text("x\xCC\x85"), Text("\xCC\x85")}, {129}},
+        TranslationCase{"XWithMacron", {Text("x\xCC\x84"), Text("\xCC\x84")}, {129}},
         TranslationCase{"ControlKeys",
                         {Press(HostKey::Backspace), Press(HostKey::Enter), Press(HostKey::KeypadEnter),
                          Press(HostKey::Tab), Press(HostKey::Escape)},
@@ -249,6 +218,29 @@ TEST_F(KeyboardTest, ScriptedHostKeysGoThroughTheTranslation)
     ScriptText("\xC3\xA0x\xCC\x85");   // two characters, two steps
     EXPECT_EQ(ScriptStepsLeft(), 4u);
     EXPECT_EQ(DrainKeys(), (std::vector<int>{0, 45, 224, 129}));
+}
+
+} // namespace
+
+namespace {
+
+// Before the editor installs its character set, typed text is plain ASCII, one byte at a time.
+TEST(TextToCodesTest, WithoutTheEditorOnlyAsciiTypesItself)
+{
+    SetTextToCodes(nullptr);
+    const std::vector<TypedChar> chars = TextToCodes("a\xC3\xA9~");
+    ASSERT_EQ(chars.size(), 4u);
+    EXPECT_EQ(chars[0].Code, 'a');
+    EXPECT_EQ(chars[1].Code, -1);
+    EXPECT_EQ(chars[2].Code, -1);
+    EXPECT_EQ(chars[3].Code, '~');
+    InstallTypedText();
+    const std::vector<TypedChar> calc = TextToCodes("a\xC3\xA9x\xCC\x84");
+    ASSERT_EQ(calc.size(), 3u);
+    EXPECT_EQ(calc[1].Code, 233);
+    EXPECT_EQ(calc[2].Code, 129);
+    EXPECT_EQ(calc[2].Offset, 3u);
+    EXPECT_EQ(calc[2].Length, 3u);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "machine/host.h"
 #include "hosts/host_headless.h"
 #include "machine/keyboard.h"
+#include "session/typed_text.h"
 #include "shell/shell_support.h"
 #include "support/frame_support.h"
 
@@ -136,6 +137,7 @@ protected:
     void SetUp() override
     {
         HeadlessStart();
+        InstallTypedText();   // scripted text is split as the editor types it
         WriteStartDocument();
         Marks = Checkpoints{};
     }

@@ -13,6 +13,7 @@
 #include "hosts/host_headless.h"
 #include "machine/keyboard.h"
 #include "machine/mouse.h"
+#include "session/typed_text.h"
 #include "shell/shell_support.h"
 #include "support/frame_support.h"
 
@@ -43,7 +44,11 @@ std::string LineText(int16_t line)
 class MainLoopTest : public testing::Test {
 protected:
     ScratchFolder folder_;
-    void SetUp() override { HeadlessStart(); }
+    void SetUp() override
+    {
+        HeadlessStart();
+        InstallTypedText();   // scripted text is split as the editor types it
+    }
     RunResult Run() { return RunScripted({"doc.nl"}); }
 };
 
