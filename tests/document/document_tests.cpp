@@ -50,11 +50,12 @@ TEST_F(DocumentTest, FirstAndLastNonBlank)
         {"full line", 1, std::string(44, 'w'), 1, 44},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         ClearDocument();
         if (c.Column != 0)
             PutText(10, c.Text, c.Column);
-        EXPECT_EQ(FirstNonBlank(10), c.First) << c.Name;
-        EXPECT_EQ(LastNonBlank(10), c.Last) << c.Name;
+        EXPECT_EQ(FirstNonBlank(10), c.First);
+        EXPECT_EQ(LastNonBlank(10), c.Last);
     }
 }
 
@@ -75,12 +76,13 @@ TEST_F(DocumentTest, FindLastLineScansTheWholeBuffer)
         {"stale value above the text", {3}, 40, 3},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         ClearDocument();
         for (int16_t line : c.Lines)
             PutText(line, "q", 44);
         Document.LastLine = c.StaleLastLine;
         FindLastLine();
-        EXPECT_EQ(Document.LastLine, c.Expected) << c.Name;
+        EXPECT_EQ(Document.LastLine, c.Expected);
     }
 }
 
@@ -109,15 +111,16 @@ TEST_F(DocumentTest, ContentLengthCountsLineEndsTextAndMarks)
         {"leading blanks count, trailing do not", 1, 40, "abcde", 0, {}, 1 + 44},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         ClearDocument();
         if (c.Line != 0)
             PutText(c.Line, c.Text, c.Column);
         if (c.FlagLine != 0)
             SetFlags(c.FlagLine, c.FlagValues);
         Document.LastLine = 17;
-        EXPECT_EQ(ContentLength(), c.Expected) << c.Name;
+        EXPECT_EQ(ContentLength(), c.Expected);
         // It rescans first and leaves the fresh value behind.
-        EXPECT_EQ(Document.LastLine, c.Line) << c.Name;
+        EXPECT_EQ(Document.LastLine, c.Line);
     }
 }
 

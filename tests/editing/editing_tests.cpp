@@ -63,21 +63,22 @@ TEST_F(EditingTest, InsertCharShiftsTheRestOfTheLineRight)
         {"a blank on a blank line with flags", "", {1, 1, 1}, 5, ' ', "", 6},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         ClearDocument();
         PutText(30, c.Text);
         SetFlags(30, c.LineFlags);
         PutText(31, "below");
         Place(3, c.Column, 14);   // row 14 of page 3 shows line 30
         Document.LastLine = 1;    // not rescanned here: the insertion leaves it alone
-        EXPECT_TRUE(PairsMouseCalls([&] { InsertChar(c.Ch); })) << c.Name;
-        EXPECT_EQ(LineText(30), c.Expected) << c.Name;
-        EXPECT_EQ(FlagsOf(30), c.LineFlags) << c.Name;
-        EXPECT_EQ(LineText(31), "below") << c.Name;
-        EXPECT_EQ(Document.LastLine, 1) << c.Name;
-        EXPECT_EQ(EditorState.Page, 3) << c.Name;
-        EXPECT_TRUE(EditorState.FileModified) << c.Name;
+        EXPECT_TRUE(PairsMouseCalls([&] { InsertChar(c.Ch); }));
+        EXPECT_EQ(LineText(30), c.Expected);
+        EXPECT_EQ(FlagsOf(30), c.LineFlags);
+        EXPECT_EQ(LineText(31), "below");
+        EXPECT_EQ(Document.LastLine, 1);
+        EXPECT_EQ(EditorState.Page, 3);
+        EXPECT_TRUE(EditorState.FileModified);
         ExpectCursor(c.NewColumn, 14, c.Name);
-        EXPECT_TRUE(MatchesFreshRedraw()) << c.Name;
+        EXPECT_TRUE(MatchesFreshRedraw());
     }
 }
 
@@ -118,6 +119,7 @@ TEST_F(EditingTest, RowIsRepaintedWholeOnlyWhenAnAttributeNeedsIt)
         {Back, "backspace, inverse", {0, 1, 0}, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         ClearDocument();
         PutText(5, "abcdef");
         SetFlags(5, c.LineFlags);
@@ -129,11 +131,11 @@ TEST_F(EditingTest, RowIsRepaintedWholeOnlyWhenAnAttributeNeedsIt)
             DeleteChar();
         else
             Backspace();
-        EXPECT_EQ(CellOneMarked(5), c.CellOneKept) << c.Name;
+        EXPECT_EQ(CellOneMarked(5), c.CellOneKept);
         // Either way the changed part shows the new text: the glyph now in column 4.
         const bool inverse = c.LineFlags.Inverse != 0;
-        EXPECT_EQ(GlyphCorner(4, 5), inverse ? LightGrey : Black) << c.Name;
-        EXPECT_TRUE(EditorState.FileModified) << c.Name;
+        EXPECT_EQ(GlyphCorner(4, 5), inverse ? LightGrey : Black);
+        EXPECT_TRUE(EditorState.FileModified);
     }
 }
 
@@ -152,18 +154,19 @@ TEST_F(EditingTest, DeleteCharPullsTheRestOfTheLineLeft)
         {"a blank after the text", "abc", 10, "abc"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         ClearDocument();
         PutText(12, c.Text);
         SetFlags(12, Flags{1, 0, 0});
         PutText(13, "next");
         Place(2, c.Column, 4);   // row 4 of page 2 shows line 12
-        EXPECT_TRUE(PairsMouseCalls(DeleteChar)) << c.Name;
-        EXPECT_EQ(LineText(12), c.Expected) << c.Name;
-        EXPECT_EQ(FlagsOf(12), (Flags{1, 0, 0})) << c.Name;
-        EXPECT_EQ(LineText(13), "next") << c.Name;
-        EXPECT_TRUE(EditorState.FileModified) << c.Name;
+        EXPECT_TRUE(PairsMouseCalls(DeleteChar));
+        EXPECT_EQ(LineText(12), c.Expected);
+        EXPECT_EQ(FlagsOf(12), (Flags{1, 0, 0}));
+        EXPECT_EQ(LineText(13), "next");
+        EXPECT_TRUE(EditorState.FileModified);
         ExpectCursor(c.Column, 4, c.Name);
-        EXPECT_TRUE(MatchesFreshRedraw()) << c.Name;
+        EXPECT_TRUE(MatchesFreshRedraw());
     }
 }
 
@@ -182,14 +185,15 @@ TEST_F(EditingTest, BackspaceRemovesTheCharacterLeftOfTheCursor)
         {"a blank after the text", "abc", 10, "abc"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         ClearDocument();
         PutText(7, c.Text);
         Place(1, c.Column, 7);
-        EXPECT_TRUE(PairsMouseCalls(Backspace)) << c.Name;
-        EXPECT_EQ(LineText(7), c.Expected) << c.Name;
-        EXPECT_TRUE(EditorState.FileModified) << c.Name;
+        EXPECT_TRUE(PairsMouseCalls(Backspace));
+        EXPECT_EQ(LineText(7), c.Expected);
+        EXPECT_TRUE(EditorState.FileModified);
         ExpectCursor(static_cast<int16_t>(c.Column - 1), 7, c.Name);
-        EXPECT_TRUE(MatchesFreshRedraw()) << c.Name;
+        EXPECT_TRUE(MatchesFreshRedraw());
     }
 }
 
@@ -227,6 +231,7 @@ TEST_F(EditingTest, DeleteAndBackspaceOnABlankLine)
         {Backspace, "Backspace after the text", false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         ClearDocument();
         PutText(9, "above");
         SetFlags(10, Flags{1, 1, 1});   // flags left on the blank line
@@ -239,24 +244,24 @@ TEST_F(EditingTest, DeleteAndBackspaceOnABlankLine)
         Document.LastLine = MaxLines;   // stale: the operation rescans first
         const DocumentBuffer before = Document;
         if (c.TextFollows) {
-            EXPECT_TRUE(PairsMouseCalls(c.Remove)) << c.Name;
-            EXPECT_EQ(LineText(9), "above") << c.Name;
-            EXPECT_EQ(LineText(10), "bold one") << c.Name;
-            EXPECT_EQ(FlagsOf(10), (Flags{0, 0, 1})) << c.Name;
-            EXPECT_EQ(LineText(11), "last") << c.Name;
-            EXPECT_EQ(LineText(12), "") << c.Name;
-            EXPECT_EQ(FlagsOf(12), (Flags{0, 0, 0})) << c.Name;
-            EXPECT_EQ(Document.LastLine, 11) << c.Name;
-            EXPECT_TRUE(EditorState.FileModified) << c.Name;
+            EXPECT_TRUE(PairsMouseCalls(c.Remove));
+            EXPECT_EQ(LineText(9), "above");
+            EXPECT_EQ(LineText(10), "bold one");
+            EXPECT_EQ(FlagsOf(10), (Flags{0, 0, 1}));
+            EXPECT_EQ(LineText(11), "last");
+            EXPECT_EQ(LineText(12), "");
+            EXPECT_EQ(FlagsOf(12), (Flags{0, 0, 0}));
+            EXPECT_EQ(Document.LastLine, 11);
+            EXPECT_TRUE(EditorState.FileModified);
             ExpectCursor(1, 10, c.Name);
-            EXPECT_TRUE(MatchesFreshRedraw()) << c.Name;
+            EXPECT_TRUE(MatchesFreshRedraw());
         } else {
-            EXPECT_TRUE(PairsMouseCalls([&] { EXPECT_TRUE(DrawsNothing(c.Remove)); })) << c.Name;
-            EXPECT_EQ(std::memcmp(Document.Text, before.Text, sizeof before.Text), 0) << c.Name;
-            EXPECT_EQ(FlagsOf(10), (Flags{1, 1, 1})) << c.Name;
-            EXPECT_EQ(Document.LastLine, 9) << c.Name;
-            EXPECT_FALSE(EditorState.FileModified) << c.Name;
-            EXPECT_EQ(EditorState.CursorColumn, 17) << c.Name;
+            EXPECT_TRUE(PairsMouseCalls([&] { EXPECT_TRUE(DrawsNothing(c.Remove)); }));
+            EXPECT_EQ(std::memcmp(Document.Text, before.Text, sizeof before.Text), 0);
+            EXPECT_EQ(FlagsOf(10), (Flags{1, 1, 1}));
+            EXPECT_EQ(Document.LastLine, 9);
+            EXPECT_FALSE(EditorState.FileModified);
+            EXPECT_EQ(EditorState.CursorColumn, 17);
         }
     }
 }
@@ -281,6 +286,7 @@ TEST_F(EditingTest, BackspaceAtColumn1JoinsTheLineAbove)
         {"onto a blank line", "", "hello", "hello", "", 1},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         ClearDocument();
         PutText(5, c.Above);
         SetFlags(5, Flags{0, 1, 0});
@@ -289,18 +295,18 @@ TEST_F(EditingTest, BackspaceAtColumn1JoinsTheLineAbove)
         PutText(7, "next");
         PutText(8, "last");
         Place(1, 1, 6);
-        EXPECT_TRUE(PairsMouseCalls(Backspace)) << c.Name;
-        EXPECT_EQ(LineText(5), c.JoinedAbove) << c.Name;
+        EXPECT_TRUE(PairsMouseCalls(Backspace));
+        EXPECT_EQ(LineText(5), c.JoinedAbove);
         // The line above keeps its own flags; the cursor line's go with it.
-        EXPECT_EQ(FlagsOf(5), (Flags{0, 1, 0})) << c.Name;
+        EXPECT_EQ(FlagsOf(5), (Flags{0, 1, 0}));
         const bool removed = c.LineAfter.empty();
-        EXPECT_EQ(LineText(6), removed ? "next" : c.LineAfter) << c.Name;
-        EXPECT_EQ(FlagsOf(6), (removed ? Flags{0, 0, 0} : Flags{0, 0, 1})) << c.Name;
-        EXPECT_EQ(LineText(7), removed ? "last" : "next") << c.Name;
-        EXPECT_EQ(Document.LastLine, removed ? 7 : 8) << c.Name;
-        EXPECT_TRUE(EditorState.FileModified) << c.Name;
+        EXPECT_EQ(LineText(6), removed ? "next" : c.LineAfter);
+        EXPECT_EQ(FlagsOf(6), (removed ? Flags{0, 0, 0} : Flags{0, 0, 1}));
+        EXPECT_EQ(LineText(7), removed ? "last" : "next");
+        EXPECT_EQ(Document.LastLine, removed ? 7 : 8);
+        EXPECT_TRUE(EditorState.FileModified);
         ExpectCursor(c.NewColumn, 5, c.Name);
-        EXPECT_EQ(EditorState.Page, 1) << c.Name;
+        EXPECT_EQ(EditorState.Page, 1);
     }
 }
 
@@ -330,6 +336,7 @@ TEST_F(EditingTest, BackspaceAtColumn1DoesNothingWithoutRoomOrOnTheTopRow)
         {"row 1 of page 5", 5, 1},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         ClearDocument();
         // The line above the cursor ends in column 44 only in the first case.
         const int16_t line = static_cast<int16_t>(c.Row + c.Page * 8 - 8);
@@ -337,11 +344,11 @@ TEST_F(EditingTest, BackspaceAtColumn1DoesNothingWithoutRoomOrOnTheTopRow)
         PutText(line, "text");
         Place(c.Page, 1, c.Row);
         const DocumentBuffer before = Document;
-        EXPECT_TRUE(PairsMouseCalls([&] { EXPECT_TRUE(DrawsNothing(Backspace)); })) << c.Name;
-        EXPECT_EQ(std::memcmp(Document.Text, before.Text, sizeof before.Text), 0) << c.Name;
-        EXPECT_FALSE(EditorState.FileModified) << c.Name;
-        EXPECT_EQ(EditorState.CursorColumn, 1) << c.Name;
-        EXPECT_EQ(EditorState.CursorRow, c.Row) << c.Name;
+        EXPECT_TRUE(PairsMouseCalls([&] { EXPECT_TRUE(DrawsNothing(Backspace)); }));
+        EXPECT_EQ(std::memcmp(Document.Text, before.Text, sizeof before.Text), 0);
+        EXPECT_FALSE(EditorState.FileModified);
+        EXPECT_EQ(EditorState.CursorColumn, 1);
+        EXPECT_EQ(EditorState.CursorRow, c.Row);
     }
 }
 
@@ -407,6 +414,7 @@ TEST_F(EditingTest, SplitLineMovesTheTailToANewLineBelow)
         {"at column 44", 44, "hello world", "", u, none},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         ClearDocument();
         PutText(10, "hello world");
         SetFlags(10, u);
@@ -415,18 +423,18 @@ TEST_F(EditingTest, SplitLineMovesTheTailToANewLineBelow)
         PutText(12, "end");
         Place(1, c.Column, 10);
         Document.LastLine = 1;   // stale: the split rescans first
-        EXPECT_TRUE(PairsMouseCalls(SplitLine)) << c.Name;
-        EXPECT_EQ(LineText(10), c.Head) << c.Name;
-        EXPECT_EQ(FlagsOf(10), c.HeadFlags) << c.Name;
-        EXPECT_EQ(LineText(11), c.Tail) << c.Name;
-        EXPECT_EQ(FlagsOf(11), c.TailFlags) << c.Name;
-        EXPECT_EQ(LineText(12), "after") << c.Name;
-        EXPECT_EQ(FlagsOf(12), (Flags{0, 0, 1})) << c.Name;
-        EXPECT_EQ(LineText(13), "end") << c.Name;
-        EXPECT_EQ(Document.LastLine, 13) << c.Name;
-        EXPECT_TRUE(EditorState.FileModified) << c.Name;
+        EXPECT_TRUE(PairsMouseCalls(SplitLine));
+        EXPECT_EQ(LineText(10), c.Head);
+        EXPECT_EQ(FlagsOf(10), c.HeadFlags);
+        EXPECT_EQ(LineText(11), c.Tail);
+        EXPECT_EQ(FlagsOf(11), c.TailFlags);
+        EXPECT_EQ(LineText(12), "after");
+        EXPECT_EQ(FlagsOf(12), (Flags{0, 0, 1}));
+        EXPECT_EQ(LineText(13), "end");
+        EXPECT_EQ(Document.LastLine, 13);
+        EXPECT_TRUE(EditorState.FileModified);
         ExpectCursor(1, 11, c.Name);
-        EXPECT_TRUE(MatchesFreshRedraw()) << c.Name;
+        EXPECT_TRUE(MatchesFreshRedraw());
     }
 }
 
@@ -543,12 +551,13 @@ TEST_F(EditingTest, BoldOverhangIsKeptAndClearedWithTheGlyphs)
         {"backspace over column 44", 44, [] { Backspace(); }},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         ClearDocument();
         PutText(5, FullLine);
         Document.Bold[5] = 1;
         Place(1, c.Column, 5);
         c.Operation();
-        EXPECT_TRUE(MatchesFreshRedraw()) << c.Name;
+        EXPECT_TRUE(MatchesFreshRedraw());
     }
 }
 

@@ -73,14 +73,15 @@ TEST_F(ViewportTest, CursorLeftAndRightWrapOnTheirRow)
         {CursorLeft, "left", 44, 43},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Name << " from " << c.From);
         // Row 5 of page 3 shows line 21, underlined: the bar must give its pixels back.
         ShowPage(3, c.From, 5);
-        EXPECT_TRUE(PairsMouseCalls(c.Move)) << c.Name << " from " << c.From;
-        EXPECT_EQ(EditorState.CursorColumn, c.To) << c.Name << " from " << c.From;
+        EXPECT_TRUE(PairsMouseCalls(c.Move));
+        EXPECT_EQ(EditorState.CursorColumn, c.To);
         EXPECT_EQ(EditorState.CursorRow, 5);
         EXPECT_EQ(EditorState.Page, 3);
         EXPECT_EQ(CursorBarPixel(c.To, 5), White);
-        EXPECT_TRUE(MatchesFreshRedraw()) << c.Name << " from " << c.From;
+        EXPECT_TRUE(MatchesFreshRedraw());
     }
 }
 
@@ -98,12 +99,13 @@ TEST_F(ViewportTest, CursorUpAndDownInsideTheView)
         {CursorUp, "up", 2, 1},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Name << " from " << c.From);
         ShowPage(10, 17, c.From);
-        EXPECT_TRUE(PairsMouseCalls(c.Move)) << c.Name << " from " << c.From;
-        EXPECT_EQ(EditorState.CursorRow, c.To) << c.Name << " from " << c.From;
+        EXPECT_TRUE(PairsMouseCalls(c.Move));
+        EXPECT_EQ(EditorState.CursorRow, c.To);
         EXPECT_EQ(EditorState.CursorColumn, 17);
         EXPECT_EQ(EditorState.Page, 10);
-        EXPECT_TRUE(MatchesFreshRedraw()) << c.Name << " from " << c.From;
+        EXPECT_TRUE(MatchesFreshRedraw());
     }
 }
 
@@ -122,15 +124,16 @@ TEST_F(ViewportTest, CursorUpAndDownAtTheEdgeScrollByAPageStep)
         {CursorUp, "up at row 1 of page 60", 60, 1, 59, 465},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         ShowPage(c.Page, 30, c.Row);
         Document.LastLine = 1;   // stale: the movement rescans before it scrolls
-        EXPECT_TRUE(PairsMouseCalls(c.Move)) << c.Name;
-        EXPECT_EQ(EditorState.Page, c.NewPage) << c.Name;
-        EXPECT_EQ(EditorState.CursorRow, c.Row) << c.Name;
-        EXPECT_EQ(EditorState.CursorColumn, 30) << c.Name;
-        EXPECT_EQ(CurrentLine(), c.NewLine) << c.Name;
-        EXPECT_EQ(Document.LastLine, 496) << c.Name;
-        EXPECT_TRUE(MatchesFreshRedraw()) << c.Name;
+        EXPECT_TRUE(PairsMouseCalls(c.Move));
+        EXPECT_EQ(EditorState.Page, c.NewPage);
+        EXPECT_EQ(EditorState.CursorRow, c.Row);
+        EXPECT_EQ(EditorState.CursorColumn, 30);
+        EXPECT_EQ(CurrentLine(), c.NewLine);
+        EXPECT_EQ(Document.LastLine, 496);
+        EXPECT_TRUE(MatchesFreshRedraw());
     }
 }
 
@@ -153,15 +156,16 @@ TEST_F(ViewportTest, ScrollingPagesRedrawsWithNoTraceOfTheOldView)
         {ScrollUp, "page up from 60", 60, 59},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         ShowPage(c.Page, 44, 12);
         // A stray mark in each margin and in a cell: the redraw starts from a clear area.
         for (int x : {AreaLeft, 300, AreaRight})
             PutPixel(static_cast<int16_t>(x), AreaTop + 200, Blue);
-        EXPECT_TRUE(PairsMouseCalls(c.Scroll)) << c.Name;
-        EXPECT_EQ(EditorState.Page, c.NewPage) << c.Name;
-        EXPECT_EQ(EditorState.CursorColumn, 44) << c.Name;
-        EXPECT_EQ(EditorState.CursorRow, 12) << c.Name;
-        EXPECT_TRUE(MatchesFreshRedraw()) << c.Name;
+        EXPECT_TRUE(PairsMouseCalls(c.Scroll));
+        EXPECT_EQ(EditorState.Page, c.NewPage);
+        EXPECT_EQ(EditorState.CursorColumn, 44);
+        EXPECT_EQ(EditorState.CursorRow, 12);
+        EXPECT_TRUE(MatchesFreshRedraw());
     }
 }
 
@@ -179,13 +183,14 @@ TEST_F(ViewportTest, MovementsThatCannotMoveDoNothingAtAll)
         {ScrollDown, "page down on page 60", 60, 9},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         ShowPage(c.Page, 8, c.Row);
         const std::vector<uint8_t> before = TextAreaPixels();
-        EXPECT_TRUE(NoMouseCallNoDrawing(c.Move)) << c.Name;
-        EXPECT_EQ(EditorState.Page, c.Page) << c.Name;
-        EXPECT_EQ(EditorState.CursorRow, c.Row) << c.Name;
-        EXPECT_EQ(EditorState.CursorColumn, 8) << c.Name;
-        EXPECT_TRUE(TextAreaPixels() == before) << c.Name;
+        EXPECT_TRUE(NoMouseCallNoDrawing(c.Move));
+        EXPECT_EQ(EditorState.Page, c.Page);
+        EXPECT_EQ(EditorState.CursorRow, c.Row);
+        EXPECT_EQ(EditorState.CursorColumn, 8);
+        EXPECT_TRUE(TextAreaPixels() == before);
     }
 }
 

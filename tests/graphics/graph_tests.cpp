@@ -141,6 +141,7 @@ TEST(GraphStart, InitGraphFailsWithoutADisplayOrAWindow)
         {"another driver", true, true, 3, VgaHi},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         HeadlessConfig config;
         config.DisplayPresent = c.Present;
         config.DisplayOpens = c.Opens;
@@ -148,9 +149,9 @@ TEST(GraphStart, InitGraphFailsWithoutADisplayOrAWindow)
         CloseGraph();
         int16_t driver = c.Driver, mode = c.Mode;
         InitGraph(driver, mode, "");
-        EXPECT_NE(GraphResult(), GrOk) << c.Name;
-        EXPECT_FALSE(GraphicsActive()) << c.Name;
-        EXPECT_LT(driver, 0) << c.Name;
+        EXPECT_NE(GraphResult(), GrOk);
+        EXPECT_FALSE(GraphicsActive());
+        EXPECT_LT(driver, 0);
     }
 }
 

@@ -38,6 +38,7 @@ TEST(ConsoleTest, ClearGoesToTheHost)
 }
 
 struct Cp437Case {
+    const char* Name;    // readable case name
     const char* Cp437;   // code page 437 bytes
     const char* Utf8;    // what the terminal must show
 };
@@ -51,16 +52,17 @@ TEST_P(Cp437Test, ConvertsToUtf8)
 
 INSTANTIATE_TEST_SUITE_P(
     Letters, Cp437Test,
-    ::testing::Values(Cp437Case{"Syntaxe \x85 utiliser", "Syntaxe \xC3\xA0 utiliser"},
-                      Cp437Case{"\x82\x8A\x85\x88\x87\x97\x93\x8C\x83",
+    ::testing::Values(Cp437Case{"AGrave", "Syntaxe \x85 utiliser", "Syntaxe \xC3\xA0 utiliser"},
+                      Cp437Case{"FrenchAccents", "\x82\x8A\x85\x88\x87\x97\x93\x8C\x83",
                                 "\xC3\xA9\xC3\xA8\xC3\xA0\xC3\xAA\xC3\xA7\xC3\xB9\xC3\xB4\xC3\xAE\xC3\xA2"},
-                      Cp437Case{"\x89\x8B\x96\x90", "\xC3\xAB\xC3\xAF\xC3\xBB\xC3\x89"},
-                      Cp437Case{"\x80\x9A\xA4\xE1", "\xC3\x87\xC3\x9C\xC3\xB1\xC3\x9F"},
-                      Cp437Case{"\xC9\xCD\xBB", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"},
-                      Cp437Case{"\xB0\xDB\xFE", "\xE2\x96\x91\xE2\x96\x88\xE2\x96\xA0"},
-                      Cp437Case{"\xE3\xF8\xFD\xFF", "\xCF\x80\xC2\xB0\xC2\xB2\xC2\xA0"},
-                      Cp437Case{"\x9E\x9F\xEC", "\xE2\x82\xA7\xC6\x92\xE2\x88\x9E"},
-                      Cp437Case{" !~}", " !~}"}, Cp437Case{"", ""}));
+                      Cp437Case{"Diaereses", "\x89\x8B\x96\x90", "\xC3\xAB\xC3\xAF\xC3\xBB\xC3\x89"},
+                      Cp437Case{"OtherLatin", "\x80\x9A\xA4\xE1", "\xC3\x87\xC3\x9C\xC3\xB1\xC3\x9F"},
+                      Cp437Case{"BoxDrawing", "\xC9\xCD\xBB", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"},
+                      Cp437Case{"Shades", "\xB0\xDB\xFE", "\xE2\x96\x91\xE2\x96\x88\xE2\x96\xA0"},
+                      Cp437Case{"GreekAndSigns", "\xE3\xF8\xFD\xFF", "\xCF\x80\xC2\xB0\xC2\xB2\xC2\xA0"},
+                      Cp437Case{"PesetaFlorinInfinity", "\x9E\x9F\xEC", "\xE2\x82\xA7\xC6\x92\xE2\x88\x9E"},
+                      Cp437Case{"Ascii", " !~}", " !~}"}, Cp437Case{"Empty", "", ""}),
+    [](const ::testing::TestParamInfo<Cp437Case>& info) { return std::string(info.param.Name); });
 
 TEST(ConsoleTest, EveryByteFromSpaceUpIsItsOwnCharacter)
 {

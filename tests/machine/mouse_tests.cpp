@@ -1,6 +1,8 @@
 // Mouse driver model and wrapper: reset, the hide counter, button codes, quick clicks and clamping.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "hosts/host_headless.h"
 #include "machine/mouse.h"
 #include "session/mouse_wrapper.h"
@@ -77,7 +79,10 @@ INSTANTIATE_TEST_SUITE_P(AllBx, MouseButtonTest,
                          ::testing::Values(ButtonCase{0, ButtonNone}, ButtonCase{1, ButtonLeft},
                                            ButtonCase{2, ButtonRight}, ButtonCase{3, ButtonBoth},
                                            ButtonCase{4, 77}, ButtonCase{5, 77}, ButtonCase{6, 77},
-                                           ButtonCase{7, 77}));
+                                           ButtonCase{7, 77}),
+                         [](const ::testing::TestParamInfo<ButtonCase>& info) {
+                             return "Bits" + std::to_string(info.param.Held);
+                         });
 
 TEST_F(MouseTest, MiddleButtonKeepsThePreviousCode)
 {
@@ -132,7 +137,11 @@ TEST_P(MouseClampTest, PositionsStayOnTheScreen)
 INSTANTIATE_TEST_SUITE_P(Edges, MouseClampTest,
                          ::testing::Values(ClampCase{-5, 900, 0, 479}, ClampCase{700, -1, 639, 0},
                                            ClampCase{639, 479, 639, 479}, ClampCase{0, 0, 0, 0},
-                                           ClampCase{100000, -100000, 639, 0}, ClampCase{123, 45, 123, 45}));
+                                           ClampCase{100000, -100000, 639, 0}, ClampCase{123, 45, 123, 45}),
+                         [](const ::testing::TestParamInfo<ClampCase>& info) {
+                             auto number = [](int v) { return (v < 0 ? "Minus" : "") + std::to_string(v < 0 ? -v : v); };
+                             return "At" + number(info.param.X) + "_" + number(info.param.Y);
+                         });
 
 TEST_F(MouseTest, ReadPollsTheHostOnceAndEndsWithTheScript)
 {

@@ -154,6 +154,7 @@ TEST(Vga, ReadMode1ComparesColours)
 TEST(Vga, WriteModesCombineCpuDataLatchesAndBitMask)
 {
     for (const WriteCase& c : WriteCases) {
+        SCOPED_TRACE(c.Name);
         VgaPowerOn();
         SetPlanes(LatchSource, LatchBytes);
         SetPlanes(Destination, OldBytes);
@@ -168,7 +169,7 @@ TEST(Vga, WriteModesCombineCpuDataLatchesAndBitMask)
         MemWriteByte(Destination, c.Value);
         ExpectPlanes(Destination, c.Expected, c.Name);
         ExpectPlanes(LatchSource, LatchBytes, c.Name);
-        EXPECT_TRUE(Vga.Changed) << c.Name;
+        EXPECT_TRUE(Vga.Changed);
     }
 }
 

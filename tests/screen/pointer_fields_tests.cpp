@@ -92,13 +92,14 @@ TEST_F(PointerFieldsTest, FileLengthOfDocuments)
          }, "27309"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         ClearDocument();
         c.Fill();
         Paint(0, 0, 639, 479, Blue);
         ShowFileLength(0, 0);
         const auto drawn = Snapshot(540, 359, 639, 387);
-        EXPECT_GT(CountColour(573, 369, 639, 376, Black), 0) << c.Name;
-        EXPECT_TRUE(drawn == ExpectedField(369, 573, c.Digits)) << c.Name;
+        EXPECT_GT(CountColour(573, 369, 639, 376, Black), 0);
+        EXPECT_TRUE(drawn == ExpectedField(369, 573, c.Digits));
     }
 }
 

@@ -120,7 +120,8 @@ TEST_F(MainLoopTest, IgnoredKeysChangeNothing)
 }
 
 struct TextClick {
-    int X, Y;
+    const char* Name;      // readable case name
+    int X, Y;              // where the click is
     int16_t Column, Row;   // the cursor cell afterwards
 };
 
@@ -138,9 +139,12 @@ TEST_P(MainLoopTextClick, LeftClickPlacesTheCursorOrDoesNothingOutsideTheArea)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, MainLoopTextClick,
-                         testing::Values(TextClick{13, 13, 1, 1}, TextClick{12, 13, 1, 1},
-                                         TextClick{540, 396, 44, 24}, TextClick{23, 29, 2, 2},
-                                         TextClick{300, 397, 1, 1}));
+                         testing::Values(TextClick{"FirstCell", 13, 13, 1, 1},
+                                         TextClick{"JustLeftOfTheFirstCell", 12, 13, 1, 1},
+                                         TextClick{"LastCell", 540, 396, 44, 24},
+                                         TextClick{"SecondCellTopLeft", 23, 29, 2, 2},
+                                         TextClick{"BelowTheTextArea", 300, 397, 1, 1}),
+                         [](const testing::TestParamInfo<TextClick>& info) { return std::string(info.param.Name); });
 
 TEST_F(MainLoopTest, LeftClickOnTheFontTableTypesThatGlyphAndShowsItsCode)
 {
