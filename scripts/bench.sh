@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-bash scripts/deps.sh
+bash scripts/deps.sh test
 build=$root/build-bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNLEDIT_BENCH=ON -DNLEDIT_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"

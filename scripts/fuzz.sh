@@ -10,7 +10,7 @@ jobs=$(nproc)
 forks=$(( jobs < 8 ? jobs : 8 ))
 targets=(load_document load_font main_loop)
 
-bash scripts/deps.sh
+bash scripts/deps.sh test
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DNLEDIT_FUZZ=ON -DNLEDIT_TESTS=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}"

@@ -114,6 +114,9 @@ void QuitDialog()
             ClearTextScreen();
             WriteLine(std::string(" NL-Edit , ") + VersionText + " , " + ExitCredit);
             WriteLine("");
+            // What went to standard error during the session, such as why a save failed, is
+            // written again: the clear of the terminal above may have wiped it.
+            ReplayErrorLines();
             ExitProgram(0);
         }
         if (no)

@@ -14,7 +14,10 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <langinfo.h>
 #include <unistd.h>
+
+#include <clocale>
 #endif
 
 #include "machine/console.h"
@@ -512,9 +515,29 @@ uint64_t SdlTicksUs()
     return NowUs();
 }
 
+// The terminal's character set, from the locale (LC_ALL, LC_CTYPE, LANG); Windows consoles are set to UTF-8.
+ConsoleCharset TerminalCharset = ConsoleCharset::Utf8;
+
+ConsoleCharset LocaleCharset()
+{
+#ifdef _WIN32
+    return ConsoleCharset::Utf8;
+#else
+    // Read with the user's locale, then put the program's back, so nothing else changes behaviour.
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string saved = current ? current : "C";
+    if (std::setlocale(LC_CTYPE, "") == nullptr)
+        return ConsoleCharset::Ascii;
+    const char* codeset = nl_langinfo(CODESET);
+    const ConsoleCharset charset = ConsoleCharsetOf(codeset ? codeset : "");
+    std::setlocale(LC_CTYPE, saved.c_str());
+    return charset;
+#endif
+}
+
 bool SdlConsoleLine(const std::string& cp437)
 {
-    std::string line = Cp437ToUtf8(cp437) + "\n";
+    std::string line = Cp437ToCharset(cp437, TerminalCharset) + "\n";
     size_t written = std::fwrite(line.data(), 1, line.size(), stdout);
     return std::fflush(stdout) == 0 && written == line.size();
 }
@@ -594,6 +617,7 @@ void SdlHostInstall()
 #ifdef _WIN32
     SetConsoleOutputCP(CP_UTF8);
 #endif
+    TerminalCharset = LocaleCharset();
     SetHost(&SdlHost);
     InstallQuitSignals(WakeFromAnotherThread);
 }

@@ -1,6 +1,8 @@
-// The text console: lines go to the host as code page 437 bytes; conversion of those bytes to UTF-8.
+// The text console: lines go to the host as code page 437 bytes; conversion of those bytes to the terminal's charset.
 #include "machine/console.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 
 #include "machine/host.h"
@@ -61,6 +63,38 @@ void AppendUtf8(std::string& out, uint32_t point)
     }
 }
 
+// ISO 8859-15 differs from ISO 8859-1 at these eight positions, where it has other characters.
+constexpr uint16_t Latin9Replaced[8] = {0xA4, 0xA6, 0xA8, 0xB4, 0xB8, 0xBC, 0xBD, 0xBE};
+
+// The letters of ISO 8859-1 from U+00C0 on without their accents, for an ASCII terminal; "?"
+// where there is no plain letter.
+constexpr const char* LatinBase = "AAAAAAECEEEEIIIIDNOOOOOxOUUUUYTs"   // C0 to DF
+                                  "aaaaaaeceeeeiiiidnooooo/ouuuuyty";  // E0 to FF
+
+// One code point in a single-byte charset, or "?".
+void AppendSingleByte(std::string& out, uint32_t point, ConsoleCharset charset)
+{
+    if (point < 0x80) {
+        out.push_back(static_cast<char>(point));
+        return;
+    }
+    if (charset == ConsoleCharset::Ascii) {
+        if (point >= 0xC0 && point <= 0xFF && LatinBase[point - 0xC0] != 'x' && LatinBase[point - 0xC0] != '/')
+            out.push_back(LatinBase[point - 0xC0]);
+        else if (point == 0xA0)
+            out.push_back(' ');
+        else
+            out.push_back('?');
+        return;
+    }
+    const bool lost = charset == ConsoleCharset::Latin9 &&
+                      std::find(std::begin(Latin9Replaced), std::end(Latin9Replaced), point) != std::end(Latin9Replaced);
+    if (point >= 0xA0 && point <= 0xFF && !lost)
+        out.push_back(static_cast<char>(point));
+    else
+        out.push_back('?');
+}
+
 } // namespace
 
 void WriteLine(const std::string& text)
@@ -87,5 +121,31 @@ std::string Cp437ToUtf8(const std::string& text)
     out.reserve(text.size() * 2);
     for (char c : text)
         AppendUtf8(out, Cp437CodePoints[static_cast<uint8_t>(c)]);
+    return out;
+}
+
+ConsoleCharset ConsoleCharsetOf(const std::string& codeset)
+{
+    std::string name;
+    for (char c : codeset)
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    if (name == "UTF8")
+        return ConsoleCharset::Utf8;
+    if (name == "ISO88591" || name == "LATIN1" || name == "CP1252" || name == "WINDOWS1252")
+        return ConsoleCharset::Latin1;
+    if (name == "ISO885915" || name == "LATIN9")
+        return ConsoleCharset::Latin9;
+    return ConsoleCharset::Ascii;
+}
+
+std::string Cp437ToCharset(const std::string& text, ConsoleCharset charset)
+{
+    if (charset == ConsoleCharset::Utf8)
+        return Cp437ToUtf8(text);
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        AppendSingleByte(out, Cp437CodePoints[static_cast<uint8_t>(c)], charset);
     return out;
 }

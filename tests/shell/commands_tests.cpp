@@ -320,3 +320,25 @@ TEST_F(CommandsTest, TheTitleShowsTheNameTheUnsavedMarkAndTheLine)
 }
 
 } // namespace
+
+namespace {
+
+// Why a save failed is written again after the exit line, which follows a clear of the terminal.
+TEST_F(CommandsTest, StandardErrorLinesAreWrittenAgainAfterTheExitLine)
+{
+    std::filesystem::remove("doc.nl");
+    std::filesystem::create_directory("doc.nl");   // a document name that cannot be written
+    Keys({'a', CtrlS, 13, CtrlQ});
+    ScriptIdle(4);
+    Keys({'o'});
+    RunResult run = Run();
+    ASSERT_TRUE(run.Exited);
+    EXPECT_EQ(run.Code, 0);
+    const std::vector<std::string> errors = HeadlessErrors();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], errors[1]);
+    EXPECT_NE(errors[0].find("doc.nl"), std::string::npos) << errors[0];
+    EXPECT_EQ(HeadlessConsoleClears(), 1);
+}
+
+} // namespace
