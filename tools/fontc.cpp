@@ -91,7 +91,7 @@ int main(int argc, char** argv)
         row++;
         uint8_t value = 0;
         for (int x = 0; x < SourceColumns; x++)
-            if (text[x] == '#')
+            if (text[static_cast<size_t>(x)] == '#')
                 value = static_cast<uint8_t>(value | 1 << x);
         GlyphFont[code - 1][row] = value;
     }

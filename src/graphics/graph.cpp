@@ -188,7 +188,8 @@ void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
 void OutTextXY(int16_t x, int16_t y, const std::string& text)
 {
     int left = x;
-    for (unsigned char c : text) {
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
         for (int row = 0; row < 8; ++row) {
             uint8_t bits = Font8x8[c][row];
             for (int col = 0; col < 8; ++col)
@@ -240,7 +241,7 @@ void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* buffer)
             uint8_t bit = static_cast<uint8_t>(0x80 >> (i % 8));
             for (int p = 0; p < 4; ++p)
                 if ((colour >> p) & 1)
-                    row[p * rowBytes + i / 8] |= bit;
+                    row[static_cast<uint32_t>(p) * rowBytes + static_cast<uint32_t>(i / 8)] |= bit;
         }
     }
 }
@@ -261,7 +262,7 @@ void PutImage(int16_t x, int16_t y, const void* buffer, int16_t operation)
             uint8_t bit = static_cast<uint8_t>(0x80 >> (i % 8));
             uint8_t colour = 0;
             for (int p = 0; p < 4; ++p)
-                if (row[p * rowBytes + i / 8] & bit)
+                if (row[static_cast<uint32_t>(p) * rowBytes + static_cast<uint32_t>(i / 8)] & bit)
                     colour |= static_cast<uint8_t>(1 << p);
             int px = x + i, py = y + j;
             uint8_t screen = VgaPixel(px, py);

@@ -138,7 +138,7 @@ inline uint8_t MemReadByte(uint16_t offset)
     uint8_t differ = 0;
     for (int p = 0; p < 4; ++p) {
         uint8_t care = VgaDetail::PlaneFill(Vga.Gc[GcColorDontCare], p);
-        differ |= (Vga.Latch[p] ^ VgaDetail::PlaneFill(Vga.Gc[GcColorCompare], p)) & care;
+        differ = static_cast<uint8_t>(differ | ((Vga.Latch[p] ^ VgaDetail::PlaneFill(Vga.Gc[GcColorCompare], p)) & care));
     }
     return static_cast<uint8_t>(~differ);
 }

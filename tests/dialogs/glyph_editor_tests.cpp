@@ -41,14 +41,14 @@ Rows GlyphRowsOf(uint8_t code)
 {
     Rows rows{};
     for (int r = 1; r <= 8; ++r)
-        rows[r - 1] = GlyphFont[code][r];
+        rows[static_cast<size_t>(r - 1)] = GlyphFont[code][r];
     return rows;
 }
 
 void SetGlyph(uint8_t code, const Rows& rows)
 {
     for (int r = 1; r <= 8; ++r)
-        GlyphFont[code][r] = rows[r - 1];
+        GlyphFont[code][r] = rows[static_cast<size_t>(r - 1)];
 }
 
 // Colour of the middle of grid cell (c, r).
@@ -106,7 +106,7 @@ TEST_F(GlyphEditorTest, OpeningShowsTheGridWithEveryBitIncludingSixAndSeven)
     for (int r = 1; r <= 8; ++r)
         for (int c = 1; c <= 8; ++c) {
             SCOPED_TRACE(testing::Message() << "cell " << c << ", " << r);
-            EXPECT_EQ(GridCell(c, r), (glyph[r - 1] >> (c - 1) & 1) != 0 ? 0 : 7);
+            EXPECT_EQ(GridCell(c, r), (glyph[static_cast<size_t>(r - 1)] >> (c - 1) & 1) != 0 ? 0 : 7);
         }
     // Outer corners and inner lines of the grid, and the grey between columns 7 and 8.
     for (auto [x, y] : std::vector<std::pair<int, int>>{{80, 80}, {140, 160}, {80, 160}, {140, 80}, {90, 125},
@@ -139,7 +139,7 @@ TEST_F(GlyphEditorTest, ClicksCountForTheCellToTheRightOrBelowAndNeverOnTheOuter
         ASSERT_TRUE(RunEditor());
         Rows expected{};
         if (c.Row != 0)
-            expected[c.Row - 1] = c.Byte;
+            expected[static_cast<size_t>(c.Row - 1)] = c.Byte;
         EXPECT_EQ(GlyphRowsOf(Code), expected);
     }
 }

@@ -27,7 +27,7 @@ constexpr int AreaLeft = 11, AreaTop = 11, AreaRight = 542, AreaBottom = 398;
 inline void PutText(int16_t line, const std::string& text, int16_t first = 1)
 {
     for (size_t i = 0; i < text.size(); ++i)
-        Document.Text[first + i][line] = static_cast<uint8_t>(text[i]);
+        Document.Text[static_cast<size_t>(first) + i][line] = static_cast<uint8_t>(text[i]);
 }
 
 // The 44 characters of a line, trailing blanks removed.

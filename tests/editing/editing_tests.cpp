@@ -86,7 +86,7 @@ TEST_F(EditingTest, TypingAtColumn44KeepsReplacingIt)
 {
     PutText(1, FullLine);
     Place(1, 44, 1);
-    for (uint8_t ch : {'x', 'y', 'z'})
+    for (uint8_t ch : {uint8_t{'x'}, uint8_t{'y'}, uint8_t{'z'}})
         InsertChar(ch);
     EXPECT_EQ(LineText(1), FullLine.substr(0, 43) + "z");
     ExpectCursor(44, 1, "after three keys");
@@ -502,7 +502,7 @@ TEST_F(EditingTest, TogglesFlipTheirFlagAndRepaintTheRow)
             ClearDocument();
             PutText(15, text);
             Place(2, 9, 7);   // row 7 of page 2 shows line 15
-            for (uint8_t expected : {1, 0}) {
+            for (uint8_t expected : {uint8_t{1}, uint8_t{0}}) {
                 EditorState.FileModified = false;
                 EXPECT_TRUE(PairsMouseCalls(c.Toggle)) << name;
                 EXPECT_EQ(c.Flag[15], expected) << name;

@@ -59,7 +59,7 @@ TEST(DefaultFont, SourceHasEveryGlyphInOrderWithSixBySixEightRows)
     std::vector<SourceGlyph> glyphs = ReadSource();
     ASSERT_EQ(glyphs.size(), 256u);
     for (int code = 0; code < 256; code++) {
-        const SourceGlyph& glyph = glyphs[code];
+        const SourceGlyph& glyph = glyphs[static_cast<size_t>(code)];
         EXPECT_EQ(glyph.Code, code);
         EXPECT_FALSE(glyph.Name.empty()) << code;
         ASSERT_EQ(glyph.Rows.size(), 8u) << code;
@@ -80,8 +80,8 @@ TEST(DefaultFont, BuiltFileMatchesTheSource)
     ASSERT_EQ(glyphs.size(), 256u);
     for (int code = 0; code < 256; code++)
         for (int row = 0; row < 8; row++) {
-            uint8_t byte = built[FontRowsOffset + 8 * code + row];
-            ASSERT_EQ(byte, RowByte(glyphs[code].Rows[row])) << code << " row " << row + 1;
+            uint8_t byte = built[static_cast<size_t>(FontRowsOffset + 8 * code + row)];
+            ASSERT_EQ(byte, RowByte(glyphs[static_cast<size_t>(code)].Rows[static_cast<size_t>(row)])) << code << " row " << row + 1;
             ASSERT_EQ(byte & 0xC0, 0) << code << " row " << row + 1;
         }
 }
@@ -99,7 +99,7 @@ TEST(DefaultFont, LoadsAtStartUp)
     ASSERT_EQ(built.size(), static_cast<size_t>(FontFileSize));
     for (int code = 0; code < GlyphCount; code++)
         for (int row = 1; row <= GlyphRows; row++)
-            ASSERT_EQ(GlyphFont[code][row], built[FontRowsOffset + 8 * code + row - 1]);
+            ASSERT_EQ(GlyphFont[code][row], built[static_cast<size_t>(FontRowsOffset + 8 * code + row - 1)]);
 }
 
 TEST(DefaultFont, EveryCharacterIsVisibleAndTellsItselfApart)
@@ -108,12 +108,12 @@ TEST(DefaultFont, EveryCharacterIsVisibleAndTellsItselfApart)
     ASSERT_EQ(glyphs.size(), 256u);
     std::map<std::vector<std::string>, int> seen;
     for (int code = 0; code < 256; code++) {
-        const std::vector<std::string>& rows = glyphs[code].Rows;
+        const std::vector<std::string>& rows = glyphs[static_cast<size_t>(code)].Rows;
         bool blank = true;
         for (const std::string& row : rows)
             blank = blank && row.find('#') == std::string::npos;
         // Only the space and the no-break space are blank; every other glyph differs from all.
-        EXPECT_EQ(blank, code == 32 || code == 160) << code << " " << glyphs[code].Name;
+        EXPECT_EQ(blank, code == 32 || code == 160) << code << " " << glyphs[static_cast<size_t>(code)].Name;
         if (blank)
             continue;
         auto [where, fresh] = seen.emplace(rows, code);

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"OutOfOrder", "\n2\n", "\n3\n", 25, 1, "code order"},
         RefusalCase{"GlyphLineWithoutBlank", "\n2\n", "\n2x\n", 25, 1, "a blank and a name"},
         RefusalCase{"RowBeforeGlyph", "\n0\n", "\n", 5, 1, "outside a glyph"}),
-    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<RefusalCase>& test) { return std::string(test.param.Name); });
 
 TEST(FontText, TextCutShortIsRefusedAtItsLastLine)
 {

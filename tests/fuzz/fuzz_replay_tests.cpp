@@ -60,8 +60,8 @@ INSTANTIATE_TEST_SUITE_P(Inputs, FuzzReplay,
                                          ReplaySet{"load_font", "regressions", FuzzLoadFont},
                                          ReplaySet{"main_loop", "corpus", FuzzMainLoop},
                                          ReplaySet{"main_loop", "regressions", FuzzMainLoop}),
-                         [](const testing::TestParamInfo<ReplaySet>& info) {
-                             return std::string(info.param.Target) + "_" + info.param.Folder;
+                         [](const testing::TestParamInfo<ReplaySet>& test) {
+                             return std::string(test.param.Target) + "_" + test.param.Folder;
                          });
 
 } // namespace

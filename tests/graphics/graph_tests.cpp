@@ -50,7 +50,7 @@ std::vector<uint8_t> WholeScreen()
     std::vector<uint8_t> picture(ScreenWidth * ScreenHeight);
     for (int y = 0; y < ScreenHeight; ++y)
         for (int x = 0; x < ScreenWidth; ++x)
-            picture[y * ScreenWidth + x] = FramePixel(x, y);
+            picture[static_cast<size_t>(y * ScreenWidth + x)] = FramePixel(x, y);
     return picture;
 }
 
@@ -60,9 +60,9 @@ void ExpectScreen(const std::vector<uint8_t>& expected, const std::string& what)
     int reported = 0;
     for (int y = 0; y < ScreenHeight && reported < 5; ++y)
         for (int x = 0; x < ScreenWidth && reported < 5; ++x)
-            if (FramePixel(x, y) != expected[y * ScreenWidth + x]) {
+            if (FramePixel(x, y) != expected[static_cast<size_t>(y * ScreenWidth + x)]) {
                 ADD_FAILURE() << what << ": pixel " << x << "," << y << " is " << int(FramePixel(x, y))
-                              << ", expected " << int(expected[y * ScreenWidth + x]);
+                              << ", expected " << int(expected[static_cast<size_t>(y * ScreenWidth + x)]);
                 ++reported;
             }
 }
@@ -70,7 +70,7 @@ void ExpectScreen(const std::vector<uint8_t>& expected, const std::string& what)
 void Expect(std::vector<uint8_t>& picture, int x, int y, uint8_t colour)
 {
     if (x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight)
-        picture[y * ScreenWidth + x] = colour;
+        picture[static_cast<size_t>(y * ScreenWidth + x)] = colour;
 }
 
 } // namespace

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Cp437Case{"GreekAndSigns", "\xE3\xF8\xFD\xFF", "\xCF\x80\xC2\xB0\xC2\xB2\xC2\xA0"},
                       Cp437Case{"PesetaFlorinInfinity", "\x9E\x9F\xEC", "\xE2\x82\xA7\xC6\x92\xE2\x88\x9E"},
                       Cp437Case{"Ascii", " !~}", " !~}"}, Cp437Case{"Empty", "", ""}),
-    [](const ::testing::TestParamInfo<Cp437Case>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<Cp437Case>& test) { return std::string(test.param.Name); });
 
 TEST(ConsoleTest, EveryByteFromSpaceUpIsItsOwnCharacter)
 {

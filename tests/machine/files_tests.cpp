@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TemporaryNameCase{"short", 6, 255}, TemporaryNameCase{"longest_kept_whole", 235, 255},
                     TemporaryNameCase{"one_byte_too_long_to_keep", 236, 255},
                     TemporaryNameCase{"at_the_limit", 255, 255}, TemporaryNameCase{"small_limit", 40, 30}),
-    [](const testing::TestParamInfo<TemporaryNameCase>& info) { return std::string(info.param.Name); });
+    [](const testing::TestParamInfo<TemporaryNameCase>& test) { return std::string(test.param.Name); });
 
 TEST(CutName, NeverCutsInsideACharacter)
 {

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                             rows.push_back(RowRun{y, 1});
                         return rows;
                     }()}),
-    [](const ::testing::TestParamInfo<DrawingCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<DrawingCase>& test) { return std::string(test.param.Name); });
 
 TEST(FrameTest, AfterForgettingEveryRowIsTakenOnce)
 {

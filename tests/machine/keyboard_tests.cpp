@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                          Press(HostKey::Escape, ModAlt)},
                         {127, 0, 14, 10, 0, 28, 0, 15, 0, 1}},
         TranslationCase{"PauseAndScrollLockAloneGiveNothing", {Press(HostKey::Pause), Press(HostKey::ScrollLock)}, {}}),
-    [](const ::testing::TestParamInfo<TranslationCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<TranslationCase>& test) { return std::string(test.param.Name); });
 
 TEST_F(KeyboardTest, WheelNotchesArePageKeys)
 {

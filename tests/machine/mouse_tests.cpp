@@ -80,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(AllBx, MouseButtonTest,
                                            ButtonCase{2, ButtonRight}, ButtonCase{3, ButtonBoth},
                                            ButtonCase{4, 77}, ButtonCase{5, 77}, ButtonCase{6, 77},
                                            ButtonCase{7, 77}),
-                         [](const ::testing::TestParamInfo<ButtonCase>& info) {
-                             return "Bits" + std::to_string(info.param.Held);
+                         [](const ::testing::TestParamInfo<ButtonCase>& test) {
+                             return "Bits" + std::to_string(test.param.Held);
                          });
 
 TEST_F(MouseTest, MiddleButtonKeepsThePreviousCode)
@@ -138,9 +138,9 @@ INSTANTIATE_TEST_SUITE_P(Edges, MouseClampTest,
                          ::testing::Values(ClampCase{-5, 900, 0, 479}, ClampCase{700, -1, 639, 0},
                                            ClampCase{639, 479, 639, 479}, ClampCase{0, 0, 0, 0},
                                            ClampCase{100000, -100000, 639, 0}, ClampCase{123, 45, 123, 45}),
-                         [](const ::testing::TestParamInfo<ClampCase>& info) {
+                         [](const ::testing::TestParamInfo<ClampCase>& test) {
                              auto number = [](int v) { return (v < 0 ? "Minus" : "") + std::to_string(v < 0 ? -v : v); };
-                             return "At" + number(info.param.X) + "_" + number(info.param.Y);
+                             return "At" + number(test.param.X) + "_" + number(test.param.Y);
                          });
 
 TEST_F(MouseTest, ReadPollsTheHostOnceAndEndsWithTheScript)

@@ -271,7 +271,7 @@ TEST(VgaPlot, ChangesExactlyOnePixelOnAllPlanes)
                     int x = at[0] + bit, y = at[1];
                     size_t offset = static_cast<size_t>(y * 80 + x / 8);
                     for (int p = 0; p < 4; ++p) {
-                        uint8_t& b = expected[p * PlaneBytes + offset];
+                        uint8_t& b = expected[static_cast<unsigned>(p) * PlaneBytes + offset];
                         b = static_cast<uint8_t>((b & ~(0x80 >> bit)) | (((colour >> p) & 1) << (7 - bit)));
                     }
                     VgaPlot(static_cast<int16_t>(x), static_cast<int16_t>(y), colour);

@@ -196,7 +196,7 @@ TEST_F(LayoutTest, MainScreenLabelsStandWhereTheyBelong)
 {
     DrawMainScreen();
     struct Label {
-        int X, Y;           // top-left pixel
+        int16_t X, Y;       // top-left pixel
         std::string Text;   // code page 437
     };
     const Label labels[] = {
@@ -211,8 +211,8 @@ TEST_F(LayoutTest, MainScreenLabelsStandWhereTheyBelong)
         drawn.push_back(Snapshot(l.X, l.Y, l.X + 8 * int(l.Text.size()) - 1, l.Y + 7));
     for (size_t i = 0; i < std::size(labels); ++i) {
         const Label& l = labels[i];
-        const int x2 = l.X + 8 * int(l.Text.size()) - 1;
-        Paint(l.X, l.Y, x2, l.Y + 7, LightGrey);
+        const auto x2 = static_cast<int16_t>(l.X + 8 * int(l.Text.size()) - 1);
+        Paint(l.X, l.Y, x2, static_cast<int16_t>(l.Y + 7), LightGrey);
         SetColor(Black);
         OutTextXY(l.X, l.Y, l.Text);
         EXPECT_GT(CountColour(l.X, l.Y, x2, l.Y + 7, Black), 0) << l.Text;

@@ -25,7 +25,7 @@ bool ReadDefaultFont()
         return false;
     for (int code = 0; code < 256; ++code)
         for (int row = 1; row <= 8; ++row)
-            GlyphFont[code][row] = static_cast<uint8_t>(bytes[18 + 8 * code + row - 1]);
+            GlyphFont[code][row] = static_cast<uint8_t>(bytes[static_cast<size_t>(18 + 8 * code + row - 1)]);
     return true;
 }
 

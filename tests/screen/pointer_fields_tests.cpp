@@ -57,9 +57,9 @@ TEST(PointerMapping, TableZonesTileWithoutGaps)
     std::vector<int> hits(256, 0);
     for (int16_t y = 405; y <= 444; ++y)
         for (int16_t x = 20; x <= 531; ++x)
-            ++hits[CodeAtPointer(x, y)];
+            ++hits[static_cast<size_t>(CodeAtPointer(x, y))];
     for (int code = 0; code < 256; ++code)
-        EXPECT_EQ(hits[code], 80) << "code " << code;
+        EXPECT_EQ(hits[static_cast<size_t>(code)], 80) << "code " << code;
 }
 
 // What a field looks like: its grey bar (553, barY)-(625, barY + 8) with digits drawn at digitsX.

@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"PasteOfSeveralLines", [] { HeadlessSetClipboard("ab\ncd\r\nef"); Keys({Right}); },
                    [] { Keys({CtrlV}); }, Nothing},
         ChangeCase{"UndoBringsTheViewBack", [] { Keys({PgDn}); }, [] { Keys({'q'}); }, [] { Keys({PgUp, Down}); }}),
-    [](const testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.Name); });
+    [](const testing::TestParamInfo<ChangeCase>& test) { return std::string(test.param.Name); });
 
 // The modified mark follows the saved state: off where undo or redo reach it, on elsewhere.
 TEST_F(CommandsTest, TheModifiedMarkFollowsTheSavedState)

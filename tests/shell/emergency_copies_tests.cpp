@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"cut_before_a_whole_character", LongAccented, 1, 255, std::string(247, 'd') + ".save.1"},
         NameCase{"only_the_last_name_is_cut", std::string(300, 'f') + "/" + Long250, 1, 255,
                  std::string(300, 'f') + "/" + std::string(248, 'd') + ".save.1"}),
-    [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.Name); });
+    [](const testing::TestParamInfo<NameCase>& test) { return std::string(test.param.Name); });
 
 // Points of the screen that the runs click.
 constexpr int QuitX = 580, QuitY = 108;   // " Quitter "
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                    ScriptClick(QuitX, QuitY);
                },
                203}),
-    [](const testing::TestParamInfo<WayOut>& info) { return std::string(info.param.Name); });
+    [](const testing::TestParamInfo<WayOut>& test) { return std::string(test.param.Name); });
 
 TEST_F(EmergencyCopiesTest, QuitDialogYesDropsTheChangesWithoutCopies)
 {

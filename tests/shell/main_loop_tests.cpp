@@ -107,7 +107,7 @@ TEST_F(MainLoopTest, SavingTakesTheModifiedMarkAway)
 
 TEST_F(MainLoopTest, IgnoredKeysChangeNothing)
 {
-    for (uint8_t code : {1, 7, 9, 10, 12, 14, 27, 31})
+    for (uint8_t code : {uint8_t{1}, uint8_t{7}, uint8_t{9}, uint8_t{10}, uint8_t{12}, uint8_t{14}, uint8_t{27}, uint8_t{31}})
         ScriptKey(code);
     ScriptExtendedKey(59);   // F1
     ScriptExtendedKey(ScanInsert);
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Cells, MainLoopTextClick,
                                          TextClick{"LastCell", 540, 396, 44, 24},
                                          TextClick{"SecondCellTopLeft", 23, 29, 2, 2},
                                          TextClick{"BelowTheTextArea", 300, 397, 1, 1}),
-                         [](const testing::TestParamInfo<TextClick>& info) { return std::string(info.param.Name); });
+                         [](const testing::TestParamInfo<TextClick>& test) { return std::string(test.param.Name); });
 
 TEST_F(MainLoopTest, LeftClickOnTheFontTableTypesThatGlyphAndShowsItsCode)
 {
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "", 0, 400, 420},
         // A right click outside the table pauses the same way.
         ClickPauseCase{"RightQuickClickOutsideTheTable", [] { ScriptQuickClick(300, 200, 1); ScriptText("b"); ScriptIdle(1); }, "b", 0, 0, 20}),
-    [](const testing::TestParamInfo<ClickPauseCase>& info) { return std::string(info.param.Name); });
+    [](const testing::TestParamInfo<ClickPauseCase>& test) { return std::string(test.param.Name); });
 
 TEST_F(MainLoopTest, MiddleButtonKeepsThePreviousButtonCode)
 {

@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"PlainName", {"doc.nl"}, -1, {}, "doc.nl"},
         CommandLineCase{"FurtherArgumentsIgnored", {"a.nl", "b.nl", "c.nl"}, -1, {}, "a.nl"},
         CommandLineCase{"NameWithBlanksAndAccents", {"mon doc Ã©tÃ©.nl"}, -1, {}, "mon doc Ã©tÃ©.nl"}),
-    [](const testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.Name); });
+    [](const testing::TestParamInfo<CommandLineCase>& test) { return std::string(test.param.Name); });
 
 struct RefusalCase {
     const char* Name;
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NoVga", true, Config(true, false, true), " Une carte VGA est n\x82" "cessaire ..."},
         RefusalCase{"GraphicsFail", true, Config(true, true, false),
                     " Erreur lors de l'initialisation du mode graphique ..."}),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.Name); });
+    [](const testing::TestParamInfo<RefusalCase>& test) { return std::string(test.param.Name); });
 
 TEST(Startup, SuccessfulStartShowsTheMainScreenWithTheCursorAtTheFirstCell)
 {

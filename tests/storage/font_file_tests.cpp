@@ -66,7 +66,7 @@ TEST_F(FontFileTest, BytesFollowTheLayout)
               HexBytes("48 50 48 50 34 38 2D 53 1E 2B F0 00 01 00 08 80 00 00"));
     for (int code = 0; code < GlyphCount; code++)
         for (int row = 1; row <= GlyphRows; row++)
-            ASSERT_EQ(bytes[FontRowsOffset + 8 * code + row - 1], Pattern(code, row)) << code << "," << row;
+            ASSERT_EQ(bytes[static_cast<size_t>(FontRowsOffset + 8 * code + row - 1)], Pattern(code, row)) << code << "," << row;
 }
 
 TEST_F(FontFileTest, RoundTripKeepsEveryBit)
