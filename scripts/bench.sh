@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 bash scripts/deps.sh test
 build=$root/build-bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNLEDIT_BENCH=ON -DNLEDIT_TESTS=OFF >/dev/null
+cmake --preset bench >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
 results=$build/bench-results

@@ -11,8 +11,7 @@ forks=$(( jobs < 8 ? jobs : 8 ))
 targets=(load_document load_font main_loop)
 
 bash scripts/deps.sh test
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DNLEDIT_FUZZ=ON -DNLEDIT_TESTS=OFF >/dev/null
+cmake --preset fuzz >/dev/null
 cmake --build build-fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}"
 
 # Paths are absolute: the targets work in a scratch folder of their own. Runs of two minutes or

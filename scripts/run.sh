@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh run
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNLEDIT_TESTS=OFF >/dev/null
+cmake --preset run >/dev/null
 cmake --build build -j "$(nproc)"
 # The editor reads FONT. from the folder it runs in. Files already in run/ are the user's and stay.
 mkdir -p run

@@ -5,12 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNLEDIT_TESTS=ON >/dev/null
+cmake --preset test >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 # A short run of every fuzz target (about a minute in all); a long one is scripts/fuzz.sh 600.
 bash scripts/fuzz.sh 20
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNLEDIT_SANITIZE=ON >/dev/null
+cmake --preset asan >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE web

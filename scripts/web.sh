@@ -8,7 +8,7 @@ bash scripts/deps.sh
 jobs=$(nproc)
 site=$PWD/build-web
 # The bundled font and samples come from the native tools.
-cmake -S . -B build-web/native -G Ninja -DCMAKE_BUILD_TYPE=Release -DNLEDIT_TESTS=OFF >/dev/null
+cmake --preset web-native >/dev/null
 cmake --build build-web/native -j "$jobs" --target assets
 # Debian's emscripten finds its node modules only there.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
