@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         CharsetCase{"AsciiTakesAccentsOff", ConsoleCharset::Ascii, "n\x82" "cessaire \x85 Test\x82 \x80\x90\xA4", "necessaire a Teste CEn"},
         CharsetCase{"AsciiLacksTheRest", ConsoleCharset::Ascii, "\xE1\xF8\xC9 ok", "s?? ok"},
         CharsetCase{"PlainTextUnchanged", ConsoleCharset::Ascii, " NL-Edit , V1.3 ", " NL-Edit , V1.3 "}),
-    [](const ::testing::TestParamInfo<CharsetCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<CharsetCase>& test) { return std::string(test.param.Name); });
 
 TEST(ConsoleCharsetTest, LocaleCodesetNames)
 {
