@@ -4,7 +4,8 @@
 # Drawing, files and presenting run as Google Benchmark programs; start-up, idle cost, the idle refresh
 # of the file-length field and peak memory are measured from outside on the real program in a private
 # X server, against the bare SDL program (bench/bare_sdl.cpp) measured the same way.
-# Results go to build-bench/bench-results/; the summary is printed at the end.
+# The editor in a browser (scripts/web.sh builds it) is timed in headless Chromium against a bare
+# page (bench/web_bench.py). Results go to build-bench/bench-results/; the summary is printed at the end.
 # BENCH_RUNS sets how many start-ups of each program are timed (default 11).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -158,4 +159,8 @@ for f in nlbench present_x11 present_dummy; do
     say "-- $f"
     sed -n '/^figure /,$p' "$results/$f.txt" | tee -a "$summary"
 done
+say ""
+say "== The editor in a browser (headless Chromium; medians)"
+bash "$root/scripts/web.sh" --build-only >"$results/web_build.txt" 2>&1
+/usr/bin/python3 "$root/bench/web_bench.py" "$root/build-web" | tee -a "$summary"
 echo "Summary written to $summary"

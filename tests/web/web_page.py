@@ -1,0 +1,135 @@
+"""The editor's page in headless Chromium, for the browser tests and the browser benchmark:
+a local server for the built site, and a page driven with real key and mouse input."""
+import base64
+import functools
+import http.server
+import os
+import shutil
+import tempfile
+import threading
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.actions.mouse_button import MouseButton
+from selenium.webdriver.common.keys import Keys
+
+KEYS = {"Enter": Keys.ENTER, "Backspace": Keys.BACKSPACE, "Tab": Keys.TAB, "Escape": Keys.ESCAPE,
+        "Home": Keys.HOME, "End": Keys.END, "PageUp": Keys.PAGE_UP, "PageDown": Keys.PAGE_DOWN,
+        "ArrowUp": Keys.UP, "ArrowDown": Keys.DOWN, "ArrowLeft": Keys.LEFT, "ArrowRight": Keys.RIGHT,
+        "Delete": Keys.DELETE, "Insert": Keys.INSERT}
+BUTTONS = {0: MouseButton.LEFT, 1: MouseButton.RIGHT}
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def start_server(site):
+    """Serves the folder site on a free port of 127.0.0.1; returns the server."""
+    handler = functools.partial(QuietHandler, directory=site)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+class Page:
+    """The editor's page in a headless Chromium with a store of its own."""
+
+    def __init__(self, url):
+        self.url = url
+        self.profile = tempfile.mkdtemp(prefix="nledit-web-profile-")
+        options = webdriver.ChromeOptions()
+        options.binary_location = "/usr/bin/chromium"
+        for argument in ["--headless=new", "--window-size=1000,800", "--disable-gpu",
+                         "--user-data-dir=" + self.profile, "--disable-dev-shm-usage"]:
+            options.add_argument(argument)
+        if os.geteuid() == 0:
+            options.add_argument("--no-sandbox")   # Chromium refuses to run as root otherwise
+        self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+    def close(self):
+        self.driver.quit()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def wait_for(self, script, what, seconds=20):
+        deadline = time.time() + seconds
+        while not self.js("return " + script):
+            if time.time() > deadline:
+                raise AssertionError("timed out waiting for " + what)
+            time.sleep(0.05)
+
+    def open(self, query=""):
+        self.driver.get(self.url + query)
+        self.wait_for("document.body.classList.contains('graphics') || document.body.classList.contains('ended')",
+                      "the editor to start")
+        self.settle()
+
+    def settle(self):
+        """Waits until the editor has had its idle time (the file length's refresh included) and
+        the canvas has not changed for a while."""
+        time.sleep(1.3)
+        last = -1
+        while True:
+            presents = self.js("return NlHost.presents")
+            if presents == last:
+                return
+            last = presents
+            time.sleep(0.3)
+
+    def point(self, x, y):
+        left, top = self.js("const r = document.getElementById('screen').getBoundingClientRect();"
+                            "return [r.left, r.top];")
+        # The smallest whole viewport position whose canvas pixel is (x, y).
+        return int(-(-(left + x) // 1)), int(-(-(top + y) // 1))
+
+    def step(self, step):
+        kind, _, value = step.partition(":")
+        if kind == "text":
+            ActionChains(self.driver).send_keys(value).perform()
+        elif kind == "press":
+            ActionChains(self.driver).send_keys(KEYS[value]).perform()
+        else:
+            numbers = [int(n) for n in value.split(",")]
+            actions = ActionBuilder(self.driver)
+            if kind in ("move", "click"):
+                actions.pointer_action.move_to_location(*self.point(numbers[0], numbers[1]))
+            if kind == "click":
+                button = BUTTONS[numbers[2] if len(numbers) > 2 else 0]
+                actions.pointer_action.pointer_down(button).pointer_up(button)
+            elif kind in ("down", "up"):
+                button = BUTTONS[numbers[0]]
+                (actions.pointer_action.pointer_down if kind == "down" else actions.pointer_action.pointer_up)(button)
+            actions.perform()
+        time.sleep(0.25)
+
+    def steps(self, steps):
+        for step in steps:
+            self.step(step)
+        self.settle()
+
+    def canvas_rgb(self):
+        encoded = self.js("""
+            const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
+            let out = '';
+            for (let i = 0; i < data.length; i += 4) out += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
+            return btoa(out);""")
+        return base64.b64decode(encoded)
+
+    def stored(self, name):
+        encoded = self.js("""
+            const path = NlHost.StoreDir + '/' + arguments[0];
+            if (!Module.FS.analyzePath(path).exists) return null;
+            let out = '';
+            for (const b of Module.FS.readFile(path)) out += String.fromCharCode(b);
+            return btoa(out);""", name)
+        return None if encoded is None else base64.b64decode(encoded)
+
+    def console_text(self):
+        return self.js("return document.getElementById('console').textContent")
