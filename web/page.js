@@ -115,6 +115,12 @@ var Module = typeof Module !== 'undefined' ? Module : {};
 
   window.addEventListener('resize', fitScreen);
   window.addEventListener('focus', () => element('input').focus());
+  // A press anywhere but on the bar or the console lines leaves the keyboard with the editor.
+  document.addEventListener('mousedown', (e) => {
+    if (e.target.closest('#bar, #console, #end')) return;
+    e.preventDefault();
+    element('input').focus();
+  });
   document.addEventListener('DOMContentLoaded', () => {
     fitScreen();
     element('open-document').addEventListener('change', (e) => openLocalFile(e.target, false));

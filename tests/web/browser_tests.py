@@ -90,10 +90,11 @@ class BrowserTest(unittest.TestCase):
             self.fail("%s: %d pixels differ from the native screen, within x %d..%d, y %d..%d"
                       % (what, len(differ), min(xs), max(xs), min(ys), max(ys)))
 
-    def check_against_native(self, steps, what, document="bienvenue.nl"):
-        self.page.steps(steps)
+    def check_against_native(self, steps, what, document="bienvenue.nl", page=None):
+        page = page or self.page
+        page.steps(steps)
         expected, _ = native(self.folder, document, steps)
-        self.assertScreensEqual(self.page.canvas_rgb(), expected, what)
+        self.assertScreensEqual(page.canvas_rgb(), expected, what)
 
 
 class Screen(BrowserTest):
@@ -110,11 +111,18 @@ class Screen(BrowserTest):
         self.check_against_native(steps, "after typing and editing keys")
 
     def test_text_click_and_glyph_table_click(self):
-        self.page.open()
         # A click in the text moves the cursor; a left click on a glyph types it; hovering the
-        # table shows the code under the pointer.
+        # table shows the code under the pointer. The screen is shown at a whole multiple of its
+        # size, and the pointer lands on the same screen pixel at each.
         steps = ["click:200,101", click(table_glyph(131)), click(table_glyph(200)), "move:%d,%d" % table_glyph(77)]
-        self.check_against_native(steps, "after clicks on the text and the glyph table")
+        for window, scale in (((1000, 800), 1), ((1500, 1150), 2)):
+            with self.subTest(scale=scale):
+                page = Page(self.url, window)
+                self.addCleanup(page.close)
+                page.open()
+                self.assertEqual(page.js("return document.getElementById('screen').getBoundingClientRect().width"),
+                                 640 * scale)
+                self.check_against_native(steps, "after clicks on the text and the glyph table", page=page)
 
     def test_glyph_editor(self):
         self.page.open()
@@ -157,6 +165,25 @@ class Files(BrowserTest):
         self.page.settle()
         self.assertEqual(self.page.stored("mine.nl"), open(local, "rb").read())
         self.check_against_native([], "the opened document", "mine.nl")
+
+    def test_open_local_font(self):
+        self.page.open()
+        font = bytearray(self.page.stored("FONT."))
+        font[18 + 8 * ord("B")] ^= 0x3F   # the first row of glyph "B" inverted
+        local = os.path.join(self.folder, "myfont")
+        with open(local, "wb") as f:
+            f.write(font)
+        self.page.js("window.beforeOpening = true")
+        self.page.driver.find_element("id", "open-font").send_keys(local)
+        alert = self.page.driver.switch_to.alert
+        self.assertEqual(alert.text, "Replace FONT. in the browser's store with myfont?")
+        alert.accept()
+        self.page.wait_for("!window.beforeOpening && document.body.classList.contains('graphics')",
+                           "the editor with the new font")
+        self.page.settle()
+        self.assertEqual(self.page.stored("FONT."), bytes(font))
+        shutil.copy(local, os.path.join(self.folder, "FONT."))
+        self.check_against_native([], "the document in the opened font")
 
     def test_a_file_that_is_no_font_is_refused_and_the_font_kept(self):
         self.page.open()

@@ -39,12 +39,12 @@ def start_server(site):
 class Page:
     """The editor's page in a headless Chromium with a store of its own."""
 
-    def __init__(self, url):
+    def __init__(self, url, window=(1000, 800)):
         self.url = url
         self.profile = tempfile.mkdtemp(prefix="nledit-web-profile-")
         options = webdriver.ChromeOptions()
         options.binary_location = "/usr/bin/chromium"
-        for argument in ["--headless=new", "--window-size=1000,800", "--disable-gpu",
+        for argument in ["--headless=new", "--window-size=%d,%d" % window, "--disable-gpu",
                          "--user-data-dir=" + self.profile, "--disable-dev-shm-usage"]:
             options.add_argument(argument)
         if os.geteuid() == 0:
@@ -84,10 +84,10 @@ class Page:
             time.sleep(0.3)
 
     def point(self, x, y):
-        left, top = self.js("const r = document.getElementById('screen').getBoundingClientRect();"
-                            "return [r.left, r.top];")
-        # The smallest whole viewport position whose canvas pixel is (x, y).
-        return int(-(-(left + x) // 1)), int(-(-(top + y) // 1))
+        """The viewport position (whole pixels) that the page maps to screen pixel (x, y)."""
+        left, top, scale = self.js("const r = document.getElementById('screen').getBoundingClientRect();"
+                                   "return [r.left, r.top, r.width / 640];")
+        return int(-(-(left + x * scale) // 1)), int(-(-(top + y * scale) // 1))
 
     def step(self, step):
         kind, _, value = step.partition(":")
