@@ -5,7 +5,7 @@
 set -euo pipefail
 need=${1:-test}
 run_packages=(cmake g++ ninja-build pkg-config libsdl2-dev libcli11-dev)
-test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xfonts-base xdotool xclip imagemagick
+test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xfonts-base xdotool xclip openbox imagemagick
                clang libclang-rt-14-dev man-db
                emscripten chromium chromium-driver python3-selenium)
 case $need in
