@@ -178,7 +178,7 @@ TEST_F(MessageDialogTest, QuitAnsweredYesLeavesGraphicsAndWritesTheExitLine)
         EXPECT_FALSE(GraphicsActive());
         EXPECT_EQ(HeadlessConsoleClears(), 1);
         EXPECT_EQ(HeadlessConsole(),
-                  (std::vector<std::string>{" NL-Edit , V1.3 - 21/02/96 , A. Nonyme & B. Calculette", ""}));
+                  (std::vector<std::string>{" NL-Edit , V1.3 - 21/02/96 , T. Lermoual & O. Valcourt", ""}));
     }
 }
 

@@ -305,4 +305,4 @@ expect_stdout() {
     fi
 }
 
-ExitLine=" NL-Edit , V1.3 - 21/02/96 , A. Nonyme & B. Calculette"
+ExitLine=" NL-Edit , V1.3 - 21/02/96 , T. Lermoual & O. Valcourt"

@@ -306,7 +306,7 @@ TEST_F(MainLoopTest, QuitRequestAnsweredYesEndsWithTheExitLine)
     EXPECT_FALSE(GraphicsActive());
     std::vector<std::string> console = HeadlessConsole();
     ASSERT_EQ(console.size(), 2u);
-    EXPECT_EQ(console[0], " NL-Edit , V1.3 - 21/02/96 , A. Nonyme & B. Calculette");
+    EXPECT_EQ(console[0], " NL-Edit , V1.3 - 21/02/96 , T. Lermoual & O. Valcourt");
     EXPECT_EQ(console[1], "");
 }
 

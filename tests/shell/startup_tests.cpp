@@ -14,7 +14,7 @@ namespace {
 
 const std::vector<std::string> UsageText = {
     "",
-    " *** Nilora Edit , A. Nonyme , V1.3 - 21/02/96 ***",
+    " *** Nilora Edit , Tanguy Lermoual , V1.3 - 21/02/96 ***",
     "",
     " Syntaxe \x85 utiliser : NLEDIT nom_fichier",
     "",
