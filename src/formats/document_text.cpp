@@ -28,14 +28,6 @@ constexpr HpCode HpCodes[] = {
     {215, ".x"}, {216, "0/"}, {223, "Gb"}, {247, ":-"},
 };
 
-int16_t LastNonBlankOf(const DocumentBuffer& document, int line)
-{
-    for (int16_t column = MaxColumns; column >= 1; --column)
-        if (document.Text[column][line] != Blank)
-            return column;
-    return 0;
-}
-
 std::string DecimalEscape(uint8_t code)
 {
     char text[8];
@@ -238,11 +230,11 @@ std::string DocumentToText(const DocumentBuffer& document, const DocumentTextOpt
 {
     int lastLine = 0;
     for (int line = 1; line <= MaxLines; ++line)
-        if (LastNonBlankOf(document, line) != 0)
+        if (LastNonBlank(document, static_cast<int16_t>(line)) != 0)
             lastLine = line;
     std::string text;
     for (int line = 1; line <= lastLine; ++line) {
-        int16_t last = LastNonBlankOf(document, line);
+        int16_t last = LastNonBlank(document, static_cast<int16_t>(line));
         if (last != 0) {
             text += document.Bold[line] ? "\\B" : "";
             text += document.Underline[line] ? "\\U" : "";

@@ -2,6 +2,7 @@
 #include "screen/font_table.h"
 
 #include "formats/glyph_font.h"
+#include "formats/text_picture.h"
 #include "graphics/graph.h"
 #include "machine/vga_plot.h"
 
@@ -9,22 +10,14 @@ namespace {
 
 constexpr uint8_t Black = 0;
 constexpr uint8_t LightGrey = 7;
-constexpr uint8_t UsedBits = 0x3F;   // bits 0 to 5: the six pixel columns of a glyph
 
 }  // namespace
 
 void DrawFontTable()
 {
-    for (int code = 0; code < GlyphCount; ++code) {
-        const int16_t left = static_cast<int16_t>(8 * (code % 64 + 1) + 13);
-        const int16_t top = static_cast<int16_t>(10 * (code / 64 + 1) + 396);
-        for (int i = 1; i <= GlyphRows; ++i) {
-            unsigned bits = GlyphFont[code][i] & UsedBits;
-            for (int16_t x = left; bits != 0; bits >>= 1, ++x)
-                if ((bits & 1) != 0)
-                    VgaPlot(x, static_cast<int16_t>(top + i), Black);
-        }
-    }
+    auto plot = [](int x, int y, uint8_t c) { VgaPlot(static_cast<int16_t>(x), static_cast<int16_t>(y), c); };
+    for (int code = 0; code < GlyphCount; ++code)
+        PaintTableGlyph(plot, GlyphFont[code] + 1, code, Black);
 }
 
 void DrawTableGlyph(uint8_t code)
