@@ -8,6 +8,12 @@
 
 namespace {
 
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    return info.param.Name;
+}
+
 bool Parse(const std::string& text, BdfFont& font)
 {
     TextRefusal refusal{};
@@ -120,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false, 'C', {1, 1, 1, 1, 1, 1, 1, 1}, ""},
         PlaceCase{"CharacterWithoutCode", OneGlyphFont("ISO10646", 0x20AC, "1 1 0 0", {"80"}), false, -1, {0}, ""},
         PlaceCase{"UnknownRegistry", OneGlyphFont("KOI8", 'C', "1 1 0 0", {"80"}), false, 'C', {}, "KOI8-1"}),
-    [](const ::testing::TestParamInfo<PlaceCase>& test) { return std::string(test.param.Name); });
+    CaseName<PlaceCase>);
 
 struct ParseRefusalCase {
     const char* Name;
@@ -151,6 +157,6 @@ INSTANTIATE_TEST_SUITE_P(
         ParseRefusalCase{"RowsMissing", "STARTFONT 2.1\nSTARTCHAR a\nBBX 8 2 0 0\nBITMAP\nFF\n", 5, "inside glyph a"},
         ParseRefusalCase{"HugeBox", "STARTFONT 2.1\nSTARTCHAR a\nBBX 8 100000 0 0\n", 3, "BBX"},
         ParseRefusalCase{"NoEndFont", "STARTFONT 2.1\nCHARS 0\n", 2, "ENDFONT"}),
-    [](const ::testing::TestParamInfo<ParseRefusalCase>& test) { return std::string(test.param.Name); });
+    CaseName<ParseRefusalCase>);
 
 } // namespace

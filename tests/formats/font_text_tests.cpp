@@ -9,6 +9,12 @@
 
 namespace {
 
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    return info.param.Name;
+}
+
 // A glyph set that uses every row byte value, bits 6 and 7 included.
 GlyphSet EveryByteValue()
 {
@@ -95,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"OutOfOrder", "\n2\n", "\n3\n", 25, 1, "code order"},
         RefusalCase{"GlyphLineWithoutBlank", "\n2\n", "\n2x\n", 25, 1, "a blank and a name"},
         RefusalCase{"RowBeforeGlyph", "\n0\n", "\n", 5, 1, "outside a glyph"}),
-    [](const ::testing::TestParamInfo<RefusalCase>& test) { return std::string(test.param.Name); });
+    CaseName<RefusalCase>);
 
 TEST(FontText, TextCutShortIsRefusedAtItsLastLine)
 {

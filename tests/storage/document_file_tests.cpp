@@ -339,60 +339,6 @@ TEST_F(SaveDocumentTest, FailureKeepsTheOldFileAndTheModifiedState)
 
 namespace {
 
-TEST_F(DocumentFileTest, MkdocBuildsTheDocumentOfItsSource)
-{
-    std::string source = Dir.File("doc.txt");
-    std::string text = "# a comment\n\nB|Titre\n|\nUI|  \xC3\xA9t\xC3\xA9 \xE2\x88\xAB \xCF\x80 x\xCC\x85 x\xCC\x84\n"
-                       "IBU|" + std::string(44, 'z') + "\r\n|\xE2\x80\xA6\xE2\x96\x92\n";
-    WriteBytes(source, std::vector<uint8_t>(text.begin(), text.end()));
-    std::string errors;
-    ASSERT_EQ(RunTool("mkdoc", source, EditorState.FileName, errors), 0) << errors;
-    ASSERT_EQ(LoadOrExit(), -1);
-    EXPECT_EQ(LineText(1), "Titre");
-    EXPECT_EQ(LineText(2), "");
-    EXPECT_EQ(LineText(3), "  \xE9t\xE9 \x84 \x87 \x81 \x81");
-    EXPECT_EQ(LineText(4), std::string(44, 'z'));
-    EXPECT_EQ(LineText(5), "\x1F\x7F");
-    EXPECT_EQ(Document.LastLine, 5);
-    EXPECT_EQ(std::string({char('0' + Document.Bold[1]), char('0' + Document.Underline[3]),
-                           char('0' + Document.Inverse[3]), char('0' + Document.Bold[3])}),
-              "1110");
-    EXPECT_TRUE(Document.Bold[4] && Document.Underline[4] && Document.Inverse[4]);
-}
-
-TEST_F(DocumentFileTest, MkdocRefusesWhatADocumentCannotHold)
-{
-    std::string many;
-    for (int i = 0; i < 497; i++)
-        many += "|a\n";
-    struct Case {
-        const char* Name;
-        std::string Source;
-        std::string Message;   // part of the message, with the line number
-    };
-    const Case cases[] = {
-        {"line of 45", "|ok\n|" + std::string(45, 'a') + "\n", ":2: the line has 45 characters"},
-        {"45 with a two-byte character", "|" + std::string(44, 'a') + "\xC3\xA9\n", ":1: the line has 45"},
-        {"character without a code", "|\xCE\xB2\n", ":1: U+03B2 has no calculator character code"},
-        {"tab", "|a\tb\n", ":1: U+0009 has no"},
-        {"no bar", "Bonjour\n", ":1: a line is"},
-        {"unknown flag", "X|a\n", ":1: a line is"},
-        {"broken UTF-8", "|\xC3\n", ":1: the text is not valid UTF-8"},
-        {"more than 496 lines", many, ":497: more than 496 lines"},
-    };
-    std::vector<uint8_t> old = FileWithText("old\n");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        WriteBytes(EditorState.FileName, old);
-        std::string source = Dir.File("bad.txt");
-        WriteBytes(source, std::vector<uint8_t>(c.Source.begin(), c.Source.end()));
-        std::string errors;
-        EXPECT_EQ(RunTool("mkdoc", source, EditorState.FileName, errors), 1);
-        EXPECT_NE(errors.find(c.Message), std::string::npos) << errors;
-        EXPECT_EQ(ReadBytes(EditorState.FileName), old);
-    }
-}
-
 TEST_F(DocumentFileTest, SamplesLoadWithTheirAttributes)
 {
     for (const char* name : {"bienvenue.nl", "symboles.nl"}) {

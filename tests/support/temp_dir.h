@@ -75,17 +75,3 @@ inline std::vector<uint8_t> HexBytes(const std::string& hex)
     }
     return bytes;
 }
-
-// Runs a companion tool of the build; its exit code, with what it wrote on standard error.
-inline int RunTool(const std::string& tool, const std::string& source, const std::string& output,
-                   std::string& errors)
-{
-    std::string errorFile = output + ".err";
-    std::string command = std::string(NLEDIT_BINARY_DIR) + "/" + tool + " '" + source + "' '" + output +
-                          "' 2> '" + errorFile + "'";
-    int status = std::system(command.c_str());
-    std::vector<uint8_t> bytes = ReadBytes(errorFile);
-    errors.assign(bytes.begin(), bytes.end());
-    std::remove(errorFile.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}

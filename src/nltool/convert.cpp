@@ -1,0 +1,144 @@
+// The convert command: reads a document, a font, a BDF font or text, and writes the kind asked for.
+#include "nltool/convert.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "nltool/bundled_font.h"
+#include "formats/font_text.h"
+#include "nltool/png_file.h"
+#include "nltool/readers.h"
+#include "nltool/tool_io.h"
+
+namespace {
+
+int Fail(const std::string& message)
+{
+    std::fprintf(stderr, "nltool: %s\n", message.c_str());
+    return 1;
+}
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The output's kind: from --to, else from its name; the standard output takes text.
+FileKind OutputKind(const ConvertRequest& request)
+{
+    const std::string& to = request.To;
+    if (to == "doc")
+        return FileKind::DocumentFile;
+    if (to == "font")
+        return FileKind::FontFile;
+    if (to == "text")
+        return FileKind::Text;
+    if (to == "png")
+        return FileKind::Png;
+    if (to == "bdf")
+        return FileKind::Bdf;
+    if (request.Output == "-")
+        return FileKind::Text;
+    std::string name = std::filesystem::path(request.Output).filename().string();
+    for (char& c : name)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (EndsWith(name, ".txt"))
+        return FileKind::Text;
+    if (EndsWith(name, ".png"))
+        return FileKind::Png;
+    if (EndsWith(name, ".bdf"))
+        return FileKind::Bdf;
+    if (name == "font." || EndsWith(name, ".font"))
+        return FileKind::FontFile;
+    return FileKind::DocumentFile;
+}
+
+std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+bool Picture(const IndexedPicture& picture, int scale, std::vector<uint8_t>& bytes, std::string& message)
+{
+    if (!EncodePng(scale == 1 ? picture : ScalePicture(picture, scale), bytes, message)) {
+        message = "the picture could not be made: " + message;
+        return false;
+    }
+    return true;
+}
+
+// The bytes of the output, from the value read; false with a message when they cannot be made.
+bool Output(const ConvertRequest& request, FileKind kind, const ReadValue& value, std::vector<uint8_t>& bytes,
+            std::string& message)
+{
+    const char* needs = nullptr;   // what the output needs that the input is not
+    switch (kind) {
+    case FileKind::DocumentFile:
+        if (value.IsFont)
+            needs = "a document";
+        else
+            bytes = EncodeDocumentFile(value.Doc);
+        break;
+    case FileKind::FontFile:
+        if (!value.IsFont)
+            needs = "a font";
+        else
+            bytes = EncodeFontFile(value.Glyphs);
+        break;
+    case FileKind::Bdf:
+        if (!value.IsFont)
+            needs = "a font";
+        else
+            bytes = Bytes(FontToBdf(value.Glyphs));
+        break;
+    case FileKind::Text:
+        bytes = Bytes(value.IsFont ? FontToText(value.Glyphs)
+                                   : DocumentToText(value.Doc, DocumentTextOptions{request.Hp, false}));
+        break;
+    case FileKind::Png: {
+        if (value.IsFont)
+            return Picture(RenderFontTable(value.Glyphs), request.Scale, bytes, message);
+        GlyphSet glyphs;
+        std::string font = request.Font.empty() ? FindBundledFont() : request.Font;
+        if (font.empty()) {
+            message = "no font for the picture: give one with --font FILE";
+            return false;
+        }
+        if (!ReadFontFile(font, glyphs, message))
+            return false;
+        return Picture(RenderDocument(value.Doc, glyphs), request.Scale, bytes, message);
+    }
+    }
+    if (needs != nullptr) {
+        message = std::string("a ") + (value.IsFont ? "font" : "document") + " cannot be written as a " +
+                  KindName(kind) + ": that needs " + needs;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int Convert(const ConvertRequest& request)
+{
+    std::string message;
+    FileKind to = OutputKind(request);
+    ReadOptions options;
+    options.WantFont = to == FileKind::FontFile || to == FileKind::Bdf;
+    options.WantDocument = to == FileKind::DocumentFile;
+    options.Wrap = request.Wrap;
+    options.Clip = request.Clip;
+    if (!request.Base.empty() && !ReadFontFile(request.Base, options.Base, message))
+        return Fail(message);
+    std::vector<uint8_t> input;
+    FileKind from;
+    std::string shown = ShownName(request.Input, false);
+    if (!ReadInput(request.Input, input, message))
+        return Fail(message);
+    if (!KindOfContent(input, from, message))
+        return Fail(shown + ": " + message);
+    ReadValue value;
+    if (!ReadAny(shown, input, from, options, value, message))
+        return Fail(message);
+    std::vector<uint8_t> output;
+    if (!Output(request, to, value, output, message) || !WriteOutput(request.Output, request.Input, output, message))
+        return Fail(message);
+    return 0;
+}

@@ -1,0 +1,120 @@
+// The info command: what a file is and what it holds, and what the editor would make of it.
+#include "nltool/info.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "formats/font_text.h"
+#include "nltool/readers.h"
+#include "nltool/tool_io.h"
+
+namespace {
+
+// A list of numbers written as ranges: "0-31, 127, 129"; "none" when empty.
+template <typename Test>
+std::string Ranges(int first, int last, Test test)
+{
+    std::string text;
+    for (int n = first; n <= last; ++n) {
+        if (!test(n))
+            continue;
+        int end = n;
+        while (end < last && test(end + 1))
+            ++end;
+        text += (text.empty() ? "" : ", ") + std::to_string(n) + (end > n ? "-" + std::to_string(end) : "");
+        n = end;
+    }
+    return text.empty() ? "none" : text;
+}
+
+void Line(const std::string& label, const std::string& value)
+{
+    std::printf("  %-24s %s\n", (label + ":").c_str(), value.c_str());
+}
+
+void DescribeDocument(const DocumentBuffer& document, const DocumentReading* reading, size_t size)
+{
+    int16_t last = 0;
+    for (int16_t line = 1; line <= MaxLines; ++line)
+        if (LastNonBlankIn(document, line) != 0)
+            last = line;
+    auto flagged = [&](const uint8_t* flags) {
+        return Ranges(1, last, [&](int line) {
+            return flags[line] != 0 && LastNonBlankIn(document, static_cast<int16_t>(line)) != 0;
+        });
+    };
+    std::vector<uint8_t> saved = EncodeDocumentFile(document);
+    Line("lines", std::to_string(last) + " (to the last line that is not blank)");
+    Line("bold lines", flagged(document.Bold));
+    Line("underlined lines", flagged(document.Underline));
+    Line("inverse lines", flagged(document.Inverse));
+    if (reading != nullptr)
+        Line("file size", std::to_string(size) + " bytes");
+    Line("as the editor saves it", std::to_string(saved.size()) + " bytes");
+    if (reading == nullptr)
+        return;
+    std::string changes;
+    auto add = [&changes](const std::string& text) { changes += (changes.empty() ? "" : "; ") + text; };
+    if (reading->LinesPast496 > 0)
+        add(std::to_string(reading->LinesPast496) + " lines past line 496, each written over line 496");
+    if (reading->WrappedLines > 0)
+        add(std::to_string(reading->WrappedLines) + " lines over 44 characters, continued on the next line");
+    if (reading->MissingBytes > 0)
+        add("the file ends " + std::to_string(reading->MissingBytes) + " bytes short of its length; they read as code 26");
+    if (reading->BytesAfterText != 11)
+        add(std::to_string(reading->BytesAfterText) + " bytes after the text, not read (the editor writes 11)");
+    if (changes.empty() && saved.size() != size)
+        add("the text is stored in another order than the editor writes it");
+    Line("the editor would change", changes.empty() ? "nothing" : changes);
+}
+
+void DescribeFont(const GlyphSet& glyphs)
+{
+    Line("blank glyphs", Ranges(0, 255, [&](int code) {
+             for (uint8_t row : glyphs.Rows[code])
+                 if ((row & ShownBits) != 0)
+                     return false;
+             return true;
+         }));
+    Line("bits 6 or 7 set", Ranges(0, 255, [&](int code) {
+             for (uint8_t row : glyphs.Rows[code])
+                 if ((row & ~ShownBits) != 0)
+                     return true;
+             return false;
+         }));
+}
+
+} // namespace
+
+int Info(const std::string& name)
+{
+    std::string message, shown = ShownName(name, false);
+    std::vector<uint8_t> bytes;
+    FileKind kind;
+    if (!ReadInput(name, bytes, message))
+        return std::fprintf(stderr, "nltool: %s\n", message.c_str()), 1;
+    if (!KindOfContent(bytes, kind, message))
+        return std::fprintf(stderr, "nltool: %s: %s\n", shown.c_str(), message.c_str()), 1;
+    ReadOptions options;
+    ReadValue value;
+    if (!ReadAny(shown, bytes, kind, options, value, message))
+        return std::fprintf(stderr, "nltool: %s\n", message.c_str()), 1;
+    if (kind == FileKind::Text)
+        std::printf("%s: text of %zu bytes that reads as %s\n", shown.c_str(), bytes.size(),
+                    value.IsFont ? "a font" : "a document");
+    else
+        std::printf("%s: %s of %zu bytes\n", shown.c_str(), KindName(kind), bytes.size());
+    if (kind == FileKind::Bdf) {
+        BdfFont font;
+        TextRefusal refusal{};
+        ParseBdf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), font, refusal);
+        Line("glyphs", std::to_string(font.Glyphs.size()));
+        Line("character set", font.Registry + "-" + font.Encoding);
+        Line("codes not covered", Ranges(0, 255, [&](int code) { return !value.Import.Covered[code]; }));
+    }
+    if (value.IsFont)
+        DescribeFont(value.Glyphs);
+    else
+        DescribeDocument(value.Doc, kind == FileKind::DocumentFile ? &value.Reading : nullptr, bytes.size());
+    return 0;
+}

@@ -1,0 +1,129 @@
+// Reading any of the tool's inputs into a document or a font, with messages for refusals.
+#include "nltool/readers.h"
+
+#include <string_view>
+
+#include "formats/font_text.h"
+#include "nltool/tool_io.h"
+
+namespace {
+
+std::string_view AsText(const std::vector<uint8_t>& bytes)
+{
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+std::string Place(const std::string& name, const TextRefusal& refusal)
+{
+    return name + ":" + std::to_string(refusal.Line) + ":" + std::to_string(refusal.Column) + ": " + refusal.Message;
+}
+
+bool StartsWith(const std::vector<uint8_t>& bytes, std::string_view prefix)
+{
+    return AsText(bytes).substr(0, prefix.size()) == prefix;
+}
+
+} // namespace
+
+const char* KindName(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::DocumentFile: return "document file";
+    case FileKind::FontFile: return "font file";
+    case FileKind::Bdf: return "BDF font";
+    case FileKind::Text: return "text";
+    case FileKind::Png: return "PNG picture";
+    }
+    return "file";
+}
+
+bool KindOfContent(const std::vector<uint8_t>& bytes, FileKind& kind, std::string& message)
+{
+    if (IsDocumentFile(bytes))
+        kind = FileKind::DocumentFile;
+    else if (IsFontFile(bytes))
+        kind = FileKind::FontFile;
+    else if (StartsWith(bytes, "HPHP48-")) {
+        message = "a calculator file that holds neither a document nor a font";
+        return false;
+    } else if (StartsWith(bytes, "\x89PNG")) {
+        message = "a PNG picture: nltool writes pictures but does not read them";
+        return false;
+    } else if (StartsWith(bytes, "STARTFONT"))
+        kind = FileKind::Bdf;
+    else
+        kind = FileKind::Text;
+    return true;
+}
+
+bool ReadAny(const std::string& shownName, const std::vector<uint8_t>& bytes, FileKind kind,
+             const ReadOptions& options, ReadValue& value, std::string& message)
+{
+    TextRefusal refusal{};
+    std::string reason;
+    switch (kind) {
+    case FileKind::DocumentFile:
+        value.IsFont = false;
+        if (!ParseDocumentFile(bytes, value.Doc, value.Reading, reason)) {
+            message = shownName + ": " + reason;
+            return false;
+        }
+        return true;
+    case FileKind::FontFile:
+        value.IsFont = true;
+        if (!ParseFontFile(bytes, value.Glyphs, reason)) {
+            message = shownName + ": " + reason;
+            return false;
+        }
+        return true;
+    case FileKind::Bdf: {
+        value.IsFont = true;
+        BdfFont font;
+        if (!ParseBdf(AsText(bytes), font, refusal)) {
+            message = Place(shownName, refusal);
+            return false;
+        }
+        if (!ImportBdf(font, options.Base, options.Clip, value.Import, reason)) {
+            message = shownName + ": " + reason;
+            return false;
+        }
+        value.Glyphs = value.Import.Glyphs;
+        return true;
+    }
+    case FileKind::Text:
+        value.IsFont = options.WantFont || (!options.WantDocument && LooksLikeFontText(AsText(bytes)));
+        if (value.IsFont ? FontFromText(AsText(bytes), value.Glyphs, refusal)
+                         : DocumentFromText(AsText(bytes), DocumentTextOptions{false, options.Wrap}, value.Doc,
+                                            refusal))
+            return true;
+        message = Place(shownName, refusal);
+        return false;
+    case FileKind::Png:
+        break;
+    }
+    message = shownName + ": cannot be read";
+    return false;
+}
+
+bool ReadFontFile(const std::string& name, GlyphSet& glyphs, std::string& message)
+{
+    std::vector<uint8_t> bytes;
+    FileKind kind;
+    if (!ReadInput(name, bytes, message))
+        return false;
+    if (!KindOfContent(bytes, kind, message)) {
+        message = name + ": " + message;
+        return false;
+    }
+    ReadOptions options;
+    options.WantFont = true;
+    ReadValue value;
+    if (!ReadAny(name, bytes, kind, options, value, message))
+        return false;
+    if (!value.IsFont) {
+        message = name + ": a " + KindName(kind) + ", not a font";
+        return false;
+    }
+    glyphs = value.Glyphs;
+    return true;
+}

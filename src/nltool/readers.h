@@ -1,0 +1,38 @@
+// Reading any of the tool's inputs into a document or a font, with messages for refusals.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "nltool/calc_files.h"
+#include "formats/bdf.h"
+#include "formats/document_text.h"
+
+// What a file is, by its content or, for an output, by its name.
+enum class FileKind { DocumentFile, FontFile, Bdf, Text, Png };
+
+const char* KindName(FileKind kind);
+// An input's kind from its bytes; false with a message for pictures and unknown calculator files.
+bool KindOfContent(const std::vector<uint8_t>& bytes, FileKind& kind, std::string& message);
+
+// A document or a font read from an input.
+struct ReadValue {
+    bool IsFont = false;       // Glyphs rather than Document
+    DocumentBuffer Doc;        // the document read
+    GlyphSet Glyphs{};         // the font read
+    DocumentReading Reading;   // what the document reader did
+    BdfImport Import{};        // for a BDF input: which codes it covered
+};
+
+// What reading may need besides the bytes.
+struct ReadOptions {
+    bool WantFont = false, WantDocument = false;  // how text is taken; neither: by its look
+    bool Wrap = false, Clip = false;              // as on the command line
+    GlyphSet Base{};                              // glyphs for codes a BDF font does not cover
+};
+
+// Reads the input; false with a message that names the file (and line and column for text).
+bool ReadAny(const std::string& shownName, const std::vector<uint8_t>& bytes, FileKind kind,
+             const ReadOptions& options, ReadValue& value, std::string& message);
+// Reads a file that must hold a font (a font file, font text or a BDF font).
+bool ReadFontFile(const std::string& name, GlyphSet& glyphs, std::string& message);

@@ -1,0 +1,60 @@
+// The tool's files: the input read whole, the output written safely, "-" for the standard streams.
+#include "nltool/tool_io.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "machine/files.h"
+
+std::string ShownName(const std::string& name, bool output)
+{
+    return name != "-" ? name : output ? "<stdout>" : "<stdin>";
+}
+
+bool ReadInput(const std::string& name, std::vector<uint8_t>& bytes, std::string& message)
+{
+    if (name != "-") {
+        std::error_code error;
+        if (std::filesystem::is_directory(name, error)) {
+            message = name + ": a folder, not a file";
+            return false;
+        }
+        if (!ReadWholeFile(name, bytes)) {
+            message = name + ": cannot read the file";
+            return false;
+        }
+        return true;
+    }
+    bytes.clear();
+    uint8_t buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    if (std::ferror(stdin)) {
+        message = "cannot read the standard input";
+        return false;
+    }
+    return true;
+}
+
+bool WriteOutput(const std::string& name, const std::string& input, const std::vector<uint8_t>& bytes,
+                 std::string& message)
+{
+    if (name == "-") {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
+            message = "cannot write the standard output";
+            return false;
+        }
+        return true;
+    }
+    std::error_code error;
+    if (input != "-" && std::filesystem::exists(name, error) && std::filesystem::equivalent(name, input, error)) {
+        message = name + ": the output would overwrite the input; give another name";
+        return false;
+    }
+    if (!ReplaceFileSafely(name, bytes, message)) {
+        message = name + ": " + message;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,361 @@
+// Tests of the nltool program: every row of the conversion table, refusals, streams, exit codes,
+// and its BDF fonts checked by bdftopcf and FreeType and fed with the X11 terminal fonts.
+#include <gtest/gtest.h>
+
+#include <ft2build.h>
+#include <sys/wait.h>
+#include FT_FREETYPE_H
+
+#include <cstring>
+#include <filesystem>
+
+#include "formats/font_text.h"
+#include "nltool/calc_files.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    return info.param.Name;
+}
+
+namespace fs = std::filesystem;
+
+const std::string Tool = NLEDIT_BINARY_DIR "/nltool";
+const std::string BuiltFont = NLEDIT_BINARY_DIR "/FONT.";
+const std::string Sample = NLEDIT_BINARY_DIR "/samples/bienvenue.nl";
+
+// What a run of a command printed and ended with.
+struct RunResult {
+    int Code;                 // exit code, -1 when it did not exit
+    std::string Out, Err;     // standard output and error
+};
+
+RunResult Shell(const TempDir& dir, const std::string& command)
+{
+    std::string out = dir.File("run.out"), err = dir.File("run.err");
+    int status = std::system(("cd '" + dir.Path + "' && " + command + " > '" + out + "' 2> '" + err + "'").c_str());
+    std::vector<uint8_t> o = ReadBytes(out), e = ReadBytes(err);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(o.begin(), o.end()), std::string(e.begin(), e.end())};
+}
+
+// The text with every run of blanks made one blank, for output that aligns its columns.
+std::string OneBlank(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        if (c != ' ' || out.empty() || out.back() != ' ')
+            out += c;
+    return out;
+}
+
+RunResult Nltool(const TempDir& dir, const std::string& arguments) { return Shell(dir, "'" + Tool + "' " + arguments); }
+
+void Write(const std::string& path, const std::string& text) { WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end())); }
+
+std::string Text(const std::string& path)
+{
+    std::vector<uint8_t> bytes = ReadBytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+struct UsageCase {
+    const char* Name;
+    std::string Arguments;   // after "nltool"
+    int Code;                // exit code
+    std::string Says;        // part of what it prints, on either stream
+};
+void PrintTo(const UsageCase& c, std::ostream* out) { *out << c.Name; }
+
+class NltoolUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(NltoolUsage, ExitCodeAndMessage)
+{
+    TempDir dir;
+    RunResult run = Nltool(dir, GetParam().Arguments);
+    EXPECT_EQ(run.Code, GetParam().Code) << run.Out << run.Err;
+    EXPECT_NE((run.Out + run.Err).find(GetParam().Says), std::string::npos) << run.Out << run.Err;
+    if (GetParam().Code != 0) {
+        EXPECT_EQ(run.Err.rfind("nltool: ", 0), 0u) << run.Err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Usage, NltoolUsage,
+    ::testing::Values(UsageCase{"Help", "--help", 0, "convert"}, UsageCase{"Version", "--version", 0, "nltool 1.3"},
+                      UsageCase{"ConvertHelp", "convert --help", 0, "--wrap"},
+                      UsageCase{"NoCommand", "", 2, "nltool --help"},
+                      UsageCase{"UnknownCommand", "frobnicate", 2, "frobnicate"},
+                      UsageCase{"OneFileOnly", "convert a.txt", 2, "OUTPUT"},
+                      UsageCase{"ScaleZero", "convert a.txt b.png --scale 0", 2, "scale"},
+                      UsageCase{"UnknownKind", "convert a.txt b --to jpeg", 2, "jpeg"},
+                      UsageCase{"MissingInput", "convert none.txt b.nl", 1, "none.txt: cannot read the file"},
+                      UsageCase{"FolderInput", "info .", 1, "a folder"},
+                      UsageCase{"FontAsDocument", "convert '" + BuiltFont + "' out.nl", 1,
+                                "a font cannot be written as a document file"},
+                      UsageCase{"DocumentAsBdf", "convert '" + Sample + "' out.bdf", 1, "needs a font"},
+                      UsageCase{"PictureInput", "convert '" + Sample + "' a.png && '" + Tool + "' convert a.png b.txt", 1,
+                                "does not read them"}),
+    CaseName<UsageCase>);
+
+struct TextRefusalCase {
+    const char* Name;
+    std::string Text;     // input text
+    std::string Says;     // part of the message, from the line and column on
+};
+void PrintTo(const TextRefusalCase& c, std::ostream* out) { *out << c.Name; }
+
+class NltoolTextRefusal : public ::testing::TestWithParam<TextRefusalCase> {};
+
+// Each refusal names the file, line and column, fails with 1 and leaves the old output as it was.
+TEST_P(NltoolTextRefusal, NamesThePlaceAndKeepsTheOldFile)
+{
+    TempDir dir;
+    Write(dir.File("in.txt"), GetParam().Text);
+    Write(dir.File("out.nl"), "old");
+    RunResult run = Nltool(dir, "convert in.txt out.nl");
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_NE(run.Err.find("nltool: in.txt:" + GetParam().Says), std::string::npos) << run.Err;
+    EXPECT_EQ(Text(dir.File("out.nl")), "old");
+}
+
+std::string Lines(int n)
+{
+    std::string text;
+    for (int i = 0; i < n; i++)
+        text += "a\n";
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, NltoolTextRefusal,
+    ::testing::Values(
+        TextRefusalCase{"LineOf45", "ok\n" + std::string(45, 'a') + "\n", "2:45: the line has 45 characters"},
+        TextRefusalCase{"TwoByteCharacterAt45", std::string(44, 'a') + "\xC3\xA9\n", "1:45: the line has 45"},
+        TextRefusalCase{"CharacterWithoutCode", "\\B\xCE\xB2\n", "1:3: the character U+03B2 has no calculator code"},
+        TextRefusalCase{"ControlCharacter", "a\x01" "b\n", "1:2: the character U+0001"},
+        TextRefusalCase{"BrokenUtf8", "x\xC3\n", "1:2: byte 0xC3 is not UTF-8"},
+        TextRefusalCase{"MarkBeforeLetter", "\\011U\n", "1:1: code 11 followed by U"},
+        TextRefusalCase{"Line497", Lines(497), "497:1: the document would have more than 496 lines"}),
+    CaseName<TextRefusalCase>);
+
+TEST(Nltool, FontTextRefusalsKeepTheOldFont)
+{
+    std::string source = Text(NLEDIT_SOURCE_DIR "/assets/font/font.txt");
+    const std::string glyph65 = "65 LATIN CAPITAL LETTER A\n......\n..#...\n";
+    ASSERT_NE(source.find(glyph65), std::string::npos);
+    struct Case {
+        const char* Name;
+        std::string From, To;   // the change to the source
+        std::string Says;       // part of the message
+    };
+    const Case cases[] = {
+        {"glyph out of order", "65 LATIN", "66 LATIN", "glyph 66 where glyph 65 comes"},
+        {"row too wide", glyph65, "65 LATIN CAPITAL LETTER A\n......\n..#....\n", "a row is 6 characters"},
+        {"foreign character", glyph65, "65 LATIN CAPITAL LETTER A\n......\n..X...\n", ":3: a row holds only"},
+        {"seven rows", glyph65, "65 LATIN CAPITAL LETTER A\n......\n", "glyph 65 has 7 rows"},
+        {"nine rows", glyph65, glyph65 + "......\n", "a row outside a glyph"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string edited = source;
+        edited.replace(edited.find(c.From), c.From.size(), c.To);
+        Write(dir.File("font.txt"), edited);
+        Write(dir.File("FONT."), "old");
+        RunResult run = Nltool(dir, "convert font.txt FONT.");
+        EXPECT_EQ(run.Code, 1);
+        EXPECT_NE(run.Err.find("nltool: font.txt:"), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find(c.Says), std::string::npos) << run.Err;
+        EXPECT_EQ(Text(dir.File("FONT.")), "old");
+    }
+}
+
+TEST(Nltool, TextBecomesTheDocumentItDescribes)
+{
+    TempDir dir;
+    Write(dir.File("doc.txt"), "\\BTitre\n\n\\U\\I  \xC3\xA9t\xC3\xA9 \xE2\x88\xAB \xCF\x80 x\xCC\x85 x\xCC\x84\n\\I\\B\\U" +
+                                   std::string(44, 'z') + "\r\n\xE2\x80\xA6\xE2\x96\x92\t\\pi\\\\\n");
+    ASSERT_EQ(Nltool(dir, "convert doc.txt doc.nl").Code, 0);
+    DocumentBuffer document;
+    DocumentReading reading;
+    std::string reason;
+    ASSERT_TRUE(ParseDocumentFile(ReadBytes(dir.File("doc.nl")), document, reading, reason));
+    auto line = [&](int16_t l) {
+        std::string text(reinterpret_cast<const char*>(&document.Text[0][0]), 0);
+        for (int16_t c = 1; c <= MaxColumns; ++c)
+            text += static_cast<char>(document.Text[c][l]);
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    };
+    EXPECT_EQ(line(1), "Titre");
+    EXPECT_EQ(line(2), "");
+    EXPECT_EQ(line(3), "  \xE9t\xE9 \x84 \x87 \x81 \x81");
+    EXPECT_EQ(line(4), std::string(44, 'z'));
+    EXPECT_EQ(line(5), "\x1F\x7F      \x87\\");
+    EXPECT_EQ(document.LastLine, 5);
+    EXPECT_TRUE(document.Bold[1] && !document.Underline[1] && !document.Inverse[1]);
+    EXPECT_TRUE(!document.Bold[3] && document.Underline[3] && document.Inverse[3]);
+    EXPECT_TRUE(document.Bold[4] && document.Underline[4] && document.Inverse[4]);
+}
+
+// Every row of the table, from the command line, checked by the round trip of the bytes.
+TEST(Nltool, EveryPairOfTheTable)
+{
+    TempDir dir;
+    std::vector<uint8_t> sample = ReadBytes(Sample), font = ReadBytes(BuiltFont);
+    WriteBytes(dir.File("sample.nl"), sample);
+    WriteBytes(dir.File("FONT."), font);
+    const char* steps[] = {
+        "convert sample.nl sample.txt", "convert sample.txt back.nl", "convert --hp sample.nl hp.txt",
+        "convert hp.txt hpback.nl", "convert sample.nl sample.png", "convert --scale 2 --font FONT. sample.nl big.png",
+        "convert FONT. font.png", "convert FONT. font.txt", "convert font.txt back.font", "convert FONT. font.bdf",
+        "convert font.bdf bdfback.font", "convert --to doc sample.txt other.bin",
+    };
+    for (const char* step : steps) {
+        RunResult run = Nltool(dir, step);
+        ASSERT_EQ(run.Code, 0) << step << ": " << run.Err;
+    }
+    EXPECT_EQ(ReadBytes(dir.File("back.nl")), sample);
+    EXPECT_EQ(ReadBytes(dir.File("hpback.nl")), sample);
+    EXPECT_EQ(ReadBytes(dir.File("other.bin")), sample);
+    EXPECT_EQ(ReadBytes(dir.File("back.font")), font);
+    EXPECT_EQ(ReadBytes(dir.File("bdfback.font")), font);
+    for (char c : Text(dir.File("hp.txt")))
+        ASSERT_LT(static_cast<unsigned char>(c), 128u);
+    EXPECT_EQ(ReadBytes(dir.File("sample.png")).size() > 8 && Text(dir.File("sample.png")).substr(1, 3) == "PNG", true);
+    EXPECT_EQ(Text(dir.File("font.png")).substr(1, 3), "PNG");
+    EXPECT_EQ(Text(dir.File("big.png")).substr(1, 3), "PNG");
+}
+
+TEST(Nltool, StreamsAndTheInputNeverOverwritten)
+{
+    TempDir dir;
+    WriteBytes(dir.File("sample.nl"), ReadBytes(Sample));
+    RunResult toText = Shell(dir, "cat sample.nl | '" + Tool + "' convert - -");
+    ASSERT_EQ(toText.Code, 0) << toText.Err;
+    EXPECT_NE(toText.Out.find("Bienvenue dans Nilora Edit"), std::string::npos);
+    Write(dir.File("in.txt"), toText.Out);
+    ASSERT_EQ(Shell(dir, "'" + Tool + "' convert - back.nl < in.txt").Code, 0);
+    EXPECT_EQ(ReadBytes(dir.File("back.nl")), ReadBytes(Sample));
+    RunResult stdinRefusal = Shell(dir, "printf 'caf\\351' | '" + Tool + "' convert - x.nl");
+    EXPECT_EQ(stdinRefusal.Code, 1);
+    EXPECT_NE(stdinRefusal.Err.find("nltool: <stdin>:1:4:"), std::string::npos) << stdinRefusal.Err;
+    for (const char* command : {"convert in.txt in.txt --to doc", "convert in.txt ./link.txt --to doc"}) {
+        SCOPED_TRACE(command);
+        fs::create_hard_link(dir.File("in.txt"), dir.File("link.txt"));
+        RunResult run = Nltool(dir, command);
+        EXPECT_EQ(run.Code, 1);
+        EXPECT_NE(run.Err.find("would overwrite the input"), std::string::npos) << run.Err;
+        EXPECT_EQ(Text(dir.File("in.txt")), toText.Out);
+        fs::remove(dir.File("link.txt"));
+    }
+}
+
+TEST(Nltool, InfoTellsWhatEachFileHolds)
+{
+    TempDir dir;
+    std::string many;
+    for (int i = 0; i < 46; ++i)
+        many += 'w';
+    Write(dir.File("long.txt"), many + "\n\\Bb\n");
+    Write(dir.File("short.txt"), "a\n\\Bb\n");
+    ASSERT_EQ(Nltool(dir, "convert --wrap long.txt long.nl").Code, 0);
+    WriteBytes(dir.File("FONT."), ReadBytes(BuiltFont));
+    ASSERT_EQ(Nltool(dir, "convert FONT. f.bdf").Code, 0);
+    struct Case {
+        const char* File;
+        std::vector<std::string> Says;   // lines or parts of lines it prints
+    };
+    const Case cases[] = {
+        {"long.nl", {"document file of 81 bytes", "lines: 3", "bold lines: 3", "as the editor saves it: 81 bytes",
+                     "the editor would change: nothing"}},
+        {"short.txt", {"text of 6 bytes that reads as a document", "lines: 2", "bold lines: 2"}},
+        {"FONT.", {"font file of 2066 bytes", "blank glyphs: 32, 160", "bits 6 or 7 set: none"}},
+        {"f.bdf", {"BDF font", "glyphs: 256", "character set: HP48-1", "codes not covered: none"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.File);
+        RunResult run = Nltool(dir, std::string("info ") + c.File);
+        ASSERT_EQ(run.Code, 0) << run.Err;
+        for (const std::string& says : c.Says)
+            EXPECT_NE(OneBlank(run.Out).find(says), std::string::npos) << run.Out;
+    }
+}
+
+// The BDF goes through bdftopcf, and FreeType reads the glyphs back from both files.
+TEST(Nltool, BdfIsAcceptedByTheX11ToolsAndFreeType)
+{
+    TempDir dir;
+    GlyphSet glyphs;
+    std::string reason;
+    ASSERT_TRUE(ParseFontFile(ReadBytes(BuiltFont), glyphs, reason));
+    ASSERT_EQ(Nltool(dir, "convert '" + BuiltFont + "' font.bdf").Code, 0);
+    RunResult pcf = Shell(dir, "bdftopcf -o font.pcf font.bdf");
+    ASSERT_EQ(pcf.Code, 0) << pcf.Err;
+    FT_Library library;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    for (const char* file : {"font.bdf", "font.pcf"}) {
+        SCOPED_TRACE(file);
+        FT_Face face;
+        ASSERT_EQ(FT_New_Face(library, dir.File(file).c_str(), 0, &face), 0);
+        EXPECT_GE(face->num_glyphs, 256);
+        ASSERT_GE(face->num_charmaps, 1);
+        ASSERT_EQ(FT_Set_Charmap(face, face->charmaps[0]), 0);   // the file's own codes
+        ASSERT_EQ(face->num_fixed_sizes, 1);
+        EXPECT_EQ(face->available_sizes[0].height, 8);
+        for (int code : {33, 65, 103, 129, 135, 233, 255}) {
+            SCOPED_TRACE("code " + std::to_string(code));
+            FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(code));
+            ASSERT_NE(index, 0u);
+            ASSERT_EQ(FT_Load_Glyph(face, index, FT_LOAD_DEFAULT), 0);
+            const FT_Bitmap& bitmap = face->glyph->bitmap;
+            ASSERT_EQ(bitmap.pixel_mode, FT_PIXEL_MODE_MONO);
+            ASSERT_EQ(bitmap.rows, 8u);
+            ASSERT_EQ(bitmap.width, 6u);
+            EXPECT_EQ(face->glyph->bitmap_top, 7);
+            for (int row = 0; row < 8; ++row)
+                for (int x = 0; x < 6; ++x)
+                    EXPECT_EQ((bitmap.buffer[row * bitmap.pitch] >> (7 - x) & 1) != 0, (glyphs.Rows[code][row] >> x & 1) != 0)
+                        << "row " << row << " pixel " << x;
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+}
+
+// The X11 terminal fonts through pcf2bdf: 5 x 8 fits as it is, 6 x 9 needs its descenders cut.
+TEST(Nltool, ImportsTheX11TerminalFonts)
+{
+    TempDir dir;
+    const std::string misc = "/usr/share/fonts/X11/misc/";
+    ASSERT_EQ(Shell(dir, "pcf2bdf -o 5x8.bdf " + misc + "5x8.pcf.gz").Code, 0);
+    ASSERT_EQ(Shell(dir, "pcf2bdf -o 6x9.bdf " + misc + "6x9.pcf.gz").Code, 0);
+    RunResult fits = Nltool(dir, "convert 5x8.bdf 5x8.font");
+    ASSERT_EQ(fits.Code, 0) << fits.Err;
+    RunResult tooTall = Nltool(dir, "convert 6x9.bdf 6x9.font");
+    EXPECT_EQ(tooTall.Code, 1);
+    EXPECT_NE(tooTall.Err.find("nltool: 6x9.bdf: glyph \""), std::string::npos) << tooTall.Err;
+    EXPECT_NE(tooTall.Err.find("--clip"), std::string::npos) << tooTall.Err;
+    EXPECT_FALSE(fs::exists(dir.File("6x9.font")));
+    ASSERT_EQ(Nltool(dir, "convert --clip --base '" + BuiltFont + "' 6x9.bdf 6x9.font").Code, 0);
+    GlyphSet small, clipped, base;
+    std::string reason;
+    ASSERT_TRUE(ParseFontFile(ReadBytes(dir.File("5x8.font")), small, reason));
+    ASSERT_TRUE(ParseFontFile(ReadBytes(dir.File("6x9.font")), clipped, reason));
+    ASSERT_TRUE(ParseFontFile(ReadBytes(BuiltFont), base, reason));
+    for (const GlyphSet* font : {&small, &clipped}) {
+        SCOPED_TRACE(font == &small ? "5x8" : "6x9");
+        EXPECT_NE(font->Rows['A'][6], 0) << "capitals stand on row 7";
+        EXPECT_EQ(font->Rows['A'][7], 0);
+        EXPECT_NE(font->Rows['g'][7], 0) << "a descender reaches row 8";
+        EXPECT_NE(font->Rows[135][6], 0) << "pi comes from U+03C0";
+    }
+    EXPECT_EQ(std::memcmp(clipped.Rows[0], base.Rows[0], 8 * 31), 0) << "codes 0 to 30 keep the base's glyphs";
+    EXPECT_EQ(std::memcmp(clipped.Rows[129], base.Rows[129], 8), 0) << "x-bar has no Unicode glyph";
+    RunResult info = Nltool(dir, "info 5x8.bdf");
+    EXPECT_NE(OneBlank(info.Out).find("codes not covered: 0-30, 129\n"), std::string::npos) << info.Out;
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+// nltool: the calculator's documents and fonts outside the editor, as text, pictures and BDF fonts.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <string>
+
+#include "nltool/bundled_font.h"
+#include "nltool/convert.h"
+#include "nltool/info.h"
+
+int main(int argc, char** argv)
+{
+    SetProgramPath(argc > 0 ? argv[0] : "");
+    CLI::App app{"nltool: converts the HP 48 documents and fonts of nledit to and from text, PNG pictures\n"
+                 "and BDF fonts, and tells what a file holds.",
+                 "nltool"};
+    app.set_version_flag("--version", "nltool " NLTOOL_VERSION);
+    app.require_subcommand(1, 1);
+
+    ConvertRequest request;
+    CLI::App* convert = app.add_subcommand("convert", "Converts INPUT (a document, a font file, a BDF font or text) "
+                                                      "to OUTPUT, whose kind comes from its name or --to.");
+    convert->add_option("INPUT", request.Input, "the file to read, - for the standard input")->required();
+    convert->add_option("OUTPUT", request.Output, "the file to write, - for the standard output (text)")->required();
+    convert->add_option("--to", request.To, "the output's kind instead of its name's")
+        ->check(CLI::IsMember({"doc", "font", "text", "png", "bdf"}));
+    convert->add_flag("--hp", request.Hp, "text in 7-bit ASCII with the calculator's translation codes");
+    convert->add_flag("--wrap", request.Wrap, "wrap text lines longer than 44 characters at a blank");
+    convert->add_flag("--clip", request.Clip, "cut BDF glyphs that do not fit the 6 x 8 cell");
+    convert->add_option("--font", request.Font, "the font of a document's picture (default: FONT. here, else the bundled font)");
+    convert->add_option("--scale", request.Scale, "picture pixels per screen pixel")->check(CLI::Range(1, 16));
+    convert->add_option("--base", request.Base, "glyphs for the codes that a BDF font does not cover (default: blank)");
+
+    std::string file;
+    CLI::App* info = app.add_subcommand("info", "Tells what FILE is and what it holds.");
+    info->add_option("FILE", file, "the file to describe, - for the standard input")->required();
+
+    if (argc > 1 && argv[1][0] != '-' && std::string(argv[1]) != "convert" && std::string(argv[1]) != "info") {
+        std::fprintf(stderr, "nltool: no command \"%s\"; the commands are convert and info\nTry 'nltool --help'.\n",
+                     argv[1]);
+        return 2;
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        if (error.get_exit_code() == 0)
+            return app.exit(error);
+        std::fprintf(stderr, "nltool: %s\nTry 'nltool --help'.\n", error.what());
+        return 2;
+    }
+    return convert->parsed() ? Convert(request) : Info(file);
+}
