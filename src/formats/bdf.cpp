@@ -82,7 +82,7 @@ Mapping MappingOf(const BdfFont& font)
 
 } // namespace
 
-std::string FontToBdf(const GlyphSet& glyphs)
+std::string FontToBdf(const GlyphTable& glyphs)
 {
     std::string text =
         "STARTFONT 2.1\n"
@@ -100,7 +100,8 @@ std::string FontToBdf(const GlyphSet& glyphs)
     for (int code = 0; code < GlyphCount; ++code) {
         text += "STARTCHAR " + GlyphName(code) + "\nENCODING " + std::to_string(code) +
                 "\nSWIDTH 720 0\nDWIDTH 6 0\nBBX 6 8 0 -1\nBITMAP\n";
-        for (uint8_t row : glyphs.Rows[code]) {
+        for (int r = 1; r <= GlyphRows; ++r) {
+            uint8_t row = glyphs.Rows[code][r];
             char hex[4];
             std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(ReverseBits(row)));
             text += hex;
@@ -197,7 +198,7 @@ bool ParseBdf(std::string_view text, BdfFont& font, TextRefusal& refusal)
     return true;
 }
 
-bool ImportBdf(const BdfFont& font, const GlyphSet& base, bool clip, BdfImport& import, std::string& message)
+bool ImportBdf(const BdfFont& font, const GlyphTable& base, bool clip, BdfImport& import, std::string& message)
 {
     Mapping mapping = MappingOf(font);
     if (mapping == Mapping::Unknown) {
@@ -235,7 +236,7 @@ bool ImportBdf(const BdfFont& font, const GlyphSet& base, bool clip, BdfImport& 
                           ") does not fit in the 6 x 8 cell on the calculator's baseline; use --clip to cut it";
                 return false;
             }
-        std::copy(std::begin(rows), std::end(rows), import.Glyphs.Rows[code]);
+        std::copy(std::begin(rows), std::end(rows), import.Glyphs.Rows[code] + 1);
         import.Covered[code] = true;
     }
     return true;

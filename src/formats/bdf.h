@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "formats/document_text.h"
-#include "formats/glyph_set.h"
+#include "formats/font_format.h"
 
 extern const char* const CalcCharsetRegistry;  // "HP48": the encoding is the calculator code
 extern const char* const CalcCharsetEncoding;  // "1"
 
 // 256 glyphs of 6 x 8 pixels, ENCODING the calculator code, baseline under row 7. Bits 6 and 7 of
 // a row byte, which the editor keeps but does not show, are the row's two padding bits.
-std::string FontToBdf(const GlyphSet& glyphs);
+std::string FontToBdf(const GlyphTable& glyphs);
 
 // One glyph of a BDF font as the file gives it.
 struct BdfGlyph {
@@ -35,11 +35,11 @@ bool ParseBdf(std::string_view text, BdfFont& font, TextRefusal& refusal);
 
 // How a BDF font's glyphs go into calculator cells.
 struct BdfImport {
-    GlyphSet Glyphs;            // the font; codes the BDF does not cover keep the base's glyph
+    GlyphTable Glyphs;            // the font; codes the BDF does not cover keep the base's glyph
     bool Covered[GlyphCount];   // which codes a glyph of the BDF filled
 };
 
 // Fills each code from the BDF glyph of its character (a Unicode or Latin-1 registry) or of its
 // code (the calculator's registry), placed by its box on the calculator's baseline. A glyph
 // that does not fit is refused with its name, or cut when clip is set. False with a message.
-bool ImportBdf(const BdfFont& font, const GlyphSet& base, bool clip, BdfImport& import, std::string& message);
+bool ImportBdf(const BdfFont& font, const GlyphTable& base, bool clip, BdfImport& import, std::string& message);

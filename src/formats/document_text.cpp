@@ -216,22 +216,9 @@ const char* HpTranslation(uint8_t code)
     return nullptr;
 }
 
-DocumentBuffer BlankDocument()
-{
-    DocumentBuffer document{};
-    for (auto& column : document.Text)
-        for (uint8_t& cell : column)
-            cell = Blank;
-    document.LastLine = 1;
-    return document;
-}
-
 std::string DocumentToText(const DocumentBuffer& document, const DocumentTextOptions& options)
 {
-    int lastLine = 0;
-    for (int line = 1; line <= MaxLines; ++line)
-        if (LastNonBlank(document, static_cast<int16_t>(line)) != 0)
-            lastLine = line;
+    const int lastLine = LastNonBlankLine(document);
     std::string text;
     for (int line = 1; line <= lastLine; ++line) {
         int16_t last = LastNonBlank(document, static_cast<int16_t>(line));
@@ -250,7 +237,7 @@ std::string DocumentToText(const DocumentBuffer& document, const DocumentTextOpt
 bool DocumentFromText(std::string_view text, const DocumentTextOptions& options, DocumentBuffer& document,
                       TextRefusal& refusal)
 {
-    document = BlankDocument();
+    ClearDocument(document);
     constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
     if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark)
         text.remove_prefix(ByteOrderMark.size());

@@ -18,9 +18,6 @@ struct DocumentTextOptions {
     bool Wrap = false;  // wrap a line longer than 44 characters at a blank instead of refusing it
 };
 
-// A document with every cell blank and no attributes, as the editor starts.
-DocumentBuffer BlankDocument();
-
 // The text of lines 1 to the last non-blank line. A line starts with \B, \U, \I for its
 // attributes; codes without a character are \NNN, a backslash is \\; trailing blanks are left out.
 std::string DocumentToText(const DocumentBuffer& document, const DocumentTextOptions& options);

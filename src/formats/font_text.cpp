@@ -47,7 +47,7 @@ int GlyphLineCode(std::string_view line)
 
 } // namespace
 
-std::string FontToText(const GlyphSet& glyphs)
+std::string FontToText(const GlyphTable& glyphs)
 {
     std::string text = "; A calculator font: 256 glyphs, each a line \"<code> <character>\" and 8 rows,\n"
                        "; top to bottom, of 6 pixels ('#' set, '.' clear), the leftmost pixel first.\n"
@@ -58,7 +58,8 @@ std::string FontToText(const GlyphSet& glyphs)
         if (!character.empty())
             text += " " + character;
         text += "\n";
-        for (uint8_t row : glyphs.Rows[code]) {
+        for (int r = 1; r <= GlyphRows; ++r) {
+            uint8_t row = glyphs.Rows[code][r];
             int width = (row & ~ShownBits) != 0 ? RowBits : GlyphWidth;
             for (int bit = 0; bit < width; ++bit)
                 text += (row >> bit & 1) != 0 ? '#' : '.';
@@ -68,9 +69,9 @@ std::string FontToText(const GlyphSet& glyphs)
     return text;
 }
 
-bool FontFromText(std::string_view text, GlyphSet& glyphs, TextRefusal& refusal)
+bool FontFromText(std::string_view text, GlyphTable& glyphs, TextRefusal& refusal)
 {
-    glyphs = GlyphSet{};
+    glyphs = GlyphTable{};
     std::vector<std::string_view> lines = SplitLines(text);
     int code = 0;  // glyphs begun so far
     int rows = 0;  // rows of the current glyph read so far
@@ -106,7 +107,7 @@ bool FontFromText(std::string_view text, GlyphSet& glyphs, TextRefusal& refusal)
             if (line[bit] == '#')
                 value = static_cast<uint8_t>(value | 1u << bit);
         }
-        glyphs.Rows[code - 1][rows++] = value;
+        glyphs.Rows[code - 1][++rows] = value;
     }
     if (code != GlyphCount || rows != GlyphRows)
         return Refuse(refusal, lines.empty() ? 0 : lines.size() - 1, 0, "the text ends in glyph " + std::to_string(code - 1) + " after " +

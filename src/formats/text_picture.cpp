@@ -1,6 +1,7 @@
 // The picture renderer: documents and fonts painted into a buffer by the text view's own rules.
 #include "formats/text_picture.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -13,7 +14,7 @@ constexpr int ViewRows = 24;                           // rows the text view sho
 struct PictureCanvas {
     IndexedPicture& Picture;  // the buffer
     int Left, Top;            // screen position of its pixel (0, 0)
-    const GlyphSet& Glyphs;   // the font
+    const GlyphTable& Glyphs;   // the font
 
     void Plot(int x, int y, uint8_t colour)
     {
@@ -39,7 +40,7 @@ struct PictureCanvas {
     void Glyph(int16_t column, int16_t row, uint8_t code, uint8_t colour, uint8_t bold)
     {
         auto plot = [this](int x, int y, uint8_t c) { Plot(x, y, c); };
-        PaintCellGlyph(plot, Glyphs.Rows[code], code, column, row, colour, bold != 0);
+        PaintCellGlyph(plot, Glyphs.Rows[code] + 1, code, column, row, colour, bold != 0);
     }
 };
 
@@ -54,14 +55,9 @@ IndexedPicture Blank(int width, int height)
 
 } // namespace
 
-IndexedPicture RenderDocument(const DocumentBuffer& document, const GlyphSet& glyphs)
+IndexedPicture RenderDocument(const DocumentBuffer& document, const GlyphTable& glyphs)
 {
-    int16_t lines = ViewRows;
-    for (int16_t line = MaxLines; line > ViewRows; --line)
-        if (LastNonBlank(document, line) != 0) {
-            lines = line;
-            break;
-        }
+    const int16_t lines = std::max(LastNonBlankLine(document), static_cast<int16_t>(ViewRows));
     IndexedPicture picture = Blank(TextPictureWidth, 16 * lines + 4);
     PictureCanvas canvas{picture, TextAreaLeft, TextAreaTop, glyphs};
     for (int16_t line = 1; line <= lines; ++line)
@@ -69,13 +65,13 @@ IndexedPicture RenderDocument(const DocumentBuffer& document, const GlyphSet& gl
     return picture;
 }
 
-IndexedPicture RenderFontTable(const GlyphSet& glyphs)
+IndexedPicture RenderFontTable(const GlyphTable& glyphs)
 {
     IndexedPicture picture = Blank(FontPictureWidth, FontPictureHeight);
     PictureCanvas canvas{picture, FontTableLeft, FontTableTop, glyphs};
     auto plot = [&canvas](int x, int y, uint8_t c) { canvas.Plot(x, y, c); };
     for (int code = 0; code < GlyphCount; ++code)
-        PaintTableGlyph(plot, glyphs.Rows[code], code, InkColour);
+        PaintTableGlyph(plot, glyphs.Rows[code] + 1, code, InkColour);
     return picture;
 }
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "document/document.h"
-#include "formats/glyph_set.h"
+#include "formats/font_format.h"
 
 constexpr uint8_t PaperColour = 7;  // light grey, behind the text and the font table
 constexpr uint8_t InkColour = 0;    // black glyphs, and the bar of an inverse line
@@ -104,8 +104,8 @@ constexpr int FontPictureHeight = 42;    // y 405 to 446
 
 // The document as the text view draws it, without the cursor: the inside of the text area, its
 // rows continued downward to the document's last line (at least 24), 16 n + 4 pixels high.
-IndexedPicture RenderDocument(const DocumentBuffer& document, const GlyphSet& glyphs);
+IndexedPicture RenderDocument(const DocumentBuffer& document, const GlyphTable& glyphs);
 // The 256 glyphs as the font table shows them: the inside of the font-table panel.
-IndexedPicture RenderFontTable(const GlyphSet& glyphs);
+IndexedPicture RenderFontTable(const GlyphTable& glyphs);
 // Each pixel made a square of scale x scale pixels.
 IndexedPicture ScalePicture(const IndexedPicture& picture, int scale);

@@ -74,13 +74,13 @@ bool Output(const ConvertRequest& request, FileKind kind, const ReadValue& value
         if (value.IsFont)
             needs = "a document";
         else
-            bytes = EncodeDocumentFile(value.Doc);
+            bytes = EncodeDocumentBytes(value.Doc);
         break;
     case FileKind::FontFile:
         if (!value.IsFont)
             needs = "a font";
         else
-            bytes = EncodeFontFile(value.Glyphs);
+            bytes = EncodeFontBytes(value.Glyphs);
         break;
     case FileKind::Bdf:
         if (!value.IsFont)
@@ -95,7 +95,7 @@ bool Output(const ConvertRequest& request, FileKind kind, const ReadValue& value
     case FileKind::Png: {
         if (value.IsFont)
             return Picture(RenderFontTable(value.Glyphs), request.Scale, bytes, message);
-        GlyphSet glyphs;
+        GlyphTable glyphs;
         std::string font = request.Font.empty() ? FindBundledFont() : request.Font;
         if (font.empty()) {
             message = "no font for the picture: give one with --font FILE";

@@ -34,16 +34,13 @@ void Line(const std::string& label, const std::string& value)
 
 void DescribeDocument(const DocumentBuffer& document, const DocumentReading* reading, size_t size)
 {
-    int16_t last = 0;
-    for (int16_t line = 1; line <= MaxLines; ++line)
-        if (LastNonBlankIn(document, line) != 0)
-            last = line;
+    const int16_t last = LastNonBlankLine(document);
     auto flagged = [&](const uint8_t* flags) {
         return Ranges(1, last, [&](int line) {
-            return flags[line] != 0 && LastNonBlankIn(document, static_cast<int16_t>(line)) != 0;
+            return flags[line] != 0 && LastNonBlank(document, static_cast<int16_t>(line)) != 0;
         });
     };
-    std::vector<uint8_t> saved = EncodeDocumentFile(document);
+    std::vector<uint8_t> saved = EncodeDocumentBytes(document);
     Line("lines", std::to_string(last) + " (to the last line that is not blank)");
     Line("bold lines", flagged(document.Bold));
     Line("underlined lines", flagged(document.Underline));
@@ -68,17 +65,17 @@ void DescribeDocument(const DocumentBuffer& document, const DocumentReading* rea
     Line("the editor would change", changes.empty() ? "nothing" : changes);
 }
 
-void DescribeFont(const GlyphSet& glyphs)
+void DescribeFont(const GlyphTable& glyphs)
 {
     Line("blank glyphs", Ranges(0, 255, [&](int code) {
-             for (uint8_t row : glyphs.Rows[code])
-                 if ((row & ShownBits) != 0)
+             for (int row = 1; row <= GlyphRows; ++row)
+                 if ((glyphs.Rows[code][row] & ShownBits) != 0)
                      return false;
              return true;
          }));
     Line("bits 6 or 7 set", Ranges(0, 255, [&](int code) {
-             for (uint8_t row : glyphs.Rows[code])
-                 if ((row & ~ShownBits) != 0)
+             for (int row = 1; row <= GlyphRows; ++row)
+                 if ((glyphs.Rows[code][row] & ~ShownBits) != 0)
                      return true;
              return false;
          }));

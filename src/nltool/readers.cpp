@@ -62,20 +62,27 @@ bool ReadAny(const std::string& shownName, const std::vector<uint8_t>& bytes, Fi
     TextRefusal refusal{};
     std::string reason;
     switch (kind) {
-    case FileKind::DocumentFile:
+    case FileKind::DocumentFile: {
         value.IsFont = false;
-        if (!ParseDocumentFile(bytes, value.Doc, value.Reading, reason)) {
-            message = shownName + ": " + reason;
+        ParsedDocument parsed = ParseDocumentBytes(bytes);
+        if (!parsed.Ok) {
+            message = shownName + ": not a document file: " + parsed.Reason;
             return false;
         }
+        value.Doc = parsed.Document;
+        value.Reading = ReadingOf(bytes);
         return true;
-    case FileKind::FontFile:
+    }
+    case FileKind::FontFile: {
         value.IsFont = true;
-        if (!ParseFontFile(bytes, value.Glyphs, reason)) {
-            message = shownName + ": " + reason;
+        ParsedFont parsed = ParseFontBytes(bytes);
+        if (!parsed.Ok) {
+            message = shownName + ": not a font file: " + parsed.Reason;
             return false;
         }
+        value.Glyphs = parsed.Font;
         return true;
+    }
     case FileKind::Bdf: {
         value.IsFont = true;
         BdfFont font;
@@ -105,7 +112,7 @@ bool ReadAny(const std::string& shownName, const std::vector<uint8_t>& bytes, Fi
     return false;
 }
 
-bool ReadFontFile(const std::string& name, GlyphSet& glyphs, std::string& message)
+bool ReadFontFile(const std::string& name, GlyphTable& glyphs, std::string& message)
 {
     std::vector<uint8_t> bytes;
     FileKind kind;

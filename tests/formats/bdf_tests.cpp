@@ -24,9 +24,9 @@ bool Parse(const std::string& text, BdfFont& font)
 
 TEST(Bdf, CalculatorFontRoundTripsWithBits6And7)
 {
-    GlyphSet glyphs{};
+    GlyphTable glyphs{};
     for (int code = 0; code < GlyphCount; ++code)
-        for (int row = 0; row < GlyphRows; ++row)
+        for (int row = 1; row <= GlyphRows; ++row)
             glyphs.Rows[code][row] = static_cast<uint8_t>(code * 8 + row * 37);
     BdfFont font;
     ASSERT_TRUE(Parse(FontToBdf(glyphs), font));
@@ -34,16 +34,16 @@ TEST(Bdf, CalculatorFontRoundTripsWithBits6And7)
     EXPECT_EQ(font.Glyphs.size(), 256u);
     BdfImport import;
     std::string message;
-    ASSERT_TRUE(ImportBdf(font, GlyphSet{}, false, import, message)) << message;
+    ASSERT_TRUE(ImportBdf(font, GlyphTable{}, false, import, message)) << message;
     EXPECT_EQ(0, std::memcmp(import.Glyphs.Rows, glyphs.Rows, sizeof glyphs.Rows));
     EXPECT_EQ(std::count(std::begin(import.Covered), std::end(import.Covered), true), 256);
 }
 
 TEST(Bdf, WritesRowsLeftmostPixelInTheHighBit)
 {
-    GlyphSet glyphs{};
-    glyphs.Rows[65][0] = 0x01;   // leftmost pixel
-    glyphs.Rows[65][1] = 0x20;   // sixth pixel
+    GlyphTable glyphs{};
+    glyphs.Rows[65][1] = 0x01;   // leftmost pixel
+    glyphs.Rows[65][2] = 0x20;   // sixth pixel
     std::string text = FontToBdf(glyphs);
     EXPECT_NE(text.find("STARTCHAR uni0041\nENCODING 65\nSWIDTH 720 0\nDWIDTH 6 0\nBBX 6 8 0 -1\nBITMAP\n80\n04\n00\n"),
               std::string::npos);
@@ -79,8 +79,8 @@ TEST_P(BdfPlacement, PutsTheGlyphOnTheBaseline)
 {
     BdfFont font;
     ASSERT_TRUE(Parse(GetParam().Font, font));
-    GlyphSet base{};
-    base.Rows[200][3] = 0x15;
+    GlyphTable base{};
+    base.Rows[200][4] = 0x15;
     BdfImport import;
     std::string message;
     bool ok = ImportBdf(font, base, GetParam().Clip, import, message);
@@ -90,14 +90,14 @@ TEST_P(BdfPlacement, PutsTheGlyphOnTheBaseline)
         return;
     }
     ASSERT_TRUE(ok) << message;
-    EXPECT_EQ(import.Glyphs.Rows[200][3], 0x15) << "an uncovered code keeps the base glyph";
+    EXPECT_EQ(import.Glyphs.Rows[200][4], 0x15) << "an uncovered code keeps the base glyph";
     EXPECT_FALSE(import.Covered[200]);
     if (GetParam().Code < 0) {
         EXPECT_EQ(std::count(std::begin(import.Covered), std::end(import.Covered), true), 0);
         return;
     }
     EXPECT_TRUE(import.Covered[GetParam().Code]);
-    std::vector<uint8_t> rows(import.Glyphs.Rows[GetParam().Code], import.Glyphs.Rows[GetParam().Code] + 8);
+    std::vector<uint8_t> rows(import.Glyphs.Rows[GetParam().Code] + 1, import.Glyphs.Rows[GetParam().Code] + 9);
     EXPECT_EQ(rows, GetParam().Rows);
 }
 

@@ -8,6 +8,13 @@
 
 namespace {
 
+DocumentBuffer Blank()
+{
+    DocumentBuffer document;
+    ClearDocument(document);
+    return document;
+}
+
 // A line of a test document: its codes from column 1 and its attributes.
 struct Line {
     std::string Codes;  // bytes are calculator codes
@@ -16,7 +23,7 @@ struct Line {
 
 DocumentBuffer MakeDocument(const std::vector<Line>& lines)
 {
-    DocumentBuffer document = BlankDocument();
+    DocumentBuffer document = Blank();
     for (size_t l = 0; l < lines.size(); ++l) {
         for (size_t c = 0; c < lines[l].Codes.size(); ++c)
             document.Text[c + 1][l + 1] = static_cast<uint8_t>(lines[l].Codes[c]);

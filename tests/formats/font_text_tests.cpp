@@ -16,11 +16,11 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info)
 }
 
 // A glyph set that uses every row byte value, bits 6 and 7 included.
-GlyphSet EveryByteValue()
+GlyphTable EveryByteValue()
 {
-    GlyphSet glyphs{};
+    GlyphTable glyphs{};
     for (int code = 0; code < GlyphCount; ++code)
-        for (int row = 0; row < GlyphRows; ++row)
+        for (int row = 1; row <= GlyphRows; ++row)
             glyphs.Rows[code][row] = static_cast<uint8_t>(code * 8 + row * 37);
     return glyphs;
 }
@@ -31,14 +31,14 @@ std::string ReadFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-bool SameGlyphs(const GlyphSet& a, const GlyphSet& b)
+bool SameGlyphs(const GlyphTable& a, const GlyphTable& b)
 {
     return std::equal(&a.Rows[0][0], &a.Rows[0][0] + sizeof a.Rows, &b.Rows[0][0]);
 }
 
 TEST(FontText, EveryRowByteRoundTrips)
 {
-    GlyphSet glyphs = EveryByteValue(), back;
+    GlyphTable glyphs = EveryByteValue(), back;
     TextRefusal refusal{};
     ASSERT_TRUE(FontFromText(FontToText(glyphs), back, refusal)) << refusal.Line << ": " << refusal.Message;
     EXPECT_TRUE(SameGlyphs(back, glyphs));
@@ -46,9 +46,9 @@ TEST(FontText, EveryRowByteRoundTrips)
 
 TEST(FontText, ShowsEachGlyphWithItsCharacter)
 {
-    GlyphSet glyphs{};
-    glyphs.Rows[65][0] = 0x01;   // leftmost pixel
-    glyphs.Rows[65][1] = 0xE0;   // bits 5, 6 and 7
+    GlyphTable glyphs{};
+    glyphs.Rows[65][1] = 0x01;   // leftmost pixel
+    glyphs.Rows[65][2] = 0xE0;   // bits 5, 6 and 7
     std::string text = FontToText(glyphs);
     EXPECT_NE(text.find("\n65 A\n#.....\n.....###\n......\n"), std::string::npos);
     EXPECT_NE(text.find("\n0\n......\n"), std::string::npos);
@@ -57,12 +57,13 @@ TEST(FontText, ShowsEachGlyphWithItsCharacter)
 
 TEST(FontText, TheProjectsFontReadsAsTheBuiltFontFile)
 {
-    GlyphSet glyphs;
+    GlyphTable glyphs;
     TextRefusal refusal{};
     ASSERT_TRUE(FontFromText(ReadFile(NLEDIT_SOURCE_DIR "/assets/font/font.txt"), glyphs, refusal)) << refusal.Message;
     std::string built = ReadFile(NLEDIT_BINARY_DIR "/FONT.");
     ASSERT_EQ(built.size(), 2066u);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&glyphs.Rows[0][0]), sizeof glyphs.Rows), built.substr(18));
+    std::vector<uint8_t> bytes = EncodeFontBytes(glyphs);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), built);
 }
 
 struct RefusalCase {
@@ -79,11 +80,11 @@ class FontTextRefusal : public ::testing::TestWithParam<RefusalCase> {};
 // Line numbers of the blank font's text: 3 comment lines, then glyph k's line at 5 + 10 k.
 TEST_P(FontTextRefusal, SaysWhereAndWhy)
 {
-    std::string text = FontToText(GlyphSet{});
+    std::string text = FontToText(GlyphTable{});
     size_t at = text.find(GetParam().Change);
     ASSERT_NE(at, std::string::npos);
     text.replace(at, GetParam().Change.size(), GetParam().With);
-    GlyphSet glyphs;
+    GlyphTable glyphs;
     TextRefusal refusal{};
     ASSERT_FALSE(FontFromText(text, glyphs, refusal));
     EXPECT_EQ(refusal.Line, GetParam().Line);
@@ -105,9 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FontText, TextCutShortIsRefusedAtItsLastLine)
 {
-    std::string text = FontToText(GlyphSet{});
+    std::string text = FontToText(GlyphTable{});
     text = text.substr(0, text.find("\n255 \u00FF\n") + 15);   // glyph 255's line and one row
-    GlyphSet glyphs;
+    GlyphTable glyphs;
     TextRefusal refusal{};
     ASSERT_FALSE(FontFromText(text, glyphs, refusal));
     EXPECT_EQ(refusal.Line, 2556);
@@ -116,7 +117,7 @@ TEST(FontText, TextCutShortIsRefusedAtItsLastLine)
 
 TEST(FontText, TellsFontTextFromDocumentText)
 {
-    EXPECT_TRUE(LooksLikeFontText(FontToText(GlyphSet{})));
+    EXPECT_TRUE(LooksLikeFontText(FontToText(GlyphTable{})));
     EXPECT_TRUE(LooksLikeFontText("; a font\n\n0 CONTROL 0\n#####.\n"));
     EXPECT_FALSE(LooksLikeFontText("0 items in stock\nnone\n"));
     EXPECT_FALSE(LooksLikeFontText("1\n......\n"));

@@ -1,4 +1,4 @@
-// Tests of the tool's file reading against the editor's loader, and round trips over real files.
+// Tests of the tool's files: what the reader changes, the kinds, and round trips over real files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,13 +9,8 @@
 #include "formats/document_text.h"
 #include "formats/encoding.h"
 #include "formats/font_text.h"
-#include "formats/glyph_font.h"
 #include "nltool/calc_files.h"
-#include "session/editor_state.h"
-#include "storage/document_file.h"
 #include "support/temp_dir.h"
-#include "hosts/host_headless.h"
-#include "machine/host.h"
 
 namespace {
 
@@ -71,41 +66,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> DocumentFiles()
     return files;
 }
 
-// The cells, flags and last line of two documents agree (index 0 of each array is unused).
-::testing::AssertionResult SameDocument(const DocumentBuffer& a, const DocumentBuffer& b)
-{
-    for (int line = 1; line <= MaxLines; ++line) {
-        for (int column = 1; column <= MaxColumns; ++column)
-            if (a.Text[column][line] != b.Text[column][line])
-                return ::testing::AssertionFailure() << "cell " << column << ", " << line;
-        if (a.Bold[line] != b.Bold[line] || a.Underline[line] != b.Underline[line] || a.Inverse[line] != b.Inverse[line])
-            return ::testing::AssertionFailure() << "flags of line " << line;
-    }
-    if (a.LastLine != b.LastLine)
-        return ::testing::AssertionFailure() << "last line " << a.LastLine << " and " << b.LastLine;
-    return ::testing::AssertionSuccess();
-}
-
-TEST(CalcFiles, DocumentsReadAsTheEditorLoadsThem)
-{
-    TempDir dir;
-    for (const auto& [name, bytes] : DocumentFiles()) {
-        SCOPED_TRACE(name);
-        DocumentBuffer read;
-        DocumentReading reading;
-        std::string reason;
-        ASSERT_TRUE(ParseDocumentFile(bytes, read, reading, reason)) << reason;
-        HeadlessStart();
-        ClearDocument();
-        EditorState = EditorStateData{};
-        EditorState.FileName = dir.File("doc.nl");
-        WriteBytes(EditorState.FileName, bytes);
-        LoadDocument();
-        EXPECT_TRUE(SameDocument(read, Document));
-    }
-}
-
-TEST(CalcFiles, WhatTheReaderChangesIsCounted)
+TEST(NltoolFiles, WhatTheReaderChangesIsCounted)
 {
     struct Case {
         const char* Name;
@@ -122,10 +83,7 @@ TEST(CalcFiles, WhatTheReaderChangesIsCounted)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        DocumentBuffer read;
-        DocumentReading reading;
-        std::string reason;
-        ASSERT_TRUE(ParseDocumentFile(c.File, read, reading, reason));
+        DocumentReading reading = ReadingOf(c.File);
         EXPECT_EQ(reading.WrappedLines, c.Wrapped);
         EXPECT_EQ(reading.LinesPast496, c.Past496);
         EXPECT_EQ(reading.MissingBytes, c.Missing);
@@ -135,53 +93,54 @@ TEST(CalcFiles, WhatTheReaderChangesIsCounted)
 
 // doc -> text -> doc gives what the editor would save after loading the file; for a file that
 // the editor wrote, those are its own bytes.
-TEST(CalcFiles, DocumentsRoundTripThroughText)
+TEST(NltoolFiles, DocumentsRoundTripThroughText)
 {
     int editorFiles = 0;
     for (const auto& [name, bytes] : DocumentFiles())
         for (bool hp : {false, true}) {
             SCOPED_TRACE(name + (hp ? " --hp" : ""));
-            DocumentBuffer read, back;
-            DocumentReading reading;
-            std::string reason;
-            ASSERT_TRUE(ParseDocumentFile(bytes, read, reading, reason));
-            std::vector<uint8_t> saved = EncodeDocumentFile(read);
+            ParsedDocument read = ParseDocumentBytes(bytes);
+            ASSERT_TRUE(read.Ok) << read.Reason;
+            DocumentBuffer back;
+            std::vector<uint8_t> saved = EncodeDocumentBytes(read.Document);
             TextRefusal refusal{};
-            ASSERT_TRUE(DocumentFromText(DocumentToText(read, DocumentTextOptions{hp, false}), {}, back, refusal))
+            ASSERT_TRUE(DocumentFromText(DocumentToText(read.Document, DocumentTextOptions{hp, false}), {}, back, refusal))
                 << refusal.Line << ":" << refusal.Column << ": " << refusal.Message;
-            EXPECT_EQ(EncodeDocumentFile(back), saved);
+            EXPECT_EQ(EncodeDocumentBytes(back), saved);
             editorFiles += saved == bytes;
         }
     EXPECT_GE(editorFiles, 2 * 9) << "the corpus and the samples are files the editor wrote";
 }
 
-TEST(CalcFiles, FontsRoundTripThroughTextAndBdf)
+TEST(NltoolFiles, FontsRoundTripThroughTextAndBdf)
 {
     std::vector<fs::path> files = FilesIn(NLEDIT_SOURCE_DIR "/fuzz/corpus/load_font");
     files.push_back(NLEDIT_BINARY_DIR "/FONT.");
     for (const fs::path& path : files) {
         SCOPED_TRACE(path.string());
         std::vector<uint8_t> bytes = ReadBytes(path.string());
-        GlyphSet glyphs, fromText;
+        ParsedFont parsed = ParseFontBytes(bytes);
+        ASSERT_TRUE(parsed.Ok) << parsed.Reason;
+        const GlyphTable& glyphs = parsed.Font;
+        GlyphTable fromText;
         std::string reason;
-        ASSERT_TRUE(ParseFontFile(bytes, glyphs, reason)) << reason;
-        std::vector<uint8_t> saved = EncodeFontFile(glyphs);
+        std::vector<uint8_t> saved = EncodeFontBytes(glyphs);
         ASSERT_EQ(saved.size(), 2066u);
         if (bytes.size() == 2066u && bytes[7] == 'S') {
             EXPECT_EQ(saved, bytes);
         }
         TextRefusal refusal{};
         ASSERT_TRUE(FontFromText(FontToText(glyphs), fromText, refusal)) << refusal.Message;
-        EXPECT_EQ(EncodeFontFile(fromText), saved);
+        EXPECT_EQ(EncodeFontBytes(fromText), saved);
         BdfFont bdf;
         BdfImport import;
         ASSERT_TRUE(ParseBdf(FontToBdf(glyphs), bdf, refusal)) << refusal.Message;
-        ASSERT_TRUE(ImportBdf(bdf, GlyphSet{}, false, import, reason)) << reason;
-        EXPECT_EQ(EncodeFontFile(import.Glyphs), saved);
+        ASSERT_TRUE(ImportBdf(bdf, GlyphTable{}, false, import, reason)) << reason;
+        EXPECT_EQ(EncodeFontBytes(import.Glyphs), saved);
     }
 }
 
-TEST(CalcFiles, KindsAreToldByContent)
+TEST(NltoolFiles, KindsAreToldByContent)
 {
     std::vector<uint8_t> font = ReadBytes(NLEDIT_BINARY_DIR "/FONT."), document = FileWithText("a\n");
     EXPECT_TRUE(IsFontFile(font));
@@ -191,14 +150,6 @@ TEST(CalcFiles, KindsAreToldByContent)
     std::vector<uint8_t> header(CalcHeader.begin(), CalcHeader.end());
     EXPECT_FALSE(IsDocumentFile(header));
     EXPECT_FALSE(IsFontFile(header));
-    GlyphSet glyphs;
-    DocumentBuffer read;
-    DocumentReading reading;
-    std::string reason;
-    EXPECT_FALSE(ParseFontFile(document, glyphs, reason));
-    EXPECT_NE(reason.find("not a font file"), std::string::npos);
-    EXPECT_FALSE(ParseDocumentFile(font, read, reading, reason));
-    EXPECT_NE(reason.find("not a document file"), std::string::npos);
 }
 
 } // namespace

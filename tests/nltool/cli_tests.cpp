@@ -179,10 +179,9 @@ TEST(Nltool, TextBecomesTheDocumentItDescribes)
     Write(dir.File("doc.txt"), "\\BTitre\n\n\\U\\I  \xC3\xA9t\xC3\xA9 \xE2\x88\xAB \xCF\x80 x\xCC\x85 x\xCC\x84\n\\I\\B\\U" +
                                    std::string(44, 'z') + "\r\n\xE2\x80\xA6\xE2\x96\x92\t\\pi\\\\\n");
     ASSERT_EQ(Nltool(dir, "convert doc.txt doc.nl").Code, 0);
-    DocumentBuffer document;
-    DocumentReading reading;
-    std::string reason;
-    ASSERT_TRUE(ParseDocumentFile(ReadBytes(dir.File("doc.nl")), document, reading, reason));
+    ParsedDocument parsed = ParseDocumentBytes(ReadBytes(dir.File("doc.nl")));
+    ASSERT_TRUE(parsed.Ok) << parsed.Reason;
+    const DocumentBuffer& document = parsed.Document;
     auto line = [&](int16_t l) {
         std::string text(reinterpret_cast<const char*>(&document.Text[0][0]), 0);
         for (int16_t c = 1; c <= MaxColumns; ++c)
@@ -288,9 +287,7 @@ TEST(Nltool, InfoTellsWhatEachFileHolds)
 TEST(Nltool, BdfIsAcceptedByTheX11ToolsAndFreeType)
 {
     TempDir dir;
-    GlyphSet glyphs;
-    std::string reason;
-    ASSERT_TRUE(ParseFontFile(ReadBytes(BuiltFont), glyphs, reason));
+    GlyphTable glyphs = ParseFontBytes(ReadBytes(BuiltFont)).Font;
     ASSERT_EQ(Nltool(dir, "convert '" + BuiltFont + "' font.bdf").Code, 0);
     RunResult pcf = Shell(dir, "bdftopcf -o font.pcf font.bdf");
     ASSERT_EQ(pcf.Code, 0) << pcf.Err;
@@ -317,7 +314,7 @@ TEST(Nltool, BdfIsAcceptedByTheX11ToolsAndFreeType)
             EXPECT_EQ(face->glyph->bitmap_top, 7);
             for (int row = 0; row < 8; ++row)
                 for (int x = 0; x < 6; ++x)
-                    EXPECT_EQ((bitmap.buffer[row * bitmap.pitch] >> (7 - x) & 1) != 0, (glyphs.Rows[code][row] >> x & 1) != 0)
+                    EXPECT_EQ((bitmap.buffer[row * bitmap.pitch] >> (7 - x) & 1) != 0, (glyphs.Rows[code][row + 1] >> x & 1) != 0)
                         << "row " << row << " pixel " << x;
         }
         FT_Done_Face(face);
@@ -340,20 +337,18 @@ TEST(Nltool, ImportsTheX11TerminalFonts)
     EXPECT_NE(tooTall.Err.find("--clip"), std::string::npos) << tooTall.Err;
     EXPECT_FALSE(fs::exists(dir.File("6x9.font")));
     ASSERT_EQ(Nltool(dir, "convert --clip --base '" + BuiltFont + "' 6x9.bdf 6x9.font").Code, 0);
-    GlyphSet small, clipped, base;
-    std::string reason;
-    ASSERT_TRUE(ParseFontFile(ReadBytes(dir.File("5x8.font")), small, reason));
-    ASSERT_TRUE(ParseFontFile(ReadBytes(dir.File("6x9.font")), clipped, reason));
-    ASSERT_TRUE(ParseFontFile(ReadBytes(BuiltFont), base, reason));
-    for (const GlyphSet* font : {&small, &clipped}) {
+    GlyphTable small = ParseFontBytes(ReadBytes(dir.File("5x8.font"))).Font;
+    GlyphTable clipped = ParseFontBytes(ReadBytes(dir.File("6x9.font"))).Font;
+    GlyphTable base = ParseFontBytes(ReadBytes(BuiltFont)).Font;
+    for (const GlyphTable* font : {&small, &clipped}) {
         SCOPED_TRACE(font == &small ? "5x8" : "6x9");
-        EXPECT_NE(font->Rows['A'][6], 0) << "capitals stand on row 7";
-        EXPECT_EQ(font->Rows['A'][7], 0);
-        EXPECT_NE(font->Rows['g'][7], 0) << "a descender reaches row 8";
-        EXPECT_NE(font->Rows[135][6], 0) << "pi comes from U+03C0";
+        EXPECT_NE(font->Rows['A'][7], 0) << "capitals stand on row 7";
+        EXPECT_EQ(font->Rows['A'][8], 0);
+        EXPECT_NE(font->Rows['g'][8], 0) << "a descender reaches row 8";
+        EXPECT_NE(font->Rows[135][7], 0) << "pi comes from U+03C0";
     }
-    EXPECT_EQ(std::memcmp(clipped.Rows[0], base.Rows[0], 8 * 31), 0) << "codes 0 to 30 keep the base's glyphs";
-    EXPECT_EQ(std::memcmp(clipped.Rows[129], base.Rows[129], 8), 0) << "x-bar has no Unicode glyph";
+    EXPECT_EQ(std::memcmp(clipped.Rows[0], base.Rows[0], sizeof base.Rows[0] * 31), 0) << "codes 0 to 30 keep the base's glyphs";
+    EXPECT_EQ(std::memcmp(clipped.Rows[129], base.Rows[129], sizeof base.Rows[129]), 0) << "x-bar has no Unicode glyph";
     RunResult info = Nltool(dir, "info 5x8.bdf");
     EXPECT_NE(OneBlank(info.Out).find("codes not covered: 0-30, 129\n"), std::string::npos) << info.Out;
 }

@@ -8,7 +8,7 @@
 #include "formats/document_text.h"
 #include "formats/glyph_font.h"
 #include "formats/text_picture.h"
-#include "nltool/calc_files.h"
+#include "formats/font_format.h"
 #include "nltool/png_file.h"
 #include "screen/layout.h"
 #include "screen/text_view.h"
@@ -16,6 +16,13 @@
 #include "support/temp_dir.h"
 
 namespace {
+
+DocumentBuffer Blank()
+{
+    DocumentBuffer document;
+    ClearDocument(document);
+    return document;
+}
 
 // A PNG decoded by libpng: its size, palette and colour indices.
 struct DecodedPng {
@@ -73,21 +80,21 @@ std::vector<uint8_t> Png(const IndexedPicture& picture)
 }
 
 // The project's font with high bits set here and there, which no picture may show.
-GlyphSet TestFont()
+GlyphTable TestFont()
 {
-    GlyphSet glyphs;
-    std::string reason;
-    EXPECT_TRUE(ParseFontFile(ReadBytes(NLEDIT_BINARY_DIR "/FONT."), glyphs, reason)) << reason;
+    ParsedFont parsed = ParseFontBytes(ReadBytes(NLEDIT_BINARY_DIR "/FONT."));
+    EXPECT_TRUE(parsed.Ok) << parsed.Reason;
+    GlyphTable glyphs = parsed.Font;
     for (int code = 0; code < GlyphCount; code += 3)
-        glyphs.Rows[code][code % 8] |= 0xC0;
-    glyphs.Rows[SpaceCode][0] = 0x3F;   // a space with pixels, which is never painted
+        glyphs.Rows[code][1 + code % 8] |= 0xC0;
+    glyphs.Rows[SpaceCode][1] = 0x3F;   // a space with pixels, which is never painted
     return glyphs;
 }
 
 // A document of 30 lines with every attribute, bold in column 44 and blank flagged lines.
 DocumentBuffer TestDocument()
 {
-    DocumentBuffer document = BlankDocument();
+    DocumentBuffer document = Blank();
     for (int16_t line = 1; line <= 30; ++line) {
         if (line % 7 == 0)
             continue;
@@ -101,16 +108,16 @@ DocumentBuffer TestDocument()
     return document;
 }
 
-void UseInTheEditor(const DocumentBuffer& document, const GlyphSet& glyphs)
+void UseInTheEditor(const DocumentBuffer& document, const GlyphTable& glyphs)
 {
     Document = document;
     for (int code = 0; code < GlyphCount; ++code)
-        std::memcpy(GlyphFont[code] + 1, glyphs.Rows[code], GlyphRows);
+        std::memcpy(GlyphFont[code], glyphs.Rows[code], sizeof glyphs.Rows[code]);
 }
 
 TEST(Picture, DocumentIsTheTextViewsDrawing)
 {
-    GlyphSet glyphs = TestFont();
+    GlyphTable glyphs = TestFont();
     DocumentBuffer document = TestDocument();
     DecodedPng png = Decode(Png(RenderDocument(document, glyphs)));
     ASSERT_EQ(png.Width, 532u);
@@ -137,24 +144,24 @@ TEST(Picture, DocumentIsTheTextViewsDrawing)
 
 TEST(Picture, ShortDocumentStillShows24Lines)
 {
-    DocumentBuffer document = BlankDocument();
+    DocumentBuffer document = Blank();
     document.Text[1][1] = 'a';
     IndexedPicture picture = RenderDocument(document, TestFont());
     EXPECT_EQ(picture.Width, 532);
     EXPECT_EQ(picture.Height, 388);
-    DocumentBuffer last = BlankDocument();
+    DocumentBuffer last = Blank();
     last.Text[44][496] = 'z';
     EXPECT_EQ(RenderDocument(last, TestFont()).Height, 16 * 496 + 4);
 }
 
 TEST(Picture, FontTableIsTheEditorsFontTable)
 {
-    GlyphSet glyphs = TestFont();
+    GlyphTable glyphs = TestFont();
     DecodedPng png = Decode(Png(RenderFontTable(glyphs)));
     ASSERT_EQ(png.Width, 515u);
     ASSERT_EQ(png.Height, 42u);
     ASSERT_TRUE(StartHeadlessGraphics());
-    UseInTheEditor(BlankDocument(), glyphs);
+    UseInTheEditor(Blank(), glyphs);
     DrawMainScreen();
     for (int y = 0; y < 42; ++y)
         for (int x = 0; x < 515; ++x)
