@@ -7,7 +7,7 @@
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    std::vector<std::string> args = SdlHostArguments(argc, argv);
     SdlHostInstall();
     int code = RunProgram(args);
     SdlHostShutdown();

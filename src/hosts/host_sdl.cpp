@@ -11,7 +11,8 @@
 
 #ifdef _WIN32
 #include <io.h>
-#include <windows.h>
+
+#include "hosts/windows_console.h"
 #else
 #include <dlfcn.h>
 #include <langinfo.h>
@@ -615,7 +616,7 @@ const HostInterface SdlHost{
 void SdlHostInstall()
 {
 #ifdef _WIN32
-    SetConsoleOutputCP(CP_UTF8);
+    WindowsConsoleAttach();
 #endif
     TerminalCharset = LocaleCharset();
     SetHost(&SdlHost);
@@ -630,6 +631,21 @@ void SdlHostShutdown()
     bool hooked = Sdl.FatalPathsHooked;   // an exit handler cannot be taken back
     Sdl = SdlHostState{};
     Sdl.FatalPathsHooked = hooked;
+#ifdef _WIN32
+    WindowsConsoleRestore();
+#endif
+}
+
+std::vector<std::string> SdlHostArguments(int argc, char** argv)
+{
+#ifdef _WIN32
+    // The C runtime's argv is in the ANSI code page, which cannot hold every file name.
+    (void)argc;
+    (void)argv;
+    return WindowsArguments();
+#else
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+#endif
 }
 
 void SdlHostPresentNow()

@@ -1,5 +1,7 @@
 // SDL host: a real window showing the emulated screen, with our own pointer.
 #pragma once
+#include <string>
+#include <vector>
 
 // Installs the SDL host (SDL itself starts when the program first asks for a device).
 void SdlHostInstall();
@@ -8,3 +10,5 @@ void SdlHostShutdown();
 // Converts and uploads every row of the emulated screen and presents it at once, however recent
 // the last present; for benchmarks.
 void SdlHostPresentNow();
+// The program's arguments after its name, in UTF-8.
+std::vector<std::string> SdlHostArguments(int argc, char** argv);

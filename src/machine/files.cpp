@@ -1,4 +1,6 @@
 // Files of the loaders and savers: DOS error numbers, DOS end-of-file reads, safe replacement and creation.
+// The Windows forms of the opening, the existence test, the replacement and the creation are in
+// files_windows.cpp.
 #include "machine/files.h"
 
 #include <algorithm>
@@ -6,12 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "machine/files_native.h"
 #include "machine/host.h"
 
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -21,6 +21,7 @@
 #endif
 #endif
 
+#ifndef _WIN32
 // The directory part of a path ("." when there is none) and the name after it.
 static std::string DirectoryOf(const std::string& path)
 {
@@ -32,22 +33,16 @@ static std::string DirectoryOf(const std::string& path)
     return path.substr(0, slash);
 }
 
-#ifndef _WIN32
 static std::string BaseNameOf(const std::string& path)
 {
     size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
-#endif
 
 static bool PathExists(const std::string& path)
 {
-#ifdef _WIN32
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-#else
     struct stat st;
     return stat(path.c_str(), &st) == 0;
-#endif
 }
 
 // The DOS error number for a failed open.
@@ -67,7 +62,6 @@ static int DosOpenError(int error, const std::string& name)
     }
 }
 
-#ifndef _WIN32
 // Whether the permission bits let the file be read and written. Root may write anything,
 // so for every user a file without a write bit (or a read bit) is taken as read-only.
 static bool BitsAllow(const struct stat& st, int how)
@@ -84,23 +78,29 @@ static bool PathAllows(const std::string& path, int how)
     struct stat st;
     return stat(path.c_str(), &st) == 0 && BitsAllow(st, how) && access(path.c_str(), how) == 0;
 }
-#endif
 
 bool FileOpensReadWrite(const std::string& name)
 {
     if (name.empty())
         return false;
-#ifndef _WIN32
     struct stat st;
     // Only regular files: a pipe or a device would block or never end.
     if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !BitsAllow(st, R_OK | W_OK))
         return false;
-#endif
     std::FILE* handle = std::fopen(name.c_str(), "r+b");
     if (handle == nullptr)
         return false;
     return std::fclose(handle) == 0;
 }
+
+std::FILE* OpenReadStream(const std::string& name, int& dosError)
+{
+    std::FILE* stream = std::fopen(name.c_str(), "rb");
+    dosError = stream == nullptr ? DosOpenError(errno, name) : 0;
+    return stream;
+}
+
+#endif
 
 InputFile::~InputFile()
 {
@@ -110,10 +110,9 @@ InputFile::~InputFile()
 
 int FileOpenRead(const std::string& name, InputFile& file)
 {
-    file.Handle = std::fopen(name.c_str(), "rb");
-    if (file.Handle == nullptr)
-        return DosOpenError(errno, name);
-    return 0;
+    int error = 0;
+    file.Handle = OpenReadStream(name, error);
+    return error;
 }
 
 int FileReadBytes(InputFile& file, uint8_t* bytes, int count)
@@ -162,7 +161,8 @@ int FileClose(InputFile& file)
 
 bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& bytes)
 {
-    std::FILE* handle = std::fopen(name.c_str(), "rb");
+    int error = 0;
+    std::FILE* handle = OpenReadStream(name, error);
     if (handle == nullptr)
         return false;
     bytes.clear();
@@ -174,10 +174,12 @@ bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& bytes)
     return std::fclose(handle) == 0 && ok;
 }
 
+#ifndef _WIN32
 static std::string Reason(const std::string& what, const std::string& path, int error)
 {
     return what + " " + path + ": " + std::strerror(error);
 }
+#endif
 
 std::string CutName(const std::string& name, size_t maxBytes)
 {
@@ -431,77 +433,5 @@ CreateResult CreateFileSafely(const std::string& name, const std::vector<uint8_t
     }
     SyncDirectory(directory);
     return CreateResult::Created;
-}
-#else
-size_t NameLengthLimit(const std::string&)
-{
-    return 255;
-}
-
-CreateResult CreateFileSafely(const std::string& name, const std::vector<uint8_t>& bytes,
-                              const std::string&, std::string& message)
-{
-    if (name.empty()) {
-        message = "no file name";
-        return CreateResult::Failed;
-    }
-    if (PathExists(name))
-        return CreateResult::NameTaken;
-    std::string temporary = name + ".nltmp";
-    std::FILE* handle = std::fopen(temporary.c_str(), "wb");
-    if (handle == nullptr) {
-        message = Reason("cannot create", temporary, errno);
-        return CreateResult::Failed;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), handle) == bytes.size() &&
-              std::fflush(handle) == 0 && _commit(_fileno(handle)) == 0;
-    ok = (std::fclose(handle) == 0) && ok;
-    // Without MOVEFILE_REPLACE_EXISTING the move fails on a taken name.
-    if (ok && !MoveFileExA(temporary.c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        DWORD error = GetLastError();
-        std::remove(temporary.c_str());
-        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
-            return CreateResult::NameTaken;
-        message = "cannot write " + name;
-        return CreateResult::Failed;
-    }
-    if (!ok) {
-        std::remove(temporary.c_str());
-        message = "cannot write " + name;
-        return CreateResult::Failed;
-    }
-    return CreateResult::Created;
-}
-
-bool ReplaceFileSafely(const std::string& name, const std::vector<uint8_t>& bytes, std::string& message)
-{
-    if (name.empty()) {
-        message = "no file name";
-        return false;
-    }
-    DWORD attributes = GetFileAttributesA(name.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES &&
-        (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
-        message = "the file is read-only: " + name;
-        return false;
-    }
-    std::string temporary = name + ".nltmp";
-    std::FILE* handle = std::fopen(temporary.c_str(), "wb");
-    if (handle == nullptr) {
-        message = Reason("cannot create", temporary, errno);
-        return false;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), handle) == bytes.size() &&
-              std::fflush(handle) == 0 && _commit(_fileno(handle)) == 0;
-    ok = (std::fclose(handle) == 0) && ok;
-    if (ok && !MoveFileExA(temporary.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        ok = false;
-    if (!ok) {
-        std::remove(temporary.c_str());
-        message = "cannot write " + name;
-        return false;
-    }
-    Host().FileSaved(name, bytes);
-    return true;
 }
 #endif

@@ -77,6 +77,58 @@ void InstallPosixQuitSignals(void (*wake)())
 }
 
 } // namespace
+#else
+#include <windows.h>
+
+#include <csignal>
+
+namespace {
+
+// Windows has no SIGTERM from outside: its ways out are the console's events (Ctrl+C and
+// Ctrl+Break typed in the console the program was started from; that console closing; the user
+// logging off or the system shutting down) and the window's close, which SDL reports itself.
+void (*HostWake)() = nullptr;   // the host's wake function, or null
+constexpr DWORD EndGraceMs = 3000;   // time the program's own poll has to end it, of the 5 s Windows gives
+
+void Wake()
+{
+    if (HostWake)
+        HostWake();
+}
+
+// The C runtime's signals (raise, or Ctrl+C where its own console handler runs first).
+void OnRuntimeSignal(int signal)
+{
+    std::signal(signal, OnRuntimeSignal);   // the runtime resets a handler before calling it
+    NoteQuitSignal();
+    Wake();
+}
+
+// Runs on a thread of its own, which Windows starts for each event.
+BOOL WINAPI OnConsoleEvent(DWORD event)
+{
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+        NoteQuitSignal();
+        Wake();
+        return TRUE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+        // The process ends when this returns: the next poll writes the copies and ends it first.
+        // Should the program not come to a poll in time, the copies are written from here.
+        NoteEndSignal();
+        Wake();
+        Sleep(EndGraceMs);
+        RunEmergencyHook();
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace
 #endif
 
 void InstallQuitSignals(void (*wake)())
@@ -84,6 +136,9 @@ void InstallQuitSignals(void (*wake)())
 #ifndef _WIN32
     InstallPosixQuitSignals(wake);
 #else
-    (void)wake;
+    HostWake = wake;
+    std::signal(SIGINT, OnRuntimeSignal);
+    std::signal(SIGTERM, OnRuntimeSignal);
+    SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 #endif
 }

@@ -1,0 +1,409 @@
+// Files on Windows: UTF-8 names through the wide API, DOS error numbers from Windows error codes,
+// the existence test, the safe replacement that keeps the old file's attributes and rights, and
+// the safe creation.
+#include "machine/files.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <aclapi.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <cwctype>
+#include <string>
+
+#include "machine/files_native.h"
+#include "machine/host.h"
+
+namespace {
+
+// The wide form of a UTF-8 name; a name that is not UTF-8 is taken in the ANSI code page.
+std::wstring Wide(const std::string& name)
+{
+    for (UINT codePage : {static_cast<UINT>(CP_UTF8), static_cast<UINT>(CP_ACP)}) {
+        DWORD flags = codePage == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
+        int length = MultiByteToWideChar(codePage, flags, name.data(), static_cast<int>(name.size()), nullptr, 0);
+        if (length <= 0)
+            continue;
+        std::wstring wide(static_cast<size_t>(length), L'\0');
+        MultiByteToWideChar(codePage, flags, name.data(), static_cast<int>(name.size()), wide.data(), length);
+        return wide;
+    }
+    return std::wstring();
+}
+
+std::string Utf8(const std::wstring& wide)
+{
+    int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                     nullptr, nullptr);
+    std::string text(static_cast<size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0)
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length,
+                            nullptr, nullptr);
+    return text;
+}
+
+// The system's own words for an error code, on one line.
+std::string ErrorText(DWORD error)
+{
+    wchar_t* buffer = nullptr;
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                      FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::string text = length > 0 ? Utf8(std::wstring(buffer, length)) : std::string();
+    LocalFree(buffer);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
+        text.pop_back();
+    return text.empty() ? "error " + std::to_string(error) : text;
+}
+
+std::string Reason(const std::string& what, const std::string& path, DWORD error)
+{
+    return what + " " + path + ": " + ErrorText(error);
+}
+
+// Windows error codes below 19 are the DOS ones; the others map to the nearest DOS number.
+int DosErrorOf(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+        return DosFileNotFound;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_DIRECTORY:
+        return DosPathNotFound;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return DosTooManyOpenFiles;
+    default:
+        return DosAccessDenied;
+    }
+}
+
+// The last part of a path, after its folder.
+std::wstring LastPart(const std::wstring& path)
+{
+    size_t slash = path.find_last_of(L"/\\:");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+// True for the names that Windows, like DOS, gives to devices in every folder: CON, PRN, AUX,
+// NUL, COM0-9 and LPT0-9, in any case, with or without an extension or trailing spaces; and for
+// every name in the device space \\.\ (pipes, ports, drives).
+bool IsDeviceName(const std::wstring& path)
+{
+    if (path.size() >= 4 && (path[0] == L'\\' || path[0] == L'/') && (path[1] == L'\\' || path[1] == L'/') &&
+        path[2] == L'.' && (path[3] == L'\\' || path[3] == L'/'))
+        return true;
+    std::wstring base = LastPart(path);
+    base = base.substr(0, base.find(L'.'));
+    while (!base.empty() && base.back() == L' ')
+        base.pop_back();
+    for (wchar_t& c : base)
+        c = static_cast<wchar_t>(towupper(c));
+    if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL" || base == L"CONIN$" ||
+        base == L"CONOUT$")
+        return true;
+    return base.size() == 4 && (base.compare(0, 3, L"COM") == 0 || base.compare(0, 3, L"LPT") == 0) &&
+           ((base[3] >= L'0' && base[3] <= L'9') || base[3] == 0xB9 || base[3] == 0xB2 || base[3] == 0xB3);
+}
+
+// What a name is: a disk file, its attributes; false when it names nothing or no disk file.
+struct Found {
+    bool Exists = false;       // the name leads to something
+    bool DiskFile = false;     // a file on a disk, not a folder, device or pipe
+    DWORD Attributes = 0;      // its attributes when it is a disk file
+    std::wstring FinalPath;    // the file reached through every link, when it is a disk file
+    DWORD Error = 0;           // why it could not be looked at, when Exists is false
+};
+
+Found Look(const std::wstring& path)
+{
+    Found found;
+    if (IsDeviceName(path)) {
+        found.Exists = true;
+        return found;
+    }
+    // Neither reading nor writing is asked for: only the file's identity, through every link.
+    HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        found.Error = GetLastError();
+        return found;
+    }
+    found.Exists = true;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info) &&
+        !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        found.DiskFile = true;
+        found.Attributes = info.dwFileAttributes;
+        wchar_t buffer[MAX_PATH + 8];
+        DWORD length = GetFinalPathNameByHandleW(handle, buffer, MAX_PATH + 8, FILE_NAME_NORMALIZED);
+        if (length > MAX_PATH + 7) {
+            std::wstring big(length, L'\0');
+            length = GetFinalPathNameByHandleW(handle, big.data(), length, FILE_NAME_NORMALIZED);
+            found.FinalPath = big.substr(0, length);
+        } else if (length > 0) {
+            found.FinalPath.assign(buffer, length);
+        }
+    }
+    CloseHandle(handle);
+    if (found.FinalPath.empty())
+        found.FinalPath = path;
+    return found;
+}
+
+std::wstring FolderOf(const std::wstring& path)
+{
+    size_t slash = path.find_last_of(L"/\\");
+    if (slash == std::wstring::npos)
+        return L".";
+    if (slash == 0 || (slash == 2 && path[1] == L':'))
+        return path.substr(0, slash + 1);
+    return path.substr(0, slash);
+}
+
+bool WriteAll(HANDLE handle, const std::vector<uint8_t>& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
+        DWORD written = 0;
+        if (!WriteFile(handle, bytes.data() + done, chunk, &written, nullptr))
+            return false;
+        if (written == 0) {
+            SetLastError(ERROR_DISK_FULL);
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
+// Creates the temporary file of a save of target, beside it: the shared temporary name, its last
+// six characters made of the process number and a count, and CREATE_NEW, which never takes a file
+// that is there already, so that no two saves share one.
+HANDLE CreateTemporary(const std::wstring& target, std::wstring& temporary)
+{
+    static unsigned count = 0;
+    std::wstring folder = FolderOf(target);
+    std::wstring prefix = folder + ((folder.back() == L'\\' || folder.back() == L'/') ? L"" : L"\\");
+    std::wstring name = Wide(TemporaryNameFor(Utf8(LastPart(target)), 255));
+    name.resize(name.size() - 6);
+    for (int tries = 0; tries < 1000; tries++) {
+        wchar_t unique[8];
+        swprintf(unique, 8, L"%06x", (GetCurrentProcessId() * 4099u + ++count) & 0xFFFFFFu);
+        temporary = prefix + name + unique;
+        HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE | READ_CONTROL | WRITE_DAC, 0, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE || (GetLastError() != ERROR_FILE_EXISTS &&
+                                               GetLastError() != ERROR_ALREADY_EXISTS))
+            return handle;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+// Writes the bytes into the open temporary file, makes them durable and closes it; returns the
+// Windows error code, ERROR_SUCCESS when all went well.
+DWORD FillTemporary(HANDLE handle, const std::vector<uint8_t>& bytes)
+{
+    DWORD error = ERROR_SUCCESS;
+    if (!WriteAll(handle, bytes) || !FlushFileBuffers(handle))
+        error = GetLastError();
+    if (!CloseHandle(handle) && error == ERROR_SUCCESS)
+        error = GetLastError();
+    return error;
+}
+
+// Gives the new file what the old one carried besides its bytes: its attributes, creation time
+// and access rights (its owner stays whoever saves, as only an administrator may give a file away).
+void CarryOver(const std::wstring& target, DWORD attributes, HANDLE temporary)
+{
+    FILE_BASIC_INFO basic;
+    HANDLE old = CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (old == INVALID_HANDLE_VALUE)
+        return;
+    if (GetFileInformationByHandleEx(old, FileBasicInfo, &basic, sizeof basic)) {
+        FILE_BASIC_INFO keep = {};
+        keep.CreationTime = basic.CreationTime;
+        keep.FileAttributes = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+        if (keep.FileAttributes == 0)
+            keep.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+        SetFileInformationByHandle(temporary, FileBasicInfo, &keep, sizeof keep);
+    }
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(old, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
+                        &descriptor) == ERROR_SUCCESS) {
+        SECURITY_DESCRIPTOR_CONTROL control = 0;
+        DWORD revision = 0;
+        GetSecurityDescriptorControl(descriptor, &control, &revision);
+        SECURITY_INFORMATION what = DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED)
+                                                                     ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                                     : UNPROTECTED_DACL_SECURITY_INFORMATION);
+        if (dacl != nullptr)
+            SetSecurityInfo(temporary, SE_FILE_OBJECT, what, nullptr, nullptr, dacl, nullptr);
+        LocalFree(descriptor);
+    }
+    CloseHandle(old);
+}
+
+// Puts the written temporary file in the place of target in one step: the name shows the old
+// file or the new one, never none, and two saves at once each find a whole file.
+DWORD PutInPlace(const std::wstring& temporary, const std::wstring& target)
+{
+    // Another program (a virus scanner, an indexer, a second save) may hold the file a moment:
+    // up to a second in all.
+    constexpr int Tries = 50;
+    constexpr DWORD PauseMs = 20;
+    DWORD error = ERROR_SUCCESS;
+    for (int tries = 0; tries < Tries; tries++) {
+        if (tries > 0)
+            Sleep(PauseMs);
+        if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return ERROR_SUCCESS;
+        error = GetLastError();
+        if (error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION && error != ERROR_ACCESS_DENIED)
+            return error;
+    }
+    return error;
+}
+
+} // namespace
+
+bool FileOpensReadWrite(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    Found found = Look(Wide(name));
+    // Only files on a disk: a device or a pipe would block or never end. A read-only file
+    // counts as not openable, as it did on DOS.
+    if (!found.DiskFile || (found.Attributes & FILE_ATTRIBUTE_READONLY))
+        return false;
+    HANDLE handle = CreateFileW(found.FinalPath.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    return CloseHandle(handle) != 0;
+}
+
+std::FILE* OpenReadStream(const std::string& name, int& dosError)
+{
+    dosError = 0;
+    HANDLE handle = CreateFileW(Wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        dosError = DosErrorOf(GetLastError());
+        return nullptr;
+    }
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(handle);
+        dosError = DosTooManyOpenFiles;
+        return nullptr;
+    }
+    std::FILE* stream = _fdopen(fd, "rb");
+    if (stream == nullptr) {
+        _close(fd);
+        dosError = DosTooManyOpenFiles;
+    }
+    return stream;
+}
+
+bool ReplaceFileSafely(const std::string& name, const std::vector<uint8_t>& bytes, std::string& message)
+{
+    if (name.empty()) {
+        message = "no file name";
+        return false;
+    }
+    Found found = Look(Wide(name));
+    if (!found.Exists && found.Error != ERROR_FILE_NOT_FOUND) {
+        message = found.Error == ERROR_PATH_NOT_FOUND ? "no such directory: " + name
+                                                       : Reason("cannot reach", name, found.Error);
+        return false;
+    }
+    if (found.Exists && !found.DiskFile) {
+        message = "not a regular file: " + name;
+        return false;
+    }
+    if (found.Exists && (found.Attributes & FILE_ATTRIBUTE_READONLY)) {
+        message = "the file is read-only: " + name;
+        return false;
+    }
+    std::wstring target = found.Exists ? found.FinalPath : Wide(name);
+    // Its content was never shown, so writing it would destroy text that the user has not seen.
+    if (found.Exists) {
+        HANDLE readable = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (readable == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
+            message = "the file cannot be read, so it is not replaced: " + name;
+            return false;
+        }
+        if (readable != INVALID_HANDLE_VALUE)
+            CloseHandle(readable);
+    }
+
+    std::wstring temporary;
+    HANDLE handle = CreateTemporary(target, temporary);
+    if (handle == INVALID_HANDLE_VALUE) {
+        message = Reason("cannot create a file in", Utf8(FolderOf(target)), GetLastError());
+        return false;
+    }
+    if (found.Exists)
+        CarryOver(target, found.Attributes, handle);
+    DWORD error = FillTemporary(handle, bytes);
+    if (error == ERROR_SUCCESS)
+        error = PutInPlace(temporary, target);
+    if (error != ERROR_SUCCESS) {
+        DeleteFileW(temporary.c_str());
+        message = Reason("cannot write", name, error);
+        return false;
+    }
+    Host().FileSaved(name, bytes);
+    return true;
+}
+
+size_t NameLengthLimit(const std::string&)
+{
+    return 255;   // the UTF-16 units of an NTFS or FAT name; a UTF-8 byte count of 255 stays within it
+}
+
+CreateResult CreateFileSafely(const std::string& name, const std::vector<uint8_t>& bytes, const std::string&,
+                              std::string& message)
+{
+    if (name.empty()) {
+        message = "no file name";
+        return CreateResult::Failed;
+    }
+    std::wstring target = Wide(name);
+    // A new file takes the rights its folder gives; anything of that name, a device too, is taken.
+    if (Look(target).Exists || GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return CreateResult::NameTaken;
+    std::wstring temporary;
+    HANDLE handle = CreateTemporary(target, temporary);
+    if (handle == INVALID_HANDLE_VALUE) {
+        message = Reason("cannot create a file in", Utf8(FolderOf(target)), GetLastError());
+        return CreateResult::Failed;
+    }
+    DWORD error = FillTemporary(handle, bytes);
+    // Without MOVEFILE_REPLACE_EXISTING the move fails on a taken name.
+    if (error == ERROR_SUCCESS && !MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
+        error = GetLastError();
+    if (error != ERROR_SUCCESS) {
+        DeleteFileW(temporary.c_str());
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+            return CreateResult::NameTaken;
+        message = Reason("cannot write", name, error);
+        return CreateResult::Failed;
+    }
+    return CreateResult::Created;
+}
