@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once plainly (the browser tests included),
-# a short fuzzing run, then every test but the browser's again under ASan and UBSan.
+# a short fuzzing run, every test but the browser's again under ASan and UBSan, then the Windows
+# build's tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
 jobs=$(nproc)
 cmake --preset test >/dev/null
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs" -LE windows
 # A short run of every fuzz target (about a minute in all); a long one is scripts/fuzz.sh 600.
 bash scripts/fuzz.sh 20
 cmake --preset asan >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE web
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE 'web|windows'
+# The Windows build (cross-built; about two minutes on a fresh machine) and its tests under Wine,
+# then the real-window test that compares what nledit.exe saves with what the Linux build saves.
+bash scripts/windows.sh --test
+ctest --test-dir build --output-on-failure -L windows

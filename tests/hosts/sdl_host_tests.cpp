@@ -14,11 +14,20 @@
 
 namespace {
 
+void SetEnvironment(const char* name, const char* value)
+{
+#ifdef _WIN32
+    _putenv_s(name, value);
+#else
+    setenv(name, value, 1);
+#endif
+}
+
 class SdlHostTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        SetEnvironment("SDL_VIDEODRIVER", "dummy");
         SdlHostInstall();
         ClearQuitRequest();
     }

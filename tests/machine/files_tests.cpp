@@ -1,10 +1,14 @@
 // Tests of the platform file layer: opening tests, DOS reads, and safe replacement under failures.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
+#endif
+
+#include <thread>
 
 #include "support/temp_dir.h"
 #include "machine/files.h"
@@ -24,11 +28,35 @@ std::vector<std::string> Strays(const std::string& dir, const std::vector<std::s
     return strays;
 }
 
+#ifndef _WIN32
 mode_t ModeOf(const std::string& path)
 {
     struct stat st;
     stat(path.c_str(), &st);
     return st.st_mode & 07777;
+}
+#endif
+
+// Takes the write permission away (on Windows: sets the read-only attribute).
+void MakeReadOnly(const std::string& path)
+{
+    using std::filesystem::perms;
+    std::filesystem::permissions(path, perms::owner_write | perms::group_write | perms::others_write,
+                                 std::filesystem::perm_options::remove);
+}
+
+bool IsReadOnly(const std::string& path)
+{
+    using std::filesystem::perms;
+    return (std::filesystem::status(path).permissions() & perms::owner_write) == perms::none;
+}
+
+// A symbolic link, or false when this system lets us make none (Windows without the right to).
+bool MakeLink(const std::string& target, const std::string& link)
+{
+    std::error_code error;
+    std::filesystem::create_symlink(target, link, error);
+    return !error;
 }
 
 const std::vector<uint8_t> OldBytes = {'o', 'l', 'd', 0, 26, 255};
@@ -40,20 +68,22 @@ TEST(Files, OpensReadWriteOnlyForFilesThatCouldBeRewritten)
     WriteBytes(dir.File("plain"), OldBytes);
     WriteBytes(dir.File("empty"), {});
     WriteBytes(dir.File("readonly"), OldBytes);
-    chmod(dir.File("readonly").c_str(), 0444);
-    WriteBytes(dir.File("writeonly"), OldBytes);
-    chmod(dir.File("writeonly").c_str(), 0200);
-    mkdir(dir.File("folder").c_str(), 0755);
-    mkfifo(dir.File("pipe").c_str(), 0644);   // would open, and then block the reader
+    MakeReadOnly(dir.File("readonly"));
+    std::filesystem::create_directory(dir.File("folder"));
     struct Case {
         std::string Name;
         bool Opens;
     };
-    for (const Case& c : {Case{dir.File("plain"), true}, Case{dir.File("empty"), true},
-                          Case{dir.File("readonly"), false}, Case{dir.File("writeonly"), false},
-                          Case{dir.File("folder"), false}, Case{dir.File("pipe"), false},
-                          Case{dir.File("missing"), false},
-                          Case{"", false}})
+    std::vector<Case> cases = {{dir.File("plain"), true},     {dir.File("empty"), true},
+                               {dir.File("readonly"), false}, {dir.File("folder"), false},
+                               {dir.File("missing"), false},  {"", false}};
+#ifndef _WIN32
+    WriteBytes(dir.File("writeonly"), OldBytes);
+    chmod(dir.File("writeonly").c_str(), 0200);
+    mkfifo(dir.File("pipe").c_str(), 0644);   // would open, and then block the reader
+    cases.insert(cases.end(), {{dir.File("writeonly"), false}, {dir.File("pipe"), false}, {"/dev/null", false}});
+#endif
+    for (const Case& c : cases)
         EXPECT_EQ(FileOpensReadWrite(c.Name), c.Opens) << c.Name;
 }
 
@@ -83,6 +113,9 @@ TEST(Files, BytesPastTheEndReadAs26)
 
 TEST(Files, ReadFailureIsDiskReadError)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a file that opens and then fails to read, as /proc/self/mem on Linux";
+#endif
     InputFile file;
     ASSERT_EQ(FileOpenRead("/proc/self/mem", file), 0);
     uint8_t byte;
@@ -95,12 +128,16 @@ TEST(ReplaceFileSafely, ReplacesTheContentAndKeepsThePermissions)
     TempDir dir;
     std::string name = dir.File("doc.nl");
     WriteBytes(name, OldBytes);
+#ifndef _WIN32
     chmod(name.c_str(), 0640);
+#endif
     HeadlessStart();
     std::string message;
     ASSERT_TRUE(ReplaceFileSafely(name, NewBytes, message)) << message;
     EXPECT_EQ(ReadBytes(name), NewBytes);
-    EXPECT_EQ(ModeOf(name), 0640u);
+#ifndef _WIN32
+    EXPECT_EQ(ModeOf(name), 0640u);   // the Windows form: WindowsFiles.ReplaceKeepsTheAttributes
+#endif
     EXPECT_TRUE(Strays(dir.Path, {"doc.nl"}).empty());
     // The host hears of the save with exactly the bytes written (a browser offers them for download).
     std::vector<HeadlessSavedFile> saved = HeadlessSavedFiles();
@@ -111,6 +148,9 @@ TEST(ReplaceFileSafely, ReplacesTheContentAndKeepsThePermissions)
 
 TEST(ReplaceFileSafely, NewFileGetsTheUsualPermissions)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "permission bits and the umask are POSIX; a new Windows file takes its folder's rights";
+#else
     TempDir dir;
     mode_t old = umask(022);
     std::string message;
@@ -119,16 +159,18 @@ TEST(ReplaceFileSafely, NewFileGetsTheUsualPermissions)
     ASSERT_TRUE(written) << message;
     EXPECT_EQ(ReadBytes(dir.File("new.nl")), NewBytes);
     EXPECT_EQ(ModeOf(dir.File("new.nl")), 0644u);
+#endif
 }
 
 TEST(ReplaceFileSafely, ReplacesTheFileALinkPointsTo)
 {
     TempDir dir;
-    mkdir(dir.File("real").c_str(), 0755);
-    mkdir(dir.File("links").c_str(), 0755);
+    std::filesystem::create_directory(dir.File("real"));
+    std::filesystem::create_directory(dir.File("links"));
     WriteBytes(dir.File("real/doc.nl"), OldBytes);
-    symlink("../real/doc.nl", dir.File("links/doc.nl").c_str());   // relative to the link's directory
-    symlink(dir.File("links/doc.nl").c_str(), dir.File("chain.nl").c_str());
+    if (!MakeLink("../real/doc.nl", dir.File("links/doc.nl")))   // relative to the link's directory
+        GTEST_SKIP() << "this system lets us make no symbolic links";
+    ASSERT_TRUE(MakeLink(dir.File("links/doc.nl"), dir.File("chain.nl")));
     std::string message;
     for (const char* name : {"links/doc.nl", "chain.nl"}) {
         SCOPED_TRACE(name);
@@ -144,29 +186,33 @@ TEST(ReplaceFileSafely, ReplacesTheFileALinkPointsTo)
 TEST(ReplaceFileSafely, FailuresLeaveTheOldFileAsItWas)
 {
     TempDir dir;
-    mkdir(dir.File("ro").c_str(), 0755);
+    std::filesystem::create_directory(dir.File("ro"));
     WriteBytes(dir.File("ro/doc.nl"), OldBytes);
-    chmod(dir.File("ro").c_str(), 0555);   // a read-only directory: the file inside is not replaced
     WriteBytes(dir.File("readonly.nl"), OldBytes);
-    chmod(dir.File("readonly.nl").c_str(), 0444);
+    MakeReadOnly(dir.File("readonly.nl"));
     WriteBytes(dir.File("writeonly.nl"), OldBytes);
-    chmod(dir.File("writeonly.nl").c_str(), 0200);   // loads as empty: its text was never seen
-    mkdir(dir.File("folder").c_str(), 0755);
-    symlink(dir.File("readonly.nl").c_str(), dir.File("link-to-readonly.nl").c_str());
+    std::filesystem::create_directory(dir.File("folder"));
     struct Case {
         const char* Name;
         std::string Path;
         std::string Kept;   // a file that must keep its old bytes, or empty
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"read-only file", dir.File("readonly.nl"), dir.File("readonly.nl")},
-        {"write-only file", dir.File("writeonly.nl"), dir.File("writeonly.nl")},
-        {"read-only directory", dir.File("ro/doc.nl"), dir.File("ro/doc.nl")},
-        {"link to a read-only file", dir.File("link-to-readonly.nl"), dir.File("readonly.nl")},
         {"missing directory", dir.File("nowhere/doc.nl"), ""},
         {"a directory", dir.File("folder"), ""},
         {"no name", "", ""},
     };
+    if (MakeLink(dir.File("readonly.nl"), dir.File("link-to-readonly.nl")))
+        cases.push_back({"link to a read-only file", dir.File("link-to-readonly.nl"), dir.File("readonly.nl")});
+#ifndef _WIN32
+    // A write-only file loads as empty: its text was never seen. A read-only directory: the file
+    // inside is not replaced. (A Windows folder's read-only attribute keeps no file from being made.)
+    chmod(dir.File("writeonly.nl").c_str(), 0200);
+    chmod(dir.File("ro").c_str(), 0555);
+    cases.push_back({"write-only file", dir.File("writeonly.nl"), dir.File("writeonly.nl")});
+    cases.push_back({"read-only directory", dir.File("ro/doc.nl"), dir.File("ro/doc.nl")});
+#endif
     HeadlessStart();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -179,14 +225,20 @@ TEST(ReplaceFileSafely, FailuresLeaveTheOldFileAsItWas)
         }
     }
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder")));
+    EXPECT_TRUE(IsReadOnly(dir.File("readonly.nl")));
+#ifndef _WIN32
     EXPECT_EQ(ModeOf(dir.File("readonly.nl")), 0444u);
     EXPECT_EQ(ModeOf(dir.File("writeonly.nl")), 0200u);
+#endif
     EXPECT_TRUE(Strays(dir.Path, {"ro", "readonly.nl", "writeonly.nl", "folder", "link-to-readonly.nl"}).empty());
     EXPECT_TRUE(Strays(dir.File("ro"), {"doc.nl"}).empty());
 }
 
 TEST(ReplaceFileSafely, FullDiskLeavesTheOldFileAsItWas)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a file size limit for one process (fork and setrlimit), which Windows lacks";
+#else
     TempDir dir;
     std::string name = dir.File("doc.nl");
     WriteBytes(name, OldBytes);
@@ -207,6 +259,56 @@ TEST(ReplaceFileSafely, FullDiskLeavesTheOldFileAsItWas)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(ReadBytes(name), OldBytes);
     EXPECT_TRUE(Strays(dir.Path, {"doc.nl"}).empty());
+#endif
+}
+
+// Names that are not ASCII arrive as UTF-8 and must reach the file system as the same name.
+TEST(ReplaceFileSafely, NamesBeyondAsciiAreKept)
+{
+    TempDir dir;
+    for (const char* name : {"caf\xC3\xA9.nl", "\xCE\xA3\xCF\x80.nl", "\xE2\x88\xAB dx.nl"}) {
+        SCOPED_TRACE(name);
+        std::string path = dir.File(name), message;
+        ASSERT_TRUE(ReplaceFileSafely(path, NewBytes, message)) << message;
+        EXPECT_TRUE(FileOpensReadWrite(path));
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(path)));
+        ASSERT_TRUE(ReplaceFileSafely(path, OldBytes, message)) << message;
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(ReadWholeFile(path, bytes));
+        EXPECT_EQ(bytes, OldBytes);
+        InputFile file;
+        EXPECT_EQ(FileOpenRead(path, file), 0);
+    }
+    EXPECT_EQ(Strays(dir.Path, {}).size(), 3u);
+}
+
+// Two programs saving the same file at once must not take each other's temporary file: each
+// save succeeds, and the file holds the whole content of one of them.
+TEST(ReplaceFileSafely, SavesOfTheSameFileAtTheSameTimeDoNotCollide)
+{
+    TempDir dir;
+    std::string name = dir.File("doc.nl");
+    WriteBytes(name, OldBytes);
+    constexpr int Rounds = 40;
+    int failures[2] = {0, 0};
+    std::string reasons[2];
+    auto saver = [&](int who, const std::vector<uint8_t>& bytes) {
+        for (int i = 0; i < Rounds; i++) {
+            std::string message;
+            if (!ReplaceFileSafely(name, bytes, message)) {
+                failures[who]++;
+                reasons[who] = message;
+            }
+        }
+    };
+    std::thread first(saver, 0, NewBytes), second(saver, 1, OldBytes);
+    first.join();
+    second.join();
+    EXPECT_EQ(failures[0], 0) << reasons[0];
+    EXPECT_EQ(failures[1], 0) << reasons[1];
+    std::vector<uint8_t> bytes = ReadBytes(name);
+    EXPECT_TRUE(bytes == NewBytes || bytes == OldBytes);
+    EXPECT_EQ(Strays(dir.Path, {"doc.nl"}), std::vector<std::string>{});
 }
 
 TEST(ReplaceFileSafely, NamesUpToTheLimitSave)
@@ -226,6 +328,9 @@ TEST(ReplaceFileSafely, NamesUpToTheLimitSave)
 
 TEST(ReplaceFileSafely, CarriesTheExtendedAttributesOver)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "extended attributes are POSIX; the Windows form is WindowsFiles.ReplaceKeepsTheAttributes";
+#else
     TempDir dir;
     std::string name = dir.File("doc.nl");
     WriteBytes(name, OldBytes);
@@ -242,6 +347,7 @@ TEST(ReplaceFileSafely, CarriesTheExtendedAttributesOver)
     char value[64] = {};
     ASSERT_EQ(getxattr(name.c_str(), "user.nledit.test", value, sizeof value), static_cast<ssize_t>(sizeof label));
     EXPECT_STREQ(value, label);
+#endif
 }
 
 struct TemporaryNameCase {
@@ -286,12 +392,16 @@ TEST(CreateFileSafely, WritesANewFileWithTheModelsPermissions)
 {
     TempDir dir;
     WriteBytes(dir.File("doc.nl"), OldBytes);
+#ifndef _WIN32
     chmod(dir.File("doc.nl").c_str(), 0640);
+#endif
     std::string message;
     ASSERT_EQ(CreateFileSafely(dir.File("doc.nl.save"), NewBytes, dir.File("doc.nl"), message), CreateResult::Created)
         << message;
     EXPECT_EQ(ReadBytes(dir.File("doc.nl.save")), NewBytes);
-    EXPECT_EQ(ModeOf(dir.File("doc.nl.save")), 0640u);
+#ifndef _WIN32
+    EXPECT_EQ(ModeOf(dir.File("doc.nl.save")), 0640u);   // a new Windows file takes its folder's rights
+#endif
     EXPECT_EQ(ReadBytes(dir.File("doc.nl")), OldBytes);
     EXPECT_TRUE(Strays(dir.Path, {"doc.nl", "doc.nl.save"}).empty());
 }
@@ -300,17 +410,18 @@ TEST(CreateFileSafely, NeverWritesOverWhatExists)
 {
     TempDir dir;
     WriteBytes(dir.File("file"), OldBytes);
-    symlink(dir.File("file").c_str(), dir.File("link").c_str());
-    symlink(dir.File("nowhere").c_str(), dir.File("dangling").c_str());
-    mkdir(dir.File("folder").c_str(), 0755);
-    for (const char* name : {"file", "link", "dangling", "folder"}) {
+    std::filesystem::create_directory(dir.File("folder"));
+    std::vector<std::string> names = {"file", "folder"};
+    if (MakeLink(dir.File("file"), dir.File("link")) && MakeLink(dir.File("nowhere"), dir.File("dangling")))
+        names.insert(names.end(), {"link", "dangling"});
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
         std::string message;
         EXPECT_EQ(CreateFileSafely(dir.File(name), NewBytes, dir.File("file"), message), CreateResult::NameTaken);
     }
     EXPECT_EQ(ReadBytes(dir.File("file")), OldBytes);
     EXPECT_FALSE(std::filesystem::exists(dir.File("nowhere")));
-    EXPECT_TRUE(Strays(dir.Path, {"file", "link", "dangling", "folder"}).empty());
+    EXPECT_TRUE(Strays(dir.Path, names).empty());
 }
 
 TEST(CreateFileSafely, AFailureSaysWhyAndLeavesNothing)

@@ -184,7 +184,12 @@ TEST_F(EmergencyCopiesTest, TakenNamesAreNeverWrittenOver)
 {
     std::vector<uint8_t> taken = {'m', 'i', 'n', 'e'};
     std::ofstream("doc.nl.save", std::ios::binary).write("mine", 4);
-    ASSERT_EQ(symlink("nowhere", "doc.nl.save.1"), 0);   // a dangling link is a taken name too
+    // A dangling link is a taken name too (a folder where this system lets us make no links).
+    std::error_code error;
+    std::filesystem::create_symlink("nowhere", "doc.nl.save.1", error);
+    if (error) {
+        ASSERT_TRUE(std::filesystem::create_directory("doc.nl.save.1"));
+    }
     std::ofstream("FONT.save", std::ios::binary).write("mine", 4);
     ScriptChanges();
     ScriptBreak();

@@ -270,9 +270,16 @@ TEST_F(DocumentFileTest, MissingOrUnwritableFileGivesAnEmptyDocument)
 {
     WriteBytes(Dir.File("readonly.nl"), FileWithText("ab\n"));
     chmod(Dir.File("readonly.nl").c_str(), 0444);
-    mkdir(Dir.File("folder").c_str(), 0755);
-    for (std::string name : {Dir.File("missing.nl"), Dir.File("readonly.nl"), Dir.File("folder"),
-                             Dir.File("nowhere/doc.nl"), std::string()}) {
+    std::filesystem::create_directory(Dir.File("folder"));
+    std::vector<std::string> names = {Dir.File("missing.nl"), Dir.File("readonly.nl"), Dir.File("folder"),
+                                      Dir.File("nowhere/doc.nl"), std::string()};
+#ifdef _WIN32
+    // Device names, which every Windows folder holds, as DOS ones did.
+    names.insert(names.end(), {"NUL", "nul.nl", "COM1", Dir.File("con.nl")});
+#else
+    names.insert(names.end(), {"/dev/null", "/dev/zero"});
+#endif
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
         ClearDocument();
         EditorState.FileName = name;
@@ -285,6 +292,9 @@ TEST_F(DocumentFileTest, MissingOrUnwritableFileGivesAnEmptyDocument)
 
 TEST_F(DocumentFileTest, ReadFailureIsARunTimeError)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a file that opens and then fails to read, as /proc/self/mem on Linux";
+#endif
     // The process's own memory opens for reading and writing, but reading offset 0 fails.
     EditorState.FileName = "/proc/self/mem";
     EXPECT_EQ(LoadOrExit(), 100);

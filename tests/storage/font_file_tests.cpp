@@ -152,9 +152,13 @@ TEST_F(FontFileTest, MissingOrReadOnlyFontIsNotFound)
 
 TEST_F(FontFileTest, ReadFailureIsARunTimeError)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a file that opens and then fails to read, as /proc/self/mem on Linux";
+#else
     symlink("/proc/self/mem", "FONT.");
     EXPECT_EQ(LoadOrExit(), 100);
     EXPECT_EQ(HeadlessConsole(), (std::vector<std::string>{"Runtime error 100 at LoadFont."}));
+#endif
 }
 
 class SaveFontTest : public FontFileTest {

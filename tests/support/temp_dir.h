@@ -1,8 +1,10 @@
 // A temporary directory for file tests, removed afterwards, with helpers for files and tools.
 #pragma once
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,19 +20,27 @@ class TempDir {
 public:
     TempDir()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "nledit-files-XXXXXX").string();
-        Path = mkdtemp(pattern.data()) ? pattern : std::string();
+        std::random_device random;
+        for (int tries = 0; tries < 100 && Path.empty(); tries++) {
+            auto path = std::filesystem::temp_directory_path() / ("nledit-files-" + std::to_string(random()));
+            std::error_code error;
+            if (std::filesystem::create_directory(path, error))
+                Path = path.generic_string();
+        }
     }
     ~TempDir()
     {
         if (Path.empty())
             return;
-        // Read-only directories and files made by a test must not stop the clean-up.
+        // Read-only directories and files made by a test must not stop the clean-up (on Windows
+        // a read-only file cannot be removed).
         std::error_code error;
         for (auto& entry : std::filesystem::recursive_directory_iterator(Path, error))
-            if (entry.is_directory() && !entry.is_symlink())
-                chmod(entry.path().c_str(), 0700);
-        chmod(Path.c_str(), 0700);
+            if (!entry.is_symlink())
+                std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                             std::filesystem::perm_options::add, error);
+        std::filesystem::permissions(Path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     error);
         std::filesystem::remove_all(Path, error);
     }
     std::string File(const std::string& name) const { return Path + "/" + name; }

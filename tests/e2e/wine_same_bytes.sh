@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The Windows build under Wine against the Linux build: the same typing, clicks on the font table,
+# a line attribute and a glyph edit, then both saves; the document and FONT that nledit.exe writes
+# must be byte for byte those of the Linux build, and both end in order with exit code 0.
+# Extra arguments: NLEDIT_EXE WINE_RUN WINE_PREFIX (skipped when the Windows build is not there).
+source "$(dirname "$0")/lib.sh"
+
+EXE=${1:-}
+WINE_RUN=${2:-}
+PREFIX=${3:-}
+[ -f "$EXE" ] || { echo "skipped: no Windows build at $EXE (bash scripts/windows.sh makes it)"; exit 77; }
+require_tools wine wineserver
+EXE=$(realpath "$EXE")
+LINUX_NLEDIT=$NLEDIT
+
+start_display 1600x1200
+
+# The Wine prefix's server and services start here, detached, so that nothing this test runs
+# waits on them; the server goes when the test ends.
+export WINEPREFIX=$PREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wineserver -p </dev/null >/dev/null 2>&1 || true   # (already running is fine)
+wine wineboot </dev/null >/dev/null 2>&1 || true
+stop_wine() { wineserver -k </dev/null >/dev/null 2>&1 || true; }
+trap 'stop_wine; cleanup' EXIT
+
+cat >"$WORK/nledit-wine" <<WRAP
+#!/usr/bin/env bash
+unset SDL_VIDEODRIVER   # the Windows build has its own video driver only
+exec "$WINE_RUN" "$PREFIX" "$EXE" "\$@"
+WRAP
+chmod +x "$WORK/nledit-wine"
+
+Code=66   # the glyph edited: B
+
+# One editing session in run/: types, clicks, edits a glyph, saves both files, quits.
+session() {
+    start_editor doc.nl
+    wait_for "the main screen" cursor_at 1 1
+    # Wine takes the keyboard from the X server only once its window has the input focus; there
+    # is no window manager to give it.
+    xdotool windowfocus --sync "$WID"
+    park_pointer
+    type_text 'Hello, HP 48!'
+    wait_for "13 characters typed" cursor_at 14 1
+    press_keys Return
+    type_text 'x = 2'
+    wait_for "row 2 typed" cursor_at 6 2
+    click_table_glyph 135   # pi
+    wait_for "pi typed from the table" cursor_at 7 2
+    click_table_glyph 159   # infinity
+    wait_for "infinity typed from the table" cursor_at 8 2
+    park_pointer
+    press_keys Up Home
+    click_bold
+    wait_for "line 1 in bold" file_mark_shown
+    click_table_glyph $Code 3
+    wait_for "the glyph editor" glyph_editor_open
+    click_at "$(grid_x 6)" "$(grid_y 1)"
+    wait_for "cell 6,1 set" grid_cell_is 6 1 "$Black"
+    click_ok
+    wait_for "the glyph editor closed" glyph_editor_closed
+    wait_for "the font mark" font_mark_shown
+    click_save_document
+    wait_for "the document's save confirmation" saved_dialog_open
+    click_continue
+    wait_for "the confirmation closed" dialog_closed
+    click_save_font
+    wait_for "the font's save confirmation" saved_dialog_open
+    click_continue
+    wait_for "the confirmation closed" dialog_closed
+    click_quit
+    wait_for "the quit dialog" quit_dialog_open
+    ! warning_shown || fail "the quit dialog warns although everything is saved"
+    answer_yes_and_expect_exit
+}
+
+step "the Linux build"
+cp "$FONT" run/FONT.
+session
+mkdir linux
+mv run/doc.nl run/FONT. linux/
+cmp -s linux/FONT. "$FONT" && fail "the Linux build saved the font unchanged"
+
+step "the Windows build under Wine"
+NLEDIT=$WORK/nledit-wine
+cp "$FONT" run/FONT
+session
+[ -f run/FONT ] || fail "nledit.exe did not save the font as FONT"
+for pair in "doc.nl doc.nl" "FONT FONT."; do
+    set -- $pair
+    cmp "run/$1" "linux/$2" >&2 || fail "nledit.exe saved $1 otherwise than the Linux build"
+done
+ls run | grep -v -x -e doc.nl -e FONT && fail "nledit.exe left other files behind"
+NLEDIT=$LINUX_NLEDIT
+step "passed"
