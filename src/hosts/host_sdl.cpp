@@ -478,6 +478,9 @@ bool OpenWindow()
         return false;
     }
     FitScale();
+#ifdef _WIN32
+    WindowsWatchSessionEnd(Sdl.Window);
+#endif
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     HookFatalPaths();

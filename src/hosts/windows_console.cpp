@@ -1,4 +1,5 @@
-// The Windows side of the SDL host's console: attaching to the parent's console, UTF-8 arguments.
+// The Windows side of the SDL host: attaching to the parent's console, UTF-8 arguments, and the
+// window's watch for the end of the session.
 #include "hosts/windows_console.h"
 
 #include <windows.h>
@@ -7,11 +8,26 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <SDL.h>
+#include <SDL_syswm.h>
+
 #include <cstdio>
+
+#include "machine/host.h"
 
 namespace {
 
 UINT SavedOutputCodePage = 0;   // the console's code page before ours, 0 when it was not changed
+WNDPROC SdlWindowProc = nullptr;  // SDL's procedure of the window, which ours passes every message on to
+
+// WM_ENDSESSION is sent straight to the window (SDL's message hook sees only posted messages);
+// once it returns, Windows may end the process at any moment.
+LRESULT CALLBACK SessionWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ENDSESSION && wParam)
+        RunEmergencyHook();
+    return CallWindowProcW(SdlWindowProc, window, message, wParam, lParam);
+}
 
 bool Usable(DWORD which)
 {
@@ -78,4 +94,17 @@ std::vector<std::string> WindowsArguments()
         args.push_back(Utf8(wide[i]));
     LocalFree(wide);
     return args;
+}
+
+void WindowsWatchSessionEnd(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WINDOWS)
+        return;
+    HWND handle = info.info.win.window;
+    auto previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SessionWindowProc)));
+    if (previous != SessionWindowProc)
+        SdlWindowProc = previous;
 }

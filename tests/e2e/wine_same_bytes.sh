@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build under Wine against the Linux build: the same typing, clicks on the font table,
 # a line attribute and a glyph edit, then both saves; the document and FONT that nledit.exe writes
-# must be byte for byte those of the Linux build, and both end in order with exit code 0.
+# must be byte for byte those of the Linux build, and both end in order with exit code 0. Then
+# unsaved typing, and the end of the Windows session writes the same copy as the Linux end signal.
 # Extra arguments: NLEDIT_EXE WINE_RUN WINE_PREFIX (skipped when the Windows build is not there).
 source "$(dirname "$0")/lib.sh"
 
@@ -91,5 +92,34 @@ for pair in "doc.nl doc.nl" "FONT FONT."; do
     cmp "run/$1" "linux/$2" >&2 || fail "nledit.exe saved $1 otherwise than the Linux build"
 done
 ls run | grep -v -x -e doc.nl -e FONT && fail "nledit.exe left other files behind"
+
+# The end of the session (logging off, shutting down) writes the unsaved work, as the end signal
+# does on Linux.
+unsaved() {
+    start_editor new.nl
+    wait_for "the main screen" cursor_at 1 1
+    xdotool windowfocus --sync "$WID"
+    park_pointer
+    type_text 'unsaved'
+    wait_for "7 characters typed" cursor_at 8 1
+}
+step "the Linux build: the end signal"
+NLEDIT=$LINUX_NLEDIT
+cp "$FONT" run/FONT.
+unsaved
+kill -QUIT "$APID"
+wait_exit
+mv run/new.nl.save linux/
+step "the Windows build: the end of the session"
+NLEDIT=$WORK/nledit-wine
+rm run/FONT.
+unsaved
+"$WINE_RUN" "$PREFIX" "$(dirname "$EXE")/end_session.exe" >/dev/null || fail "end_session.exe found no window"
+deadline=$((SECONDS + 10))
+while [ ! -s run/new.nl.save ]; do
+    [ $SECONDS -lt $deadline ] || fail "the end of the session wrote no new.nl.save"
+    sleep 0.1
+done
+cmp run/new.nl.save linux/new.nl.save >&2 || fail "nledit.exe's copy differs from the Linux build's"
 NLEDIT=$LINUX_NLEDIT
 step "passed"
