@@ -109,18 +109,32 @@ void PrepareFiles(InputReader& input)
     WriteFuzzFile(WorkspacePath(DocumentName), DocumentFileBytes());
 }
 
-// Pixel boxes of the menu buttons, as the main loop tests them.
+// The menu buttons that open a dialog, as the main loop tests them.
 bool OnQuitOrSave(int x, int y)
 {
-    auto in = [&](int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-        return InCellBox(static_cast<int16_t>(x), static_cast<int16_t>(y), x1, y1, x2, y2);
-    };
-    return in(69, 13, 79, 15) || in(69, 3, 79, 6) || in(69, 8, 79, 11);
+    const auto px = static_cast<int16_t>(x), py = static_cast<int16_t>(y);
+    return InCellBox(px, py, QuitButton) || InCellBox(px, py, SaveDocumentButton) ||
+           InCellBox(px, py, SaveFontButton);
 }
 
 bool InFontTable(int x, int y)
 {
-    return x >= 20 && x <= 531 && y >= 405 && y <= 444;
+    return Contains(FontTableHit, static_cast<int16_t>(x), static_cast<int16_t>(y));
+}
+
+// A point inside a pixel box, from two input numbers.
+void PointIn(const PixelBox& box, unsigned a, unsigned b, int& x, int& y)
+{
+    x = box.X1 + static_cast<int>(a % static_cast<unsigned>(box.X2 - box.X1 + 1));
+    y = box.Y1 + static_cast<int>(b % static_cast<unsigned>(box.Y2 - box.Y1 + 1));
+}
+
+// A point that hits a box of cells, from two input numbers.
+void PointIn(const CellBox& box, unsigned a, unsigned b, int& x, int& y)
+{
+    const PixelBox inside{static_cast<int16_t>((box.X1 - 1) * 8 + 1), static_cast<int16_t>((box.Y1 - 1) * 8 + 1),
+                          static_cast<int16_t>(box.X2 * 8 - 1), static_cast<int16_t>(box.Y2 * 8 - 1)};
+    PointIn(inside, a, b, x, y);
 }
 
 // A left click at (x, y) is scripted only where it opens no dialog and types no code 10 or 11.
@@ -139,13 +153,21 @@ bool LeftClickAllowed(int x, int y)
 void LeftPoint(InputReader& input, int& x, int& y)
 {
     switch (input.Byte() % 4) {
-    case 0: x = 13 + input.Word() % 528; y = 13 + input.Word() % 384; break;
-    case 1: x = 20 + input.Word() % 512; y = 405 + input.Byte() % 40; break;
+    case 0: {
+        const unsigned a = input.Word(), b = input.Word();
+        PointIn(TextAreaHit, a, b, x, y);
+        break;
+    }
+    case 1: {
+        const unsigned a = input.Word(), b = input.Byte();
+        PointIn(FontTableHit, a, b, x, y);
+        break;
+    }
     case 2: {
-        static const int Tops[3] = {20, 24, 28};   // bold, inverse, underline buttons, cell rows
-        int top = Tops[input.Byte() % 3];
-        x = 545 + input.Byte() % 87;
-        y = (top - 1) * 8 + 1 + input.Byte() % 23;
+        static const CellBox Attributes[3] = {BoldButton, InverseButton, UnderlineButton};
+        const CellBox& button = Attributes[input.Byte() % 3];
+        const unsigned a = input.Byte(), b = input.Byte();
+        PointIn(button, a, b, x, y);
         break;
     }
     default: x = input.Word() % ScreenWidth; y = input.Word() % ScreenHeight; break;

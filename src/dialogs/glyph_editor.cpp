@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr uint8_t Black = 0;
-constexpr uint8_t LightGrey = 7;
 
 // The grid's outer lines, in screen pixels; the editing area lies strictly inside them.
 constexpr int16_t GridLeft = 80, GridTop = 80, GridRight = 140, GridBottom = 160;
@@ -37,15 +35,15 @@ void FillCell(int c, int r)
 
 void DrawDialog()
 {
-    RaisedBox(10, 10, 32, 21);
+    RaisedBox(GlyphEditorBox);
     SetColor(Black);
     for (int16_t y = GridTop; y <= GridBottom; y = static_cast<int16_t>(y + CellPitch))
         Line(GridLeft, y, GridRight, y);
     for (int16_t x = GridLeft; x <= GridRight; x = static_cast<int16_t>(x + CellPitch))
         Line(x, GridTop, x, GridBottom);
-    RaisedBox(22, 18, 30, 20);
+    RaisedBox(GlyphCancelButton);
     CellText(22, 18, "Annuler");
-    RaisedBox(22, 11, 30, 13);
+    RaisedBox(GlyphOkButton);
     CellText(22.5, 11, "  Ok  ");
 }
 
@@ -114,11 +112,11 @@ void EditGlyph(uint8_t code)
             break;
         }
         if (mouse.Button == ButtonLeft) {
-            if (InCellBox(mouse.X, mouse.Y, 22, 18, 30, 20)) {
+            if (InCellBox(mouse.X, mouse.Y, GlyphCancelButton)) {
                 cancelled = true;
                 done = true;
             }
-            if (InCellBox(mouse.X, mouse.Y, 22, 11, 30, 13))
+            if (InCellBox(mouse.X, mouse.Y, GlyphOkButton))
                 done = true;
             if (InEditingArea(mouse.X, mouse.Y))
                 PaintPixel(grid, mouse.X, mouse.Y, 1);

@@ -63,16 +63,16 @@ bool ContinueKey(int key)
 void ShowNotice(const std::string& title, const std::string& subtitle, const char* place)
 {
     SavedPixels buffer = SaveArea(place);
-    RaisedBox(5, 5, 25, 11);
+    RaisedBox(MessageBox);
     CellText(5, 5, title);
     CellText(5, 6, subtitle);
-    RaisedBox(11, 8, 19, 10);
+    RaisedBox(SuiteButton);
     CellText(11, 8, " Suite");
     MouseShow();
     MouseState mouse;
     for (;;) {
         MouseRead(mouse.X, mouse.Y, mouse.Button);
-        if (mouse.Button == ButtonLeft && InCellBox(mouse.X, mouse.Y, 11, 8, 19, 10))
+        if (mouse.Button == ButtonLeft && InCellBox(mouse.X, mouse.Y, SuiteButton))
             break;
         if (ContinueKey(ReadDialogKey()))
             break;
@@ -86,13 +86,13 @@ void QuitDialog()
 {
     MouseHide();
     SavedPixels buffer = SaveArea("QuitDialog");
-    RaisedBox(5, 5, 25, 11);
+    RaisedBox(MessageBox);
     CellText(5, 5, "  Retour au DOS ?");
     if (EditorState.FileModified || EditorState.FontModified)
         CellText(5, 6, "Pas de Sauvegardes!");
-    RaisedBox(7, 8, 13, 10);
+    RaisedBox(YesButton);
     CellText(7, 8, " Oui");
-    RaisedBox(17, 8, 23, 10);
+    RaisedBox(NoButton);
     CellText(17, 8, " Non");
     MouseShow();
 
@@ -100,8 +100,8 @@ void QuitDialog()
     MouseState mouse;
     for (;;) {
         MouseRead(mouse.X, mouse.Y, mouse.Button);
-        bool yes = mouse.Button == ButtonLeft && InCellBox(mouse.X, mouse.Y, 7, 8, 13, 10);
-        bool no = mouse.Button == ButtonLeft && InCellBox(mouse.X, mouse.Y, 17, 8, 23, 10);
+        bool yes = mouse.Button == ButtonLeft && InCellBox(mouse.X, mouse.Y, YesButton);
+        bool no = mouse.Button == ButtonLeft && InCellBox(mouse.X, mouse.Y, NoButton);
         if (!yes && !no) {
             const int key = ReadDialogKey();
             yes = key == 'O' || key == 'o';

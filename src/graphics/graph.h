@@ -3,6 +3,13 @@
 #include <cstdint>
 #include <string>
 
+// The standard palette's colours, as the graphics library numbers them.
+enum Colour : uint8_t {
+    Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5, Brown = 6, LightGrey = 7,
+    DarkGrey = 8, LightBlue = 9, LightGreen = 10, LightCyan = 11, LightRed = 12, LightMagenta = 13,
+    Yellow = 14, White = 15,
+};
+
 constexpr int16_t VgaDriver = 9;        // driver number of a VGA adapter
 constexpr int16_t VgaHi = 2;            // mode: 640 x 480, 16 colours
 constexpr int16_t GrOk = 0;             // result codes of GraphResult

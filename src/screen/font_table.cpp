@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint8_t Black = 0;
-constexpr uint8_t LightGrey = 7;
 
 }  // namespace
 

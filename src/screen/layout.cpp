@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr uint8_t Black = 0;
-constexpr uint8_t LightGrey = 7;
-constexpr uint8_t White = 15;
 
 // Cell unit to the pixel line that runs through the middle of the cell.
 int16_t BoxEdge(int16_t cell)
@@ -51,10 +48,14 @@ void RaisedBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
     EdgedBox(BoxEdge(x1), BoxEdge(y1), BoxEdge(x2), BoxEdge(y2), White, Black);
 }
 
+void RaisedBox(const CellBox& box) { RaisedBox(box.X1, box.Y1, box.X2, box.Y2); }
+
 void SunkenPanel(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
 {
     EdgedBox(x1, y1, x2, y2, Black, White);
 }
+
+void SunkenPanel(const PixelBox& box) { SunkenPanel(box.X1, box.Y1, box.X2, box.Y2); }
 
 void CellText(double x, double y, const std::string& s)
 {
@@ -76,33 +77,39 @@ bool InCellBox(int16_t px, int16_t py, int16_t x1, int16_t y1, int16_t x2, int16
     return (x1 - 1) * 8 < px && px < x2 * 8 && (y1 - 1) * 8 < py && py < y2 * 8;
 }
 
+bool InCellBox(int16_t px, int16_t py, const CellBox& box) { return InCellBox(px, py, box.X1, box.Y1, box.X2, box.Y2); }
+
+void ShowMark(const CellMark& mark, const std::string& text) { CellText(mark.X, mark.Y, text); }
+
+void ClearMark(const CellMark& mark) { ClearCellText(mark.X, mark.Y, mark.Width); }
+
 void DrawMainScreen()
 {
-    RaisedBox(1, 1, 80, 60);
-    SunkenPanel(10, 10, 543, 399);
-    SunkenPanel(17, 404, 533, 447);
+    RaisedBox(MainFrame);
+    SunkenPanel(TextAreaPanel);
+    SunkenPanel(FontTablePanel);
     DrawGridMarks();
 
-    RaisedBox(69, 3, 79, 6);
+    RaisedBox(SaveDocumentButton);
     CellText(69, 3, "  Sauve  ");
     CellText(69, 4, " Fichier ");
-    RaisedBox(69, 8, 79, 11);
+    RaisedBox(SaveFontButton);
     CellText(69, 8, "  Sauve  ");
     CellText(69, 9, "  Fonte  ");
-    RaisedBox(69, 13, 79, 15);
+    RaisedBox(QuitButton);
     CellText(69, 13, " Quitter ");
-    RaisedBox(69, 20, 79, 22);
+    RaisedBox(BoldButton);
     CellText(69.5, 20, "  Gras");
-    RaisedBox(69, 24, 79, 26);
+    RaisedBox(InverseButton);
     CellText(69, 24, " Invers\x82");
-    RaisedBox(69, 28, 79, 30);
+    RaisedBox(UnderlineButton);
     CellText(69.5, 28, "Soulign\x82");
 
     CellText(5, 57, CreditLine);
     CellText(23, 58, ConceptCreditLine);
 
-    RaisedBox(69, 51, 79, 56);
-    RaisedBox(69, 43, 79, 48);
+    RaisedBox(CharCodeField);
+    RaisedBox(FileLengthField);
     CellText(69.5, 51, " Num\x82ro");
     CellText(69, 52, "Caract\x8Are");
     CellText(69.5, 43, "Longueur");

@@ -6,13 +6,11 @@
 #include "formats/text_picture.h"
 #include "graphics/graph.h"
 #include "machine/vga_plot.h"
+#include "screen/places.h"
 #include "session/editor_state.h"
 
 namespace {
 
-constexpr uint8_t Black = 0;
-constexpr uint8_t LightGrey = 7;
-constexpr uint8_t White = 15;
 
 // Draws with the graphics library what the shared line rule asks for.
 struct ScreenCanvas {
@@ -68,7 +66,7 @@ void ClearRowSpan(int16_t first, int16_t last, int16_t row)
 void ClearRowOverhang(int16_t row)
 {
     SetFillStyle(SolidFill, LightGrey);
-    Bar(12 * MaxColumns + 13, Px(CellTop(row)), 12 * MaxColumns + 14, Px(CellBottom(row)));
+    Bar(Px(CellRight(MaxColumns) + 1), Px(CellTop(row)), Px(CellRight(MaxColumns) + 2), Px(CellBottom(row)));
 }
 
 void InverseRowSpan(int16_t first, int16_t last, int16_t row)
@@ -90,7 +88,7 @@ void UnderlineRowSpan(int16_t first, int16_t last, int16_t row, uint8_t colour)
 void ClearTextArea()
 {
     SetFillStyle(SolidFill, LightGrey);
-    Bar(11, 11, 542, 398);
+    Bar(TextAreaInside.X1, TextAreaInside.Y1, TextAreaInside.X2, TextAreaInside.Y2);
 }
 
 void DrawCursor(int16_t column, int16_t row)

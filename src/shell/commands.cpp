@@ -27,11 +27,11 @@ void ShowRestoredState(const std::vector<uint8_t>& glyphs)
         DrawTableGlyph(code);
     RedrawPage();
     if (!EditorState.FileModified && EditorState.FileMarkShown) {
-        ClearCellText(69, 32, 10);
+        ClearMark(FileMark);
         EditorState.FileMarkShown = false;
     }
     if (!EditorState.FontModified && EditorState.FontMarkShown) {
-        ClearCellText(69, 34, 10);
+        ClearMark(FontMark);
         EditorState.FontMarkShown = false;
     }
     MouseShow();

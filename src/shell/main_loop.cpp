@@ -25,12 +25,12 @@ constexpr uint16_t ClickPauseMs = 200;         // longest pause after each poll 
 
 bool InTextArea(int16_t x, int16_t y)
 {
-    return x >= 13 && x <= 540 && y >= 13 && y <= 396;
+    return Contains(TextAreaHit, x, y);
 }
 
 bool InFontTable(int16_t x, int16_t y)
 {
-    return x >= 20 && x <= 531 && y >= 405 && y <= 444;
+    return Contains(FontTableHit, x, y);
 }
 
 // Where the character-number field was last refreshed from the font table.
@@ -108,17 +108,17 @@ void HandleKey()
 // Left button: the six menu buttons in order, then the text area, then the font table.
 void HandleLeftButton(int16_t x, int16_t y, HoverState& hover)
 {
-    if (InCellBox(x, y, 69, 13, 79, 15))
+    if (InCellBox(x, y, QuitButton))
         QuitDialog();
-    if (InCellBox(x, y, 69, 3, 79, 6))
+    if (InCellBox(x, y, SaveDocumentButton))
         SaveDocumentCommand();
-    if (InCellBox(x, y, 69, 8, 79, 11))
+    if (InCellBox(x, y, SaveFontButton))
         SaveFontCommand();
-    if (InCellBox(x, y, 69, 20, 79, 22))
+    if (InCellBox(x, y, BoldButton))
         ToggleBold();
-    if (InCellBox(x, y, 69, 24, 79, 26))
+    if (InCellBox(x, y, InverseButton))
         ToggleInverse();
-    if (InCellBox(x, y, 69, 28, 79, 30))
+    if (InCellBox(x, y, UnderlineButton))
         ToggleUnderline();
     if (InTextArea(x, y)) {
         MouseHide();
@@ -150,13 +150,13 @@ void DrawModifiedMarks()
 {
     if (EditorState.FileModified && !EditorState.FileMarkShown) {
         MouseHide();
-        CellText(69, 32, ">Fichier<");
+        ShowMark(FileMark, ">Fichier<");
         MouseShow();
         EditorState.FileMarkShown = true;
     }
     if (EditorState.FontModified && !EditorState.FontMarkShown) {
         MouseHide();
-        CellText(69, 34, "> Fonte <");
+        ShowMark(FontMark, "> Fonte <");
         MouseShow();
         EditorState.FontMarkShown = true;
     }

@@ -63,7 +63,7 @@ std::vector<uint8_t> DocumentFileBytes()
 }
 
 bool SaveWithDialogs(const std::string& name, const std::vector<uint8_t>& bytes, const std::string& subtitle,
-                     bool& modified, bool& markShown, int16_t markX, int16_t markY)
+                     bool& modified, bool& markShown, const CellMark& mark)
 {
     std::string message;
     bool written = ReplaceFileSafely(name, bytes, message);
@@ -75,7 +75,7 @@ bool SaveWithDialogs(const std::string& name, const std::vector<uint8_t>& bytes,
     }
     modified = false;
     markShown = false;
-    ClearCellText(markX, markY, 10);
+    ClearMark(mark);
     SavedDialog(subtitle);
     return true;
 }
@@ -83,5 +83,5 @@ bool SaveWithDialogs(const std::string& name, const std::vector<uint8_t>& bytes,
 bool SaveDocument()
 {
     return SaveWithDialogs(EditorState.FileName, DocumentFileBytes(), DocumentSubtitle, EditorState.FileModified,
-                           EditorState.FileMarkShown, 69, 32);
+                           EditorState.FileMarkShown, FileMark);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formats/document_format.h"
+#include "screen/places.h"
 
 bool FileExists(const std::string& name);
 // Fills the blank document from the file FileName, or ends the program with the format message.
@@ -25,6 +26,6 @@ void LoaderCheck(int dosError, const char* place);
 // error ends the program with a run-time error at place. The file is closed on every way out.
 std::vector<uint8_t> LoaderReadFile(const std::string& name, size_t limit, const char* place);
 // Saving for both files: writes bytes to name safely, hides the pointer and, on success, clears
-// the modified flag and the mark (its cells at markX, markY) and confirms; on failure says so.
+// the modified flag and the mark and confirms; on failure says so.
 bool SaveWithDialogs(const std::string& name, const std::vector<uint8_t>& bytes, const std::string& subtitle,
-                     bool& modified, bool& markShown, int16_t markX, int16_t markY);
+                     bool& modified, bool& markShown, const CellMark& mark);

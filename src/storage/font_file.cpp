@@ -36,5 +36,5 @@ std::vector<uint8_t> FontFileBytes()
 bool SaveFont()
 {
     return SaveWithDialogs(FontFileName, FontFileBytes(), FontSubtitle, EditorState.FontModified,
-                           EditorState.FontMarkShown, 69, 34);
+                           EditorState.FontMarkShown, FontMark);
 }

@@ -17,11 +17,14 @@
 #include "hosts/host_headless.h"
 #include "machine/mouse.h"
 #include "machine/vga.h"
+#include "formats/text_picture.h"
+#include "screen/places.h"
 #include "screen/text_view.h"
 #include "support/frame_support.h"
 
 // The inside of the text area, margins included.
-constexpr int AreaLeft = 11, AreaTop = 11, AreaRight = 542, AreaBottom = 398;
+constexpr int AreaLeft = TextAreaInside.X1, AreaTop = TextAreaInside.Y1, AreaRight = TextAreaInside.X2,
+              AreaBottom = TextAreaInside.Y2;
 
 // Sets the characters of a line from a column on; the rest of the line is left as it is.
 inline void PutText(int16_t line, const std::string& text, int16_t first = 1)
@@ -85,13 +88,13 @@ inline ::testing::AssertionResult MatchesFreshRedraw()
 // sets the whole top row of every glyph, so it is black exactly when a normal glyph stands there.
 inline uint8_t GlyphCorner(int16_t column, int16_t row)
 {
-    return FramePixel(12 * column + 1, 16 * row - 3);
+    return FramePixel(CellLeft(column), CellTop(row));
 }
 
 // The leftmost pixel of the cursor bar under a cell.
 inline uint8_t CursorBarPixel(int16_t column, int16_t row)
 {
-    return FramePixel(12 * column + 1, 16 * row + 11);
+    return FramePixel(CellLeft(column), BarRow(row));
 }
 
 // Screen pixels of a glyph drawn at double size in the normal style.

@@ -6,10 +6,8 @@
 #include "graphics/graph.h"
 #include "hosts/host_headless.h"
 
-constexpr uint8_t Black = 0;
-constexpr uint8_t Blue = 1;        // a colour the editor never paints: a background that shows stray drawing
-constexpr uint8_t LightGrey = 7;
-constexpr uint8_t White = 15;
+// The colours are the graphics library's; Blue is one the editor never paints, a background
+// that shows stray drawing.
 
 // A fresh headless machine in 640 x 480 graphics mode, the screen cleared to black.
 inline bool StartHeadlessGraphics(const HeadlessConfig& config = HeadlessConfig{})
