@@ -21,9 +21,14 @@ void SetProgramPath(const std::string& argv0)
 std::string FindBundledFont()
 {
     std::error_code error;
-    for (const std::filesystem::path& path :
-         {std::filesystem::path("FONT."), ProgramFolder / "FONT.", std::filesystem::path(NLTOOL_INSTALLED_FONT)})
-        if (!path.empty() && std::filesystem::is_regular_file(path, error))
+    const std::filesystem::path places[] = {
+        "FONT.",                                          // the user's own, as the editor takes it
+        ProgramFolder / "FONT.",                          // a build folder
+        ProgramFolder / ".." / "share" / "nledit" / "FONT.",  // an installation, wherever it was moved
+        NLTOOL_INSTALLED_FONT,                            // the installation it was built for
+    };
+    for (const std::filesystem::path& path : places)
+        if (std::filesystem::is_regular_file(path, error))
             return path.string();
     return {};
 }
