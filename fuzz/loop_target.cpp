@@ -16,6 +16,7 @@
 #include "screen/layout.h"
 #include "screen/pointer_fields.h"
 #include "screen/text_view.h"
+#include "shell/session.h"
 #include "shell/startup.h"
 
 namespace {
@@ -378,7 +379,7 @@ int FuzzMainLoop(const uint8_t* data, size_t size)
     HeadlessStart();
     // What Ctrl+V and Shift+Insert paste: a line end, an accent, a symbol and a character without a code.
     HeadlessSetClipboard("ab\r\n\xC3\xA9\xE2\x88\x9E\xE2\x82\xAC\ncd");
-    EditorState = EditorStateData{};
+    ResetSession();
     PrepareFiles(input);
     for (size_t n = 0; n < MaxOperations && input.More(); ++n)
         ScriptOperation(input);

@@ -6,6 +6,7 @@
 
 #include "machine/console.h"
 #include "machine/host.h"
+#include "machine/machine.h"
 #include "machine/mouse.h"
 #include "machine/vga.h"
 
@@ -165,15 +166,9 @@ void HeadlessStart(const HeadlessConfig& config)
 {
     Headless = HeadlessState{};
     Headless.Config = config;
-    VgaPowerOn();
-    KeyboardReset();
-    MouseDriver = MouseDriverState{};
-    MouseDriver.Installed = config.MousePresent;
-    MouseDriver.ShowLevel = -1;
-    ConsoleIoResult();
-    ClearQuitRequest();
-    SetEmergencyHook(nullptr);
-    ResetHostPacing();
+    MachineConfig machine;
+    machine.MousePresent = config.MousePresent;
+    ResetMachine(machine);
     SetHost(&HeadlessHost);
 }
 

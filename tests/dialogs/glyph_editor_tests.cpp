@@ -16,6 +16,7 @@
 #include "machine/mouse.h"
 #include "session/mouse_wrapper.h"
 #include "screen/layout.h"
+#include "shell/session.h"
 
 namespace {
 
@@ -81,14 +82,12 @@ protected:
     static void Prepare(const Rows& glyph)
     {
         HeadlessStart();
+        ResetSession();
         int16_t driver = VgaDriver, mode = VgaHi;
         InitGraph(driver, mode, "");
-        std::memset(GlyphFont, 0, sizeof GlyphFont);
         SetGlyph(Code, glyph);
-        ClearDocument();
         Document.Text[1][1] = Code;
         Document.Text[5][3] = Code;
-        EditorState = EditorStateData{};
         EditorState.CursorColumn = 44;
         EditorState.CursorRow = 24;
         DrawMainScreen();

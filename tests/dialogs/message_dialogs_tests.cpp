@@ -15,6 +15,7 @@
 #include "machine/mouse.h"
 #include "session/mouse_wrapper.h"
 #include "support/frame_support.h"
+#include "shell/session.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ protected:
             for (int x = SnapLeft; x <= SnapRight; ++x)
                 PutPixel(static_cast<int16_t>(x), static_cast<int16_t>(y),
                          static_cast<uint8_t>((x * 5 + y * 3 + x * y / 7) % 16));
-        EditorState = EditorStateData{};
+        ResetSession();
         MouseReset();
         MouseShow();
     }

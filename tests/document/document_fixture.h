@@ -20,6 +20,7 @@
 #include "formats/text_picture.h"
 #include "screen/places.h"
 #include "screen/text_view.h"
+#include "shell/session.h"
 #include "support/frame_support.h"
 
 // The inside of the text area, margins included.
@@ -152,9 +153,7 @@ protected:
     void SetUp() override
     {
         StartHeadlessGraphics();
-        ClearDocument();
-        EditorState = EditorStateData{};
-        std::memset(GlyphFont, 0, sizeof GlyphFont);
+        ResetSession();
         for (int code = 0; code < GlyphCount; ++code) {
             GlyphFont[code][1] = 0x3F;
             GlyphFont[code][2] = static_cast<uint8_t>(code & 0x3F);

@@ -11,6 +11,7 @@
 #include "formats/glyph_font.h"
 #include "graphics/graph.h"
 #include "hosts/host_headless.h"
+#include "shell/session.h"
 #include "support/frame_support.h"
 
 class ScreenTest : public ::testing::Test {
@@ -18,9 +19,7 @@ protected:
     void SetUp() override
     {
         StartHeadlessGraphics();
-        ClearDocument();
-        std::memset(GlyphFont, 0, sizeof GlyphFont);
-        EditorState = EditorStateData{};
+        ResetSession();
     }
 };
 

@@ -17,6 +17,7 @@
 #include "session/typed_text.h"
 #include "shell/shell_support.h"
 #include "support/frame_support.h"
+#include "shell/session.h"
 
 namespace {
 
@@ -137,6 +138,7 @@ protected:
     void SetUp() override
     {
         HeadlessStart();
+        ResetSession();
         InstallTypedText();   // scripted text is split as the editor types it
         WriteStartDocument();
         Marks = Checkpoints{};

@@ -14,6 +14,7 @@
 #include "machine/host.h"
 #include "hosts/host_headless.h"
 #include "shell/emergency_copies.h"
+#include "shell/session.h"
 #include "shell/shell_support.h"
 
 namespace {
@@ -92,7 +93,7 @@ protected:
     void SetUp() override
     {
         HeadlessStart();
-        EditorState = EditorStateData{};
+        ResetSession();
         font_ = ReadFile("FONT.");
     }
     void TearDown() override { SavedAreaAllocator = std::malloc; }

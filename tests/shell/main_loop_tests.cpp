@@ -16,6 +16,7 @@
 #include "session/typed_text.h"
 #include "shell/shell_support.h"
 #include "support/frame_support.h"
+#include "shell/session.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ protected:
     void SetUp() override
     {
         HeadlessStart();
+        ResetSession();
         InstallTypedText();   // scripted text is split as the editor types it
     }
     RunResult Run() { return RunScripted({"doc.nl"}); }

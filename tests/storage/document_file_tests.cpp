@@ -13,6 +13,7 @@
 #include "machine/host.h"
 #include "hosts/host_headless.h"
 #include "machine/mouse.h"
+#include "shell/session.h"
 
 namespace {
 
@@ -59,8 +60,7 @@ protected:
     void SetUp() override
     {
         HeadlessStart();
-        ClearDocument();
-        EditorState = EditorStateData{};
+        ResetSession();
         EditorState.FileName = Dir.File("doc.nl");
     }
 

@@ -13,6 +13,7 @@
 #include "machine/host.h"
 #include "hosts/host_headless.h"
 #include "machine/mouse.h"
+#include "shell/session.h"
 
 namespace {
 
@@ -34,8 +35,7 @@ protected:
     void SetUp() override
     {
         HeadlessStart();
-        EditorState = EditorStateData{};
-        std::memset(GlyphFont, 0, sizeof GlyphFont);
+        ResetSession();
     }
     // Loads "FONT." of the test directory; returns the exit code if the program ended, else -1.
     static int LoadOrExit()
