@@ -18,6 +18,7 @@
 #include "machine/mouse.h"
 #include "machine/pointer_shape.h"
 #include "machine/vga.h"
+#include "session/typed_text.h"
 #include "shell/startup.h"
 
 namespace {
@@ -96,6 +97,8 @@ int main(int argc, char** argv)
         return 2;
     }
     HeadlessStart();
+    // The steps' text is split into characters as the editor types it, before the editor runs.
+    InstallTypedText();
     // As the page's tests do, the first step comes after the editor has had its idle time.
     ScriptIdle(100000);
     for (int i = 3; i < argc; ++i)
