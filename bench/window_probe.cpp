@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
+#include "x_window.h"
+
 namespace {
 
-constexpr int PictureWidth = 640;    // the program's picture, pixels
-constexpr int PictureHeight = 480;
 constexpr useconds_t PollUs = 250;   // pause between two looks at the window, microseconds
 
 struct Probe {
@@ -39,75 +39,6 @@ struct WatchedBox {
     std::vector<uint32_t> Was;   // its window pixels before the command, 0xRRGGBB
     double ChangedMs = -1;       // when it first differed, milliseconds after the command started
 };
-
-struct Layout {
-    int Width = 0, Height = 0;   // window size, pixels
-    int Scale = 1;               // window pixels per picture pixel, each way
-    int OffsetX = 0, OffsetY = 0;   // window position of picture pixel (0, 0)
-};
-
-double NowMs()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-[[noreturn]] void Fail(const std::string& why)
-{
-    std::fprintf(stderr, "window_probe: %s\n", why.c_str());
-    std::exit(2);
-}
-
-// A window that is being unmapped or resized can make a read fail; such a look simply finds nothing.
-int IgnoreXError(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
-Layout LayoutOf(Display* display, Window window)
-{
-    XWindowAttributes attributes;
-    Layout layout;
-    if (!XGetWindowAttributes(display, window, &attributes))
-        return layout;
-    layout.Width = attributes.width;
-    layout.Height = attributes.height;
-    layout.Scale = std::max(1, std::min(layout.Width / PictureWidth, layout.Height / PictureHeight));
-    layout.OffsetX = (layout.Width - PictureWidth * layout.Scale) / 2;
-    layout.OffsetY = (layout.Height - PictureHeight * layout.Scale) / 2;
-    return layout;
-}
-
-uint32_t Channel(unsigned long pixel, unsigned long mask)
-{
-    if (mask == 0)
-        return 0;
-    int shift = __builtin_ctzl(mask);
-    unsigned long top = mask >> shift;
-    return uint32_t(((pixel & mask) >> shift) * 255 / top);
-}
-
-// The window pixels of a box of picture pixels, row by row, as 0xRRGGBB; empty if it cannot be read.
-std::vector<uint32_t> ReadBox(Display* display, Window window, const Layout& layout, int x1, int y1, int x2, int y2)
-{
-    int wx = layout.OffsetX + x1 * layout.Scale, wy = layout.OffsetY + y1 * layout.Scale;
-    int w = (x2 - x1 + 1) * layout.Scale, h = (y2 - y1 + 1) * layout.Scale;
-    std::vector<uint32_t> pixels;
-    XImage* image = XGetImage(display, window, wx, wy, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
-    XSync(display, False);
-    if (image == nullptr)
-        return pixels;
-    pixels.reserve(size_t(w) * size_t(h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            unsigned long p = XGetPixel(image, x, y);
-            pixels.push_back(Channel(p, image->red_mask) << 16 | Channel(p, image->green_mask) << 8 |
-                             Channel(p, image->blue_mask));
-        }
-    XDestroyImage(image);
-    return pixels;
-}
 
 // The colours the probe pixels show now, for the report of a picture that never came.
 std::string Describe(Display* display, Window window, const std::vector<Probe>& probes)
@@ -152,7 +83,7 @@ pid_t Spawn(char** argv, bool leftRunning)
 {
     pid_t pid = fork();
     if (pid < 0)
-        Fail("cannot fork");
+        Fail("window_probe: cannot fork");
     if (pid == 0) {
         if (leftRunning)
             dup2(STDERR_FILENO, STDOUT_FILENO);
@@ -193,7 +124,7 @@ int Start(Display* display, double timeoutMs, const std::vector<Probe>& probes, 
         if (NowMs() - start > timeoutMs || waitpid(pid, nullptr, WNOHANG) == pid) {
             std::string seen = window ? Describe(display, window, probes) : "no window";
             kill(pid, SIGKILL);
-            Fail("the window never showed the expected picture; it shows " + seen);
+            Fail("window_probe: the window never showed the expected picture; it shows " + seen);
         }
         while (XPending(display)) {
             XEvent event;
@@ -233,11 +164,11 @@ int Change(Display* display, Window window, double timeoutMs, std::vector<Watche
 {
     Layout layout = LayoutOf(display, window);
     if (layout.Width == 0)
-        Fail("no such window");
+        Fail("window_probe: no such window");
     for (WatchedBox& region : regions) {
         region.Was = ReadBox(display, window, layout, region.X1, region.Y1, region.X2, region.Y2);
         if (region.Was.empty())
-            Fail("cannot read the window");
+            Fail("window_probe: cannot read the window");
     }
     const double start = NowMs();
     const pid_t pid = Spawn(command, false);
@@ -283,17 +214,17 @@ int Change(Display* display, Window window, double timeoutMs, std::vector<Watche
 int main(int argc, char** argv)
 {
     if (argc < 2)
-        Fail("usage: window_probe start|change ... -- PROGRAM [ARGS...]");
+        Fail("window_probe: usage: window_probe start|change ... -- PROGRAM [ARGS...]");
     const std::string mode = argv[1];
     int i = 2;
     Window window = 0;
     if (mode == "change") {
         if (argc < 3)
-            Fail("change needs a window");
+            Fail("window_probe: change needs a window");
         window = Window(std::strtoul(argv[2], nullptr, 0));
         i = 3;
     } else if (mode != "start") {
-        Fail("unknown mode " + mode);
+        Fail("window_probe: unknown mode " + mode);
     }
     double timeoutMs = 10000;
     std::vector<Probe> probes;
@@ -301,29 +232,29 @@ int main(int argc, char** argv)
     for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         const std::string option = argv[i];
         if (i + 1 >= argc)
-            Fail(option + " needs a value");
+            Fail("window_probe: " + option + " needs a value");
         const char* value = argv[++i];
         if (option == "--timeout") {
             timeoutMs = std::atof(value);
         } else if (option == "--probe") {
             Probe probe{};
             if (std::sscanf(value, "%d,%d,%x", &probe.X, &probe.Y, &probe.Colour) != 3)
-                Fail("a probe is X,Y,RRGGBB");
+                Fail("window_probe: a probe is X,Y,RRGGBB");
             probes.push_back(probe);
         } else if (option == "--region") {
             WatchedBox region{};
             if (std::sscanf(value, "%d,%d,%d,%d", &region.X1, &region.Y1, &region.X2, &region.Y2) != 4)
-                Fail("a region is X1,Y1,X2,Y2");
+                Fail("window_probe: a region is X1,Y1,X2,Y2");
             regions.push_back(region);
         } else {
-            Fail("unknown option " + option);
+            Fail("window_probe: unknown option " + option);
         }
     }
     if (i + 1 >= argc)
-        Fail("no program given after --");
+        Fail("window_probe: no program given after --");
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
-        Fail("cannot open the display");
+        Fail("window_probe: cannot open the display");
     XSetErrorHandler(IgnoreXError);
     char** program = argv + i + 1;
     return mode == "start" ? Start(display, timeoutMs, probes, program)

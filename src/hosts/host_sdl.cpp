@@ -83,20 +83,26 @@ bool UploadChangedRows()
     return count > 0;
 }
 
+// Draws the pointer over the picture, one rectangle for each run of black or white in a row.
 void DrawPointer(int16_t px, int16_t py)
 {
-    SDL_Rect black[PointerRows * 12], white[PointerRows * 12];
+    SDL_Rect black[PointerRows * 6], white[PointerRows * 6];
     int blacks = 0, whites = 0;
-    for (int r = 0; r < PointerRows; ++r)
-        for (int c = 0; PointerShape[r][c] != '\0'; ++c) {
-            int x = px + c, y = py + r;
-            if (x >= ScreenWidth || y >= ScreenHeight)
-                continue;
-            if (PointerShape[r][c] == 'B')
-                black[blacks++] = SDL_Rect{x, y, 1, 1};
-            else if (PointerShape[r][c] == 'W')
-                white[whites++] = SDL_Rect{x, y, 1, 1};
+    for (int r = 0; r < PointerRows && py + r < ScreenHeight; ++r) {
+        const char* row = PointerShape[r];
+        for (int c = 0; row[c] != '\0';) {
+            int end = c;
+            while (row[end] == row[c])
+                ++end;
+            const int x = px + c;
+            const int width = std::min(end, ScreenWidth - px) - c;
+            if (width > 0 && row[c] == 'B')
+                black[blacks++] = SDL_Rect{x, py + r, width, 1};
+            else if (width > 0 && row[c] == 'W')
+                white[whites++] = SDL_Rect{x, py + r, width, 1};
+            c = end;
         }
+    }
     SDL_SetRenderDrawColor(Sdl.Renderer, 0, 0, 0, 255);
     SDL_RenderFillRects(Sdl.Renderer, black, blacks);
     SDL_SetRenderDrawColor(Sdl.Renderer, 255, 255, 255, 255);
