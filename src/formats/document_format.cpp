@@ -1,6 +1,9 @@
 // The document file's bytes: reading them into a document with the reader's rules, and writing them.
 #include "formats/document_format.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "formats/byte_stream.h"
 #include "formats/encoding.h"
 
@@ -36,13 +39,81 @@ void StoreChar(TextReader& reader, uint8_t character)
     reader.Column++;
 }
 
+bool IsControl(uint8_t b)
+{
+    return static_cast<uint8_t>(b - LineEndByte) <= MarkByte - LineEndByte;
+}
+
+// Whether any of the count bytes is a line end or a mark, eight bytes at a time: a byte is 10 or
+// 11 when it is 10 with its lowest bit cleared, and a word has a zero byte when subtracting one from
+// every byte borrows into a byte whose top bit was clear.
+bool AnyControl(const uint8_t* bytes, size_t count)
+{
+    constexpr uint64_t Ones = 0x0101010101010101, Tops = 0x8080808080808080;
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        const uint64_t differ = (word & ~Ones) ^ (Ones * LineEndByte);
+        if (((differ - Ones) & ~differ & Tops) != 0)
+            return true;
+    }
+    for (; i < count; ++i)
+        if (IsControl(bytes[i]))
+            return true;
+    return false;
+}
+
+// Stores the plain text bytes that come next, up to a line end, a mark, the end of the text or the
+// end of the bytes, a line's worth at a time: the bulk of a file, taken without the tests that
+// ReadText makes for every byte. A full line, the longest stretch, is tested all at once.
+void StorePlainStretches(TextReader& reader)
+{
+    const std::span<const uint8_t> bytes = reader.Stream->Bytes;
+    for (;;) {
+        const bool wraps = reader.Column > MaxColumns;   // the next character begins the next line
+        const size_t next = reader.Stream->Next;
+        const size_t room = size_t(MaxColumns + 1 - (wraps ? 1 : reader.Column));
+        const size_t available = std::min(next < bytes.size() ? bytes.size() - next : 0, size_t(reader.Left));
+        if (available == 0 || IsControl(bytes[next]))
+            return;
+        size_t count = std::min(room, available);
+        if (AnyControl(bytes.data() + next, count)) {
+            size_t plain = 0;
+            while (!IsControl(bytes[next + plain]))
+                ++plain;
+            count = plain;
+        }
+        if (count == 0)
+            return;
+        if (wraps)
+            NextLine(reader);
+        // Column after column of one line: one row of Text apart. The pointers are taken first,
+        // since a byte store could otherwise change the reader's fields for all the compiler knows.
+        uint8_t* out = &reader.Document->Text[reader.Column][reader.Line];
+        const uint8_t* in = bytes.data() + next;
+        constexpr size_t Stride = sizeof reader.Document->Text[0];
+        for (size_t i = 0; i < count; ++i)
+            out[i * Stride] = in[i];
+        reader.Column = static_cast<int16_t>(reader.Column + count);
+        reader.Left -= static_cast<int32_t>(count);
+        reader.Stream->Next = next + count;
+        if (count < room)
+            return;
+    }
+}
+
 void ReadText(TextReader& reader)
 {
     bool pending = false;   // b was read ahead after a mark byte and is still to be handled
     uint8_t b = 0;
     while (pending || reader.Left > 0) {
-        if (!pending)
+        if (!pending) {
+            StorePlainStretches(reader);
+            if (reader.Left <= 0)
+                break;
             b = TakeByte(reader);
+        }
         pending = false;
         bool last = reader.Left == 0;
         if (b == LineEndByte) {

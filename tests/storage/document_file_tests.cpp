@@ -165,6 +165,11 @@ TEST_F(DocumentFileTest, ReaderRules)
         {"line of exactly 44 then 10", full + "\nb\n", {full, "b"}, 2, "00", "00", "00"},
         {"line longer than 44", full + "bc\n\x0BUd\n", {full, "bc", "d"}, 3, "000", "001", "000"},
         {"mark after a full line stays on it", full + "\x0BIx\n", {full, "x"}, 2, "00", "00", "10"},
+        {"full lines without line ends", full + std::string(44, 'b') + "cd\n", {full, std::string(44, 'b'), "cd"}, 3,
+         "000", "000", "000"},
+        {"line end at column 45 of a full line, last byte", full + std::string(44, 'b') + "\n",
+         {full, std::string(44, 'b')}, 2, "00", "00", "00"},
+        {"mark at column 44", std::string(43, 'a') + "\x0B" "Bz\n", {std::string(43, 'a') + "z"}, 1, "1", "0", "0"},
         {"blank lines", "\n\nz\n", {"", "", "z"}, 3, "000", "000", "000"},
         {"control and high codes kept", std::string("\x00\x1A\x7F\xFF", 4) + "\n",
          {std::string("\x00\x1A\x7F\xFF", 4)}, 1, "0", "0", "0"},
@@ -197,6 +202,24 @@ TEST_F(DocumentFileTest, LinesPast496OverwriteTheLastLine)
     EXPECT_EQ(LineText(496), "dcbb");
     EXPECT_EQ(Document.Underline[496], 1);
     EXPECT_EQ(Document.LastLine, 496);
+}
+
+TEST_F(DocumentFileTest, FullLinesPast496OverwriteTheLastLineAndATextCutShortEndsIn26)
+{
+    std::string text;
+    for (int line = 1; line <= 495; line++)
+        text += std::string(44, 'a');
+    text += std::string(44, 'b') + std::string(44, 'c') + "dd";   // lines 496, 497 and 498 of the file
+    ASSERT_EQ(Load(FileWithText(text)), -1);
+    EXPECT_EQ(LineText(495), std::string(44, 'a'));
+    EXPECT_EQ(LineText(496), "dd" + std::string(42, 'c'));
+    EXPECT_EQ(Document.LastLine, 496);
+
+    // The length announces 50 text bytes; the file ends after 46 of them.
+    ClearDocument();
+    ASSERT_EQ(Load(FileWithText(std::string(46, 'e'), 2 * 50 + 5, false)), -1);
+    EXPECT_EQ(LineText(1), std::string(44, 'e'));
+    EXPECT_EQ(LineText(2), "ee\x1A\x1A\x1A\x1A");
 }
 
 TEST_F(DocumentFileTest, LooseFilesStillLoad)
