@@ -8,7 +8,7 @@
 //     Presents are counted from the input to the end of the gap that follows it (default 150 ms).
 //     Prints "run=I ms=T presents=P" per run, then "median_ms=T presents_per_input=P timeouts=K".
 //   input_probe presents WINDOW --key KEYSYM --seconds S [--park X,Y]
-//     Sends one key and counts the presents of the S seconds after it: "presents=P".
+//     Sends one key and counts the presents of the S seconds after it: "presents=P at_ms=T1,T2,...".
 //   input_probe motion WINDOW PID --box X1,Y1,X2,Y2 [--rate HZ] [--seconds S]
 //     Moves the pointer to and fro across the box, HZ moves a second (96), for S seconds (5).
 //   input_probe hold WINDOW PID --key KEYSYM [--seconds S] [--park X,Y]
@@ -68,9 +68,10 @@ struct Options {
 struct Watch {
     Display* X = nullptr;
     Window Target = 0;
-    Layout Shape;          // where the picture lies in the window
-    int DamageEvent = 0;   // event base of the Damage extension
-    long Presents = 0;     // pictures put in the window so far
+    Layout Shape;                    // where the picture lies in the window
+    int DamageEvent = 0;             // event base of the Damage extension
+    long Presents = 0;               // pictures put in the window so far
+    std::vector<double> PresentMs;   // when each was seen, clock milliseconds
 };
 
 // Takes the pending X events; a damage report that ends its series is one present.
@@ -80,8 +81,10 @@ void CountPresents(Watch& watch)
         XEvent event;
         XNextEvent(watch.X, &event);
         if (event.type == watch.DamageEvent + XDamageNotify &&
-            !reinterpret_cast<XDamageNotifyEvent*>(&event)->more)
+            !reinterpret_cast<XDamageNotifyEvent*>(&event)->more) {
             ++watch.Presents;
+            watch.PresentMs.push_back(NowMs());
+        }
     }
 }
 
@@ -221,10 +224,14 @@ int Presents(Watch& watch, const Options& options)
         MoveTo(watch, options.Park);
     Wait(watch, 300);
     const long before = watch.Presents;
+    const double start = NowMs();
     Key(watch, code, true);
     Key(watch, code, false);
     Wait(watch, options.Seconds * 1000);
-    std::printf("presents=%ld\n", watch.Presents - before);
+    std::string when;
+    for (size_t i = size_t(before); i < watch.PresentMs.size(); ++i)
+        when += (when.empty() ? "" : ",") + std::to_string(int(watch.PresentMs[i] - start));
+    std::printf("presents=%ld at_ms=%s\n", watch.Presents - before, when.empty() ? "-" : when.c_str());
     return 0;
 }
 

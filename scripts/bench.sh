@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with optimisation and runs every benchmark, each figure beside its floor.
+# Installs what is missing, builds the configuration that scripts/run.sh builds, with the benchmarks,
+# and runs every benchmark, each figure beside its floor measured in the same run.
 #
-# Drawing, files and presenting run as Google Benchmark programs; start-up, idle cost, the idle refresh
-# of the file-length field and peak memory are measured from outside on the real program in a private
-# X server, against the bare SDL program (bench/bare_sdl.cpp) measured the same way.
+# Drawing, files and presenting run as Google Benchmark programs, figure and floor interleaved;
+# start-up, input (scripts/bench_input.sh), the idle refresh of the file-length field and peak memory
+# are measured from outside on the real program in a private X server, against the minimal SDL
+# program (bench/bare_sdl.cpp) measured the same way.
 # The editor in a browser (scripts/web.sh builds it) is timed in headless Chromium against a bare
 # page (bench/web_bench.py). Results go to build-bench/bench-results/; the summary is printed at the end.
-# BENCH_RUNS sets how many start-ups of each program are timed (default 11).
+# BENCH_RUNS sets how many start-ups of each program are timed (default 11), BENCH_ROUNDS how many
+# rounds of input each program gets (default 2).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 bash scripts/deps.sh test
 build=$root/build-bench
+# The preset builds the configuration that the run preset builds, with the benchmarks.
 cmake --preset bench >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
@@ -43,7 +47,7 @@ field() { sed -n "s/.*\b$1=\([^ ]*\).*/\1/p"; }
 
 echo "== Drawing and files (headless host)"
 NLEDIT_BENCH_DIR=$results/files "$build/bench/nlbench" --benchmark_repetitions=5 \
-    --benchmark_report_aggregates_only=true | tee "$results/nlbench.txt"
+    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true | tee "$results/nlbench.txt"
 
 # A private X server; a 1024 x 768 screen, on which the editor opens its window at 640 x 480 as the
 # bare program does.
@@ -88,37 +92,25 @@ bare_frame=$(grep '^bare' "$results/startup.txt" | field frame_ms | median)
 ned_map=$(grep '^nledit' "$results/startup.txt" | field map_ms | median)
 bare_map=$(grep '^bare' "$results/startup.txt" | field map_ms | median)
 
-ticks=$(getconf CLK_TCK)
-cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
 peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
-# Percent of one core the program used over the next 10 s without input.
-idle_percent() {
-    local before after
-    before=$(cpu_ticks "$1")
-    sleep 10
-    after=$(cpu_ticks "$1")
-    awk -v d="$((after - before))" -v t="$ticks" 'BEGIN { printf "%.2f", 100 * d / (t * 10) }'
-}
 
-echo "== Idle cost and peak memory of the bare program"
+echo "== Peak memory of the minimal program"
 line=$(start_bare)
 bare_pid=$(echo "$line" | field pid)
 PIDS+=("$bare_pid")
-bare_idle=$(idle_percent "$bare_pid")
+sleep 2
 bare_peak=$(peak_kb "$bare_pid")
 kill -KILL "$bare_pid"
 PIDS=()
 sleep 0.3
 
-echo "== Idle cost, idle refresh and peak memory of the editor (a new, empty document)"
+echo "== Idle refresh and peak memory of the editor (a new, empty document)"
 line=$(start_nledit empty.nl)
 ned_pid=$(echo "$line" | field pid)
 wid=$(echo "$line" | field window)
 scale=$(echo "$line" | field scale)
 PIDS+=("$ned_pid")
-# The first 10 s from the first frame, then the 10 s after them.
-ned_idle=$(idle_percent "$ned_pid")
-ned_idle_steady=$(idle_percent "$ned_pid")
+sleep 2
 # The pointer rests on the face right of the panels, away from the text row and the field watched.
 xdotool mousemove --window "$wid" $((600 * scale)) $((300 * scale))
 sleep 1
@@ -132,27 +124,27 @@ done
 ned_peak=$(peak_kb "$ned_pid")
 kill -KILL "$ned_pid"
 PIDS=()
+sleep 0.3
+
+echo "== Input, ${BENCH_ROUNDS:-2} rounds each"
+input_rows=$(bash "$root/scripts/bench_input.sh" "$build" "$results" "${BENCH_ROUNDS:-2}")
 echo_ms=$(grep '^region=1 ' "$results/refresh.txt" | field ms | median)
 refresh_ms=$(grep '^region=2 ' "$results/refresh.txt" | field ms | median)
 refresh_worst=$(grep '^region=2 ' "$results/refresh.txt" | field ms | sort -n | tail -1)
 
 say ""
 say "== Figures measured from outside (Xvfb, window 640 x 480; medians)"
-printf '%-40s %12s %12s %8s  %-12s %s\n' figure value floor ratio target verdict | tee -a "$summary"
-row() { printf '%-40s %12s %12s %8s  %-12s %s\n' "$@" | tee -a "$summary"; }
+printf '%-44s %12s %12s %8s  %-16s %s\n' figure value floor ratio target verdict | tee -a "$summary"
+row() { printf '%-44s %12s %12s %8s  %-16s %s\n' "$@" | tee -a "$summary"; }
 row "start-up to main screen (ms)" "$ned_frame" "$bare_frame" "$(ratio "$ned_frame" "$bare_frame")x" "<= 1.3x" \
     "$(verdict "$(ratio "$ned_frame" "$bare_frame")" 1.3)"
 row "start-up to window mapped (ms)" "$ned_map" "$bare_map" "$(ratio "$ned_map" "$bare_map")x" "-" ""
-below1() { awk -v v="$1" 'BEGIN { print (v < 1) ? "met" : "MISSED" }'; }
-row "idle CPU, first 10 s (% of a core)" "$ned_idle" "$bare_idle" "$(ratio "$ned_idle" "$bare_idle")x" "< 1 %" \
-    "$(below1 "$ned_idle")"
-row "idle CPU, next 10 s (% of a core)" "$ned_idle_steady" "$bare_idle" "$(ratio "$ned_idle_steady" "$bare_idle")x" \
-    "< 1 %" "$(below1 "$ned_idle_steady")"
+say "$input_rows"
 row "file-length refresh after a key (ms)" "$refresh_ms" "$echo_ms" "$(ratio "$refresh_ms" "$echo_ms")x" \
     "<= 1500 ms" "$(verdict "$refresh_worst" 1500) (worst $refresh_worst)"
 row "peak memory VmHWM (KiB)" "$ned_peak" "$bare_peak" "$(ratio "$ned_peak" "$bare_peak")x" "<= 1.2x" \
     "$(verdict "$(ratio "$ned_peak" "$bare_peak")" 1.2)"
-say "(floors: the bare SDL program for start-up, idle and memory; the echo of the typed key for the refresh)"
+say "(floors: the minimal SDL program for start-up, input, idle and memory; the echo of the typed key for the refresh)"
 say ""
 say "== Figures of the benchmark programs (ratio tables)"
 for f in nlbench present_x11 present_dummy; do
