@@ -84,8 +84,6 @@ void StorePlainStretches(TextReader& reader)
                 ++plain;
             count = plain;
         }
-        if (count == 0)
-            return;
         if (wraps)
             NextLine(reader);
         // Column after column of one line: one row of Text apart. The pointers are taken first,
@@ -95,7 +93,7 @@ void StorePlainStretches(TextReader& reader)
         constexpr size_t Stride = sizeof reader.Document->Text[0];
         for (size_t i = 0; i < count; ++i)
             out[i * Stride] = in[i];
-        reader.Column = static_cast<int16_t>(reader.Column + count);
+        reader.Column = static_cast<int16_t>(reader.Column + static_cast<int16_t>(count));
         reader.Left -= static_cast<int32_t>(count);
         reader.Stream->Next = next + count;
         if (count < room)
