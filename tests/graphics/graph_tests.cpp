@@ -364,6 +364,33 @@ TEST_F(GraphTest, PutImageCopiesToAnotherPlaceAndClipsAtTheEdge)
     ExpectScreen(expected, "copied image");
 }
 
+TEST_F(GraphTest, PutImageCombinesWithTheScreenByItsOperation)
+{
+    struct Case {
+        const char* Name;                        // the operation
+        int16_t Operation;                       // PutImage's operation
+        uint8_t (*Combine)(uint8_t, uint8_t);    // the pixel from (image, screen)
+    };
+    const Case cases[] = {
+        {"XOR", XorPut, [](uint8_t image, uint8_t screen) { return static_cast<uint8_t>(image ^ screen); }},
+        {"OR", OrPut, [](uint8_t image, uint8_t screen) { return static_cast<uint8_t>(image | screen); }},
+        {"AND", AndPut, [](uint8_t image, uint8_t screen) { return static_cast<uint8_t>(image & screen); }},
+        {"NOT", NotPut, [](uint8_t image, uint8_t) { return static_cast<uint8_t>(~image & 15); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        PaintPattern();
+        std::vector<uint8_t> expected = WholeScreen();
+        std::vector<uint8_t> buffer(ImageSize(3, 5, 22, 14));
+        GetImage(3, 5, 22, 14, buffer.data());
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 20; ++x)
+                Expect(expected, 101 + x, 303 + y, c.Combine(Pattern(3 + x, 5 + y), Pattern(101 + x, 303 + y)));
+        PutImage(101, 303, buffer.data(), c.Operation);
+        ExpectScreen(expected, c.Name);
+    }
+}
+
 TEST_F(GraphTest, DrawingLeavesTheRegistersVgaPlotReliesOn)
 {
     uint8_t registers[GcRegisterCount];
