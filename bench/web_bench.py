@@ -6,6 +6,7 @@ draws a 640 x 480 picture on every key and otherwise does nothing.
 Usage: web_bench.py SITE   (the built site, build-web/). Prints a table: figure, value, floor,
 ratio, target, verdict.
 """
+import gzip
 import os
 import statistics
 import sys
@@ -108,6 +109,10 @@ def main():
     row("key to changed canvas, median (ms)", editor[0], floor[0], "<= 16 ms", editor[0] <= 16)
     row("key to changed canvas, worst (ms)", editor[1], floor[1], "-", True)
     row("idle main-thread time (%)", editor[2], floor[2], "< 2 %", editor[2] < 2)
+    kib = sum(len(gzip.compress(open(os.path.join(site, name), "rb").read(), 9))
+              for name in ("nledit.wasm", "nledit.js")) / 1024
+    print("%-40s %12.1f %12s %8s  %-12s %s" % ("nledit.wasm + nledit.js, gzipped (KiB)", kib, "-", "-", "< 150 KiB",
+                                               "met" if kib < 150 else "MISSED"))
     print("(floor: a bare page that draws a 640 x 480 picture in each key's own listener)")
 
 

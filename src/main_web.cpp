@@ -19,7 +19,7 @@ int main()
     WebHostInstall();
     WebHostSetUnsavedTest(WorkUnsaved);
     std::string name;
-    int code = WebHostOpenStore(name) ? RunProgram({name}) : 1;
+    int code = WebHostOpenStore(name) ? RunProgramOnDocument(name) : 1;
     WebHostEnded(code);
     return code;
 }

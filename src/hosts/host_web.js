@@ -274,8 +274,10 @@ var NlHost = (function () {
       return 1;
     },
 
+    // Whatever the end wrote (emergency copies of unsaved work included) goes to IndexedDB too.
     ended: function (code) {
       ended = true;
+      sync(false);
       document.body.classList.remove('graphics');
       document.body.classList.add('ended');
       announce('nledit-ended', { code: code });

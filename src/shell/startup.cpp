@@ -1,4 +1,4 @@
-// Program start-up: command line, files, devices, main screen, then the main loop.
+// Program start-up: files, devices, main screen, then the main loop.
 #include "shell/startup.h"
 
 #include "document/document.h"
@@ -11,7 +11,6 @@
 #include "session/mouse_wrapper.h"
 #include "screen/layout.h"
 #include "shell/emergency_copies.h"
-#include "shell/command_line.h"
 #include "shell/commands.h"
 #include "shell/main_loop.h"
 #include "machine/runtime_error.h"
@@ -19,15 +18,6 @@
 #include "session/typed_text.h"
 
 namespace {
-
-// Writes one line of the usage text; a failed console write is a run-time error.
-void WriteCheckedLine(const std::string& text)
-{
-    WriteLine(text);
-    int error = ConsoleIoResult();
-    if (error != 0)
-        RunTimeError(error, "ReadCommandLine");
-}
 
 // A start-up refusal: the message between two empty lines, then exit code 0.
 [[noreturn]] void Refuse(const std::string& message)
@@ -38,46 +28,7 @@ void WriteCheckedLine(const std::string& text)
     ExitProgram(0);
 }
 
-void PrintUsage()
-{
-    WriteCheckedLine("");
-    WriteCheckedLine(std::string(" *** Nilora Edit , ") + AuthorCredit + " , " + VersionText + " ***");
-    WriteCheckedLine("");
-    WriteCheckedLine(" Syntaxe \x85 utiliser : NLEDIT nom_fichier");
-    WriteCheckedLine("");
-    WriteCheckedLine(" Limites : - Nombre maxi de lignes   : " + std::to_string(MaxLines));
-    WriteCheckedLine("           - Nombre maxi de colonnes : " + std::to_string(MaxColumns));
-    WriteCheckedLine("");
-    WriteCheckedLine(" Pour plus d'informations, lisez le fichier NLEDIT.DOC.");
-    WriteCheckedLine("");
-    WriteCheckedLine(std::string(" La fonte par d\x82" "faut doit avoir ") + FontFileName + " pour nom.");
-    WriteCheckedLine(" Une carte VGA et une souris sont n\x82" "cessaires.");
-    WriteCheckedLine(" Tous les transferts s'\x82" "ffectuent en mode BINAIRE.");
-    WriteCheckedLine("");
-    WriteCheckedLine(" Test\x82 sur HP 48 G/Gx avec File48 et Nilora V1.2GXb (09-25-93)");
-    WriteCheckedLine("");
-}
-
 } // namespace
-
-void ReadCommandLine(const std::vector<std::string>& args)
-{
-    const CommandLine line = ParseCommandLine(args);
-    switch (line.Action) {
-    case CommandAction::Usage:
-        PrintUsage();
-        ExitProgram(0);
-    case CommandAction::Version:
-        WriteCheckedLine(std::string("nledit ") + VersionText);
-        ExitProgram(0);
-    case CommandAction::Refused:
-        WriteErrorLine("nledit: " + line.Error);
-        WriteErrorLine("nledit: nledit --help donne la syntaxe ; nledit -- NOM ouvre un document dont le nom commence par -");
-        ExitProgram(CommandLineErrorCode);
-    case CommandAction::Edit: break;
-    }
-    EditorState.FileName = line.FileName;
-}
 
 void CheckMouse()
 {
@@ -108,22 +59,40 @@ void StartDevices()
     StartGraphics();
 }
 
-int RunProgram(const std::vector<std::string>& args)
+namespace {
+
+// The start-up steps once the document's name is known, then the main loop, which the run
+// leaves only through ProgramExit.
+void RunEditor()
+{
+    SetDisplayTitle(WindowTitle());
+    ClearDocument();
+    LoadFont();
+    LoadDocument();
+    StartDevices();
+    DrawMainScreen();
+    MainLoop();
+}
+
+int EndOfRun(const ProgramExit& exit)
+{
+    if (GraphicsActive())
+        CloseGraph();
+    return exit.Code;
+}
+
+} // namespace
+
+int RunProgramOnDocument(const std::string& fileName)
 {
     try {
         InstallTypedText();
         InstallEmergencyCopies();
-        ReadCommandLine(args);
-        SetDisplayTitle(WindowTitle());
-        ClearDocument();
-        LoadFont();
-        LoadDocument();
-        StartDevices();
-        DrawMainScreen();
-        MainLoop();
+        // The name is kept whole, as the command line keeps it.
+        EditorState.FileName = fileName;
+        RunEditor();
     } catch (const ProgramExit& exit) {
-        if (GraphicsActive())
-            CloseGraph();
-        return exit.Code;
+        return EndOfRun(exit);
     }
+    return 0;
 }

@@ -151,4 +151,24 @@ TEST(Startup, SuccessfulStartShowsTheMainScreenWithTheCursorAtTheFirstCell)
     EXPECT_EQ(FramePixel(25, 27), 7);
 }
 
+TEST(Startup, ADocumentNamedElsewhereThanOnACommandLineIsTakenAsItIs)
+{
+    // Names that a command line would take as options or as the usage request.
+    for (const char* name : {"-x.nl", "--help", "--version"}) {
+        SCOPED_TRACE(name);
+        ScratchFolder folder;
+        HeadlessStart();
+        int code = -1;
+        try {
+            code = RunProgramOnDocument(name);
+        } catch (const ScriptExhausted&) {
+        }
+        EXPECT_EQ(code, -1) << "the program ended";
+        EXPECT_TRUE(HeadlessConsole().empty());
+        EXPECT_TRUE(GraphicsActive());
+        EXPECT_EQ(EditorState.FileName, name);
+        CloseGraph();
+    }
+}
+
 } // namespace
