@@ -41,7 +41,7 @@ uint8_t VgaPixel(int x, int y)
     int bit = 7 - x % 8;
     uint8_t colour = 0;
     for (int p = 0; p < 4; ++p)
-        colour |= ((Vga.Plane[p][offset] >> bit) & 1) << p;
+        colour = static_cast<uint8_t>(colour | (((Vga.Plane[p][offset] >> bit) & 1) << p));
     return colour;
 }
 
