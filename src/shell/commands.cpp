@@ -93,6 +93,10 @@ void SaveFontCommand()
 
 std::string WindowTitle()
 {
+    // A file name is bytes; a title is UTF-8: a byte that is not UTF-8 shows as U+FFFD.
+    std::string name;
+    for (const Utf8Char& c : DecodeUtf8(EditorState.FileName))
+        name += c.Valid ? EditorState.FileName.substr(c.Offset, c.Length) : EncodeUtf8(ReplacementChar);
     const bool unsaved = EditorState.FileModified || EditorState.FontModified;
-    return (unsaved ? "*" : "") + EditorState.FileName + " - ligne " + std::to_string(CurrentLine()) + " - nledit";
+    return (unsaved ? "*" : "") + name + " - ligne " + std::to_string(CurrentLine()) + " - nledit";
 }

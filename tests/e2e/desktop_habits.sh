@@ -73,6 +73,10 @@ press_keys F11
 wait_geometry 1600x1200
 read_geometry
 wait_for "the screen at scale 2 in the fullscreen window" cursor_at 2 2
+[ "$OffX" = 160 ] && [ "$OffY" = 120 ] || fail "the picture is not centred in the fullscreen window"
+click_at 150 70
+park_pointer
+wait_for "a click in fullscreen lands on the cell it shows" cursor_at 12 4
 press_keys F11
 wait_geometry "$windowed"
 

@@ -344,3 +344,16 @@ TEST_F(CommandsTest, StandardErrorLinesAreWrittenAgainAfterTheExitLine)
 }
 
 } // namespace
+
+namespace {
+
+TEST(WindowTitleTest, ABadlyEncodedNameShowsReplacementCharacters)
+{
+    ScratchFolder folder;
+    HeadlessStart();
+    RunScripted({"caf\xE9 \xC3\xA9t\xC3\xA9.nl"});   // Latin-1 e acute, then UTF-8 ones
+    ASSERT_FALSE(HeadlessTitles().empty());
+    EXPECT_EQ(HeadlessTitles().front(), "caf\xEF\xBF\xBD \xC3\xA9t\xC3\xA9.nl - ligne 1 - nledit");
+}
+
+} // namespace
