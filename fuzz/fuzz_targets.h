@@ -11,6 +11,8 @@ int FuzzLoadDocument(const uint8_t* data, size_t size);
 int FuzzLoadFont(const uint8_t* data, size_t size);
 // A starting document and a script of keys and clicks, run through the main loop.
 int FuzzMainLoop(const uint8_t* data, size_t size);
+// Arbitrary bytes as document text, font text and a BDF font.
+int FuzzTextFormats(const uint8_t* data, size_t size);
 
 // What a broken invariant raises when the failure handler throws (replay tests).
 struct FuzzInvariantBroken : std::runtime_error {

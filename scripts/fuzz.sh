@@ -8,7 +8,7 @@ root=$(pwd)
 seconds=${1:-20}
 jobs=$(nproc)
 forks=$(( jobs < 8 ? jobs : 8 ))
-targets=(load_document load_font main_loop)
+targets=(load_document load_font main_loop text_formats)
 
 bash scripts/deps.sh test
 cmake --preset fuzz >/dev/null

@@ -16,6 +16,7 @@ int main(int argc, char** argv)
                  "nltool"};
     app.set_version_flag("--version", "nltool " NLTOOL_VERSION);
     app.require_subcommand(1, 1);
+    app.allow_windows_style_options(false);   // on Windows too: "/path" is a file, not an option
 
     ConvertRequest request;
     CLI::App* convert = app.add_subcommand("convert", "Converts INPUT (a document, a font file, a BDF font or text) "

@@ -166,6 +166,8 @@ bool ParseBdf(std::string_view text, BdfFont& font, TextRefusal& refusal)
             else
                 font.Descent = std::atoi(value.c_str());
         } else if (keyword == "STARTCHAR") {
+            if (glyph != nullptr)
+                return Refuse(refusal, number, "STARTCHAR inside glyph " + glyph->Name + ", whose ENDCHAR is missing");
             std::string name;
             std::getline(words >> std::ws, name);
             font.Glyphs.push_back(BdfGlyph{name, number, -1, boxWidth, boxHeight, boxX, boxY, {}});
@@ -182,6 +184,9 @@ bool ParseBdf(std::string_view text, BdfFont& font, TextRefusal& refusal)
         } else if (keyword == "ENDCHAR") {
             if (glyph == nullptr || static_cast<int>(glyph->Rows.size()) != glyph->Height)
                 return Refuse(refusal, number, "ENDCHAR before the glyph's bitmap is complete");
+            for (const std::vector<uint8_t>& row : glyph->Rows)
+                if (row.size() != static_cast<size_t>((glyph->Width + 7) / 8))
+                    return Refuse(refusal, number, "glyph " + glyph->Name + ": its BBX changed after its bitmap");
             glyph = nullptr;
             bitmapRowsLeft = -1;
         } else if (keyword == "ENDFONT") {

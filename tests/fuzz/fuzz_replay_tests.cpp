@@ -49,7 +49,7 @@ TEST_P(FuzzReplay, EveryInputKeepsTheInvariants)
 // The seed corpus must be there; the regressions folders hold only what fuzzing has found.
 TEST(FuzzCorpus, EveryTargetHasSeeds)
 {
-    for (const char* target : {"load_document", "load_font", "main_loop"})
+    for (const char* target : {"load_document", "load_font", "main_loop", "text_formats"})
         EXPECT_FALSE(FilesOf(std::filesystem::path(NLEDIT_SOURCE_DIR) / "fuzz" / "corpus" / target).empty()) << target;
 }
 
@@ -59,7 +59,9 @@ INSTANTIATE_TEST_SUITE_P(Inputs, FuzzReplay,
                                          ReplaySet{"load_font", "corpus", FuzzLoadFont},
                                          ReplaySet{"load_font", "regressions", FuzzLoadFont},
                                          ReplaySet{"main_loop", "corpus", FuzzMainLoop},
-                                         ReplaySet{"main_loop", "regressions", FuzzMainLoop}),
+                                         ReplaySet{"main_loop", "regressions", FuzzMainLoop},
+                                         ReplaySet{"text_formats", "corpus", FuzzTextFormats},
+                                         ReplaySet{"text_formats", "regressions", FuzzTextFormats}),
                          [](const testing::TestParamInfo<ReplaySet>& test) {
                              return std::string(test.param.Target) + "_" + test.param.Folder;
                          });
