@@ -13,6 +13,7 @@ constexpr uint8_t Backslash = 92;
 constexpr uint8_t LineEndByte = 10;  // ends a line in the document file's string
 constexpr uint8_t MarkByte = 11;     // with B, U or I after it: a line attribute in that string
 constexpr int TabStop = 8;
+constexpr size_t MaxTextBytes = 4 << 20;   // far past the largest document's text, even with --wrap
 
 // The calculator's translation codes for its ASCII transfers.
 struct HpCode {
@@ -173,36 +174,40 @@ size_t LeadingBlanks(const std::vector<ReadCode>& codes)
 }
 
 // Splits a long line at blanks into lines of at most 44 characters, each with the first one's
-// indentation; a word longer than a line is cut at 44.
-std::vector<std::vector<ReadCode>> WrapLine(std::vector<ReadCode> codes)
+// indentation (unless it is half a line or more); a word longer than a line is cut at 44. Stops after 497 lines, which is already
+// more than a document holds.
+std::vector<std::vector<ReadCode>> WrapLine(const std::vector<ReadCode>& codes)
 {
-    std::vector<std::vector<ReadCode>> lines;
     const size_t width = static_cast<size_t>(MaxColumns);
-    size_t indent = LeadingBlanks(codes);
-    if (indent >= width / 2) {   // too deep to repeat: the lines start at the left
-        codes.erase(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(indent));
-        indent = 0;
-    }
-    std::vector<ReadCode> indentation(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(indent));
-    while (codes.size() > width) {
-        size_t cut = width;   // first character of the next line
-        size_t blank = width;
-        while (blank > indent && codes[blank].Code != Blank)
+    if (codes.size() <= width)
+        return {codes};
+    std::vector<std::vector<ReadCode>> lines;
+    size_t start = LeadingBlanks(codes);   // first character of the rest of the line
+    const size_t indent = start < width / 2 ? start : 0;   // too deep to repeat: the next lines start at the left
+    while (lines.size() <= static_cast<size_t>(MaxLines)) {
+        const size_t lead = lines.empty() ? start : indent;   // the first line keeps its own blanks
+        const size_t room = width - lead;
+        std::vector<ReadCode> line(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(lead));
+        if (codes.size() - start <= room) {
+            line.insert(line.end(), codes.begin() + static_cast<std::ptrdiff_t>(start), codes.end());
+            lines.push_back(line);
+            break;
+        }
+        size_t cut = start + room;   // the character just past the line
+        size_t blank = cut;
+        while (blank > start && codes[blank].Code != Blank)
             --blank;
-        if (blank > indent)
+        if (blank > start)
             cut = blank;
-        std::vector<ReadCode> head(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(cut));
-        while (!head.empty() && head.back().Code == Blank)
-            head.pop_back();
-        lines.push_back(head);
-        size_t rest = cut;
-        while (rest < codes.size() && codes[rest].Code == Blank)
-            ++rest;
-        std::vector<ReadCode> next = indentation;
-        next.insert(next.end(), codes.begin() + static_cast<std::ptrdiff_t>(rest), codes.end());
-        codes = next;
+        line.insert(line.end(), codes.begin() + static_cast<std::ptrdiff_t>(start),
+                    codes.begin() + static_cast<std::ptrdiff_t>(cut));
+        while (!line.empty() && line.back().Code == Blank)
+            line.pop_back();
+        lines.push_back(line);
+        start = cut;
+        while (start < codes.size() && codes[start].Code == Blank)
+            ++start;
     }
-    lines.push_back(codes);
     return lines;
 }
 
@@ -238,6 +243,9 @@ bool DocumentFromText(std::string_view text, const DocumentTextOptions& options,
                       TextRefusal& refusal)
 {
     ClearDocument(document);
+    if (text.size() > MaxTextBytes)
+        return Refuse(refusal, 1, 1, "the text has " + std::to_string(text.size()) +
+                                         " bytes, far more than a document holds; is it the right file?");
     constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
     if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark)
         text.remove_prefix(ByteOrderMark.size());

@@ -48,7 +48,7 @@ FileKind OutputKind(const ConvertRequest& request)
         return FileKind::Png;
     if (EndsWith(name, ".bdf"))
         return FileKind::Bdf;
-    if (name == "font." || EndsWith(name, ".font"))
+    if (name == "font." || name == "font" || EndsWith(name, ".font"))   // Windows drops the dot
         return FileKind::FontFile;
     return FileKind::DocumentFile;
 }

@@ -168,6 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"CrLf", "a\r\nb\r\n", {{"a"}, {"b"}}},
         ReadCase{"ByteOrderMark", "\xEF\xBB\xBFok\n", {{"ok"}}},
         ReadCase{"TabStops", "\tx\nab\tc", {{"        x"}, {"ab      c"}}},
+        ReadCase{"DeepIndentKept", std::string(40, ' ') + "end", {{std::string(40, ' ') + "end"}}},
         ReadCase{"AttributesAnyOrderOnlyAtStart", "\\I\\Bt\\U\n", {{"t\\U", true, false, true}}},
         ReadCase{"AttributeAfterTextIsLiteral", "a\\B\n", {{"a\\B"}}},
         ReadCase{"LoneBackslashes", "\\ \\q \\9 \\\n", {{"\\ \\q \\9 \\"}}},
@@ -264,6 +265,8 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"KeepsTheIndentation", "  " + Words, {"  one two three four five six seven eight", "  nine ten eleven"}},
         WrapCase{"CutsAWordLongerThanALine", std::string(50, 'z'), {std::string(44, 'z'), std::string(6, 'z')}},
         WrapCase{"RunOfBlanksAtTheBreak", std::string(40, 'a') + "      bbbb", {std::string(40, 'a'), "bbbb"}},
+        WrapCase{"TooDeepToRepeat", std::string(30, ' ') + "aaaa bbbb cccc dddd",
+                 {std::string(30, ' ') + "aaaa bbbb cccc", "dddd"}},
         WrapCase{"ThreeLines", std::string(100, 'q'), {std::string(44, 'q'), std::string(44, 'q'), std::string(12, 'q')}}),
     CaseName<WrapCase>);
 
