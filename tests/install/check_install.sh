@@ -16,10 +16,10 @@ iconv -f UTF-8 -t UTF-8 "$prefix/share/doc/nledit/NLEDIT.DOC" >/dev/null || fail
 grep -q "Ctrl+Z" "$prefix/share/doc/nledit/NLEDIT.DOC" || fail "the manual does not tell the keys"
 [ "$(stat -c %s "$prefix/share/nledit/FONT.")" = 2066 ] || fail "the installed FONT. is not a font file"
 if command -v man >/dev/null; then
-    MANWIDTH=80 man -l "$prefix/share/man/man1/nledit.1" 2>&1 | grep -q "Undo the last change" || fail "the man page does not render"
+    MANWIDTH=80 man -l "$prefix/share/man/man1/nledit.1" 2>&1 | grep "Undo the last change" >/dev/null || fail "the man page does not render"
 fi
 grep -q '^Icon=nledit$' "$prefix/share/applications/nledit.desktop" || fail "the desktop entry names no icon"
 grep -q '^Exec=.*nledit.*%f$' "$prefix/share/applications/nledit.desktop" || fail "the desktop entry runs no nledit"
 # The usage text sends the reader to the manual that is installed.
-"$prefix/bin/nledit" --help | grep -q "NLEDIT.DOC" || fail "the usage text does not name NLEDIT.DOC"
+"$prefix/bin/nledit" --help | grep "NLEDIT.DOC" >/dev/null || fail "the usage text does not name NLEDIT.DOC"
 echo "installed files are in place"

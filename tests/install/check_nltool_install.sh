@@ -14,7 +14,7 @@ for f in bin/nltool share/man/man1/nltool.1 share/nledit/FONT. share/nledit/samp
     [ -s "$prefix/$f" ] || fail "$f is not installed"
 done
 if command -v man >/dev/null; then
-    MANWIDTH=80 man -l "$prefix/share/man/man1/nltool.1" 2>&1 | grep -q "translation codes" || fail "the man page does not render"
+    MANWIDTH=80 man -l "$prefix/share/man/man1/nltool.1" 2>&1 | grep "translation codes" >/dev/null || fail "the man page does not render"
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
