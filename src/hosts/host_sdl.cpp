@@ -60,7 +60,8 @@ bool PointerChanged()
     bool visible = MousePointerVisible();
     if (visible != Sdl.DrawnPointer)
         return true;
-    return visible && (MouseDriver.X != Sdl.DrawnX || MouseDriver.Y != Sdl.DrawnY);
+    const PointerPosition pointer = MousePointerPosition();
+    return visible && (pointer.X != Sdl.DrawnX || pointer.Y != Sdl.DrawnY);
 }
 
 // Converts and uploads the rows of video memory that changed since the last upload; returns
@@ -111,7 +112,7 @@ void DrawPointer(int16_t px, int16_t py)
 
 bool PresentPending()
 {
-    return Sdl.Window && (Vga.Changed || Sdl.Exposed || PointerChanged());
+    return Sdl.Window && (FrameWritten() || Sdl.Exposed || PointerChanged());
 }
 
 // Presents when something that shows changed and the last present is at least a frame old. Rows
@@ -124,8 +125,8 @@ void PresentIfDue()
     uint64_t now = NowUs();
     if (now - Sdl.LastPresentUs < FrameIntervalUs)
         return;
-    const bool screenChanged = Vga.Changed && UploadChangedRows();
-    Vga.Changed = false;
+    const bool screenChanged = FrameWritten() && UploadChangedRows();
+    FrameSeen();
     if (!screenChanged && !Sdl.Exposed && !PointerChanged())
         return;
     Sdl.Exposed = false;
@@ -133,8 +134,8 @@ void PresentIfDue()
     SDL_RenderClear(Sdl.Renderer);
     SDL_RenderCopy(Sdl.Renderer, Sdl.Texture, nullptr, nullptr);
     Sdl.DrawnPointer = MousePointerVisible();
-    Sdl.DrawnX = MouseDriver.X;
-    Sdl.DrawnY = MouseDriver.Y;
+    Sdl.DrawnX = MousePointerPosition().X;
+    Sdl.DrawnY = MousePointerPosition().Y;
     if (Sdl.DrawnPointer)
         DrawPointer(Sdl.DrawnX, Sdl.DrawnY);
     SDL_RenderPresent(Sdl.Renderer);
@@ -492,8 +493,7 @@ bool OpenWindow()
     HookFatalPaths();
     // The first present waits for the first poll, so that it shows the drawn main screen rather
     // than the cleared one, without a frame interval's delay after it; it uploads every row.
-    FrameForget();
-    Vga.Changed = true;
+    FrameRedrawAll();
     Sdl.Exposed = true;
     Sdl.LastPresentUs = 0;
     return true;
@@ -661,8 +661,7 @@ void SdlHostPresentNow()
 {
     if (!Sdl.Window)
         return;
-    FrameForget();
-    Vga.Changed = true;
+    FrameRedrawAll();
     Sdl.Exposed = true;
     Sdl.LastPresentUs = 0;
     PresentIfDue();

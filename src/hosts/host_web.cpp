@@ -83,12 +83,13 @@ bool PointerChanged()
     bool visible = MousePointerVisible();
     if (visible != Web.DrawnPointer)
         return true;
-    return visible && (MouseDriver.X != Web.DrawnX || MouseDriver.Y != Web.DrawnY);
+    const PointerPosition pointer = MousePointerPosition();
+    return visible && (pointer.X != Web.DrawnX || pointer.Y != Web.DrawnY);
 }
 
 bool PresentPending()
 {
-    return Web.Graphics && (Vga.Changed || Web.Exposed || PointerChanged());
+    return Web.Graphics && (FrameWritten() || Web.Exposed || PointerChanged());
 }
 
 // Presents when something changed and the last present is at least a frame old.
@@ -99,14 +100,14 @@ void PresentIfDue()
     double now = NowMs();
     if (now - Web.LastPresentMs < FrameIntervalMs)
         return;
-    if (Vga.Changed)
+    if (FrameWritten())
         TakeChangedRows();
-    Vga.Changed = false;
+    FrameSeen();
     Web.Exposed = false;
     std::memcpy(Web.Shown, Web.Screen, sizeof Web.Shown);
     Web.DrawnPointer = MousePointerVisible();
-    Web.DrawnX = MouseDriver.X;
-    Web.DrawnY = MouseDriver.Y;
+    Web.DrawnX = MousePointerPosition().X;
+    Web.DrawnY = MousePointerPosition().Y;
     if (Web.DrawnPointer)
         PointerToPixels(Web.Shown, Web.DrawnX, Web.DrawnY, 0xFF000000u, 0xFFFFFFFFu);
     JsPresent(Web.Shown);
@@ -220,8 +221,7 @@ bool WebEnterGraphics()
         // The first present waits for the first poll, so that it shows the drawn main screen.
         Web.Exposed = true;
         Web.LastPresentMs = 0;
-        FrameForget();
-        Vga.Changed = true;
+        FrameRedrawAll();
         JsShowGraphics(1);
     }
     return true;

@@ -61,6 +61,16 @@ int FrameTakeChangedRows(RowRun (&runs)[MaxRowRuns])
     return count;
 }
 
+bool FrameWritten() { return Vga.Changed; }
+
+void FrameSeen() { Vga.Changed = false; }
+
+void FrameRedrawAll()
+{
+    FrameForget();
+    Vga.Changed = true;
+}
+
 void FrameForget()
 {
     Frame.Known = false;

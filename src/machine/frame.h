@@ -17,6 +17,13 @@ constexpr int MaxRowRuns = 240;
 int FrameTakeChangedRows(RowRun (&runs)[MaxRowRuns]);
 // Forgets the picture taken: the next take gives every row (a new window or texture).
 void FrameForget();
+// Whether video memory was written since the host last saw it: a cheap test before taking rows.
+bool FrameWritten();
+// The host has seen the writes so far.
+void FrameSeen();
+// The host needs the whole picture again (a new window, or one that lost its contents): every
+// row is taken next time, and the picture counts as written.
+void FrameRedrawAll();
 // Rows first to first + count - 1 of video memory as ARGB8888 pixels through the standard
 // palette, each row pitch bytes after the one above it.
 void FrameConvertRows(int first, int count, uint32_t* pixels, int pitch);

@@ -83,6 +83,8 @@ void MouseDriverButton(int bit, bool down)
     }
 }
 
+PointerPosition MousePointerPosition() { return {MouseDriver.X, MouseDriver.Y}; }
+
 bool MousePointerVisible()
 {
     return MouseDriver.Installed && MouseDriver.ShowLevel == 0;

@@ -21,3 +21,8 @@ void MouseInterrupt(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx);
 void MouseDriverMove(int x, int y);
 void MouseDriverButton(int bit, bool down);
 bool MousePointerVisible();
+// Where the pointer is, in screen pixels, for a host that draws it.
+struct PointerPosition {
+    int16_t X, Y;   // within 0..639 and 0..479
+};
+PointerPosition MousePointerPosition();
