@@ -17,6 +17,7 @@
 #include "session/mouse_wrapper.h"
 #include "screen/layout.h"
 #include "shell/session.h"
+#include "support/click_points.h"
 
 namespace {
 
@@ -24,8 +25,6 @@ constexpr uint8_t Code = 65;   // the glyph edited; the document shows it twice
 using Rows = std::array<uint8_t, 8>;
 
 // Points inside the two buttons.
-constexpr int OkX = 200, OkY = 90;
-constexpr int CancelX = 200, CancelY = 150;
 
 // Where the editor ended: still polling when the script ran out, or back in the caller.
 bool RunEditor()

@@ -120,7 +120,9 @@ TEST(HostTest, ExitProgramThrowsTheCode)
     }
 }
 
-TEST(HostTest, QuitRequestAndTitle)
+// The window title is checked where the editor sets it (the commands' tests); storing a string
+// and reading it back would only restate the code.
+TEST(HostTest, QuitRequestIsTakenAtThePollAndCleared)
 {
     HeadlessStart();
     EXPECT_FALSE(QuitRequested());
@@ -131,8 +133,6 @@ TEST(HostTest, QuitRequestAndTitle)
     EXPECT_TRUE(QuitRequested());
     ClearQuitRequest();
     EXPECT_FALSE(QuitRequested());
-    SetDisplayTitle("nledit - doc.nl");
-    EXPECT_EQ(DisplayTitle(), "nledit - doc.nl");
 }
 
 TEST(HeadlessTest, StepsAreCountedPerPoll)

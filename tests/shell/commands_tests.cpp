@@ -18,12 +18,10 @@
 #include "shell/shell_support.h"
 #include "support/frame_support.h"
 #include "shell/session.h"
+#include "support/click_points.h"
 
 namespace {
 
-constexpr int BoldX = 580, BoldY = 164;
-constexpr int SaveDocumentX = 580, SaveDocumentY = 30;
-constexpr int OkX = 200, OkY = 90;   // "  Ok  " of the glyph editor
 
 // The screen that undo must give back: the text area, the font table and the two marks; the
 // two information fields on the right follow the pointer and the idle refresh instead.

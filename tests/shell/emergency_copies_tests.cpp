@@ -16,6 +16,7 @@
 #include "shell/emergency_copies.h"
 #include "shell/session.h"
 #include "shell/shell_support.h"
+#include "support/click_points.h"
 
 namespace {
 
@@ -58,12 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<NameCase>& test) { return std::string(test.param.Name); });
 
 // Points of the screen that the runs click.
-constexpr int QuitX = 580, QuitY = 108;   // " Quitter "
-constexpr int YesX = 70, YesY = 68;       // " Oui" of the quit dialog
-constexpr int NoX = 150, NoY = 68;        // " Non" of the quit dialog
 constexpr int GlyphAX = 32, GlyphAY = 420;  // glyph 65 of the font table
 constexpr int GridX = 85, GridY = 85;     // the glyph editor's cell (1, 1)
-constexpr int OkX = 200, OkY = 90;        // the glyph editor's "  Ok  "
 
 std::vector<uint8_t> ReadFile(const std::string& name)
 {

@@ -17,16 +17,9 @@
 #include "shell/shell_support.h"
 #include "support/frame_support.h"
 #include "shell/session.h"
+#include "support/click_points.h"
 
 namespace {
-
-// Points inside the hit zones of the menu buttons and dialog buttons.
-constexpr int SaveDocumentX = 580, SaveDocumentY = 30;
-constexpr int BoldX = 580, BoldY = 164;
-constexpr int QuitX = 580, QuitY = 108;
-constexpr int SuiteX = 110, SuiteY = 68;   // " Suite" of the save confirmation
-constexpr int YesX = 70, YesY = 68;        // " Oui" of the quit dialog
-constexpr int NoX = 150, NoY = 68;         // " Non" of the quit dialog
 
 std::vector<uint8_t> ReadFile(const std::string& name)
 {
