@@ -14,7 +14,7 @@ run_tests=false
 
 # Debian packages: the cross compiler, Wine, and what the dependency builds and the zip need.
 packages=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
-          libgtest-dev libcli11-dev zip ca-certificates)
+          libz-mingw-w64-dev libgtest-dev libcli11-dev zip ca-certificates)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -30,13 +30,16 @@ fi
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 mkdir -p "$deps"
 
-# SDL2's source comes from Debian's own source package of the SDL2 that Linux builds use. The
-# source entries live in a private apt state under deps/apt, made from the machine's own entries,
-# so the system's apt configuration is never changed.
-fetch_sdl_source() {
-  local apt=$deps/apt
-  rm -rf "$apt"
-  mkdir -p "$apt/parts" "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/src"
+# The sources of SDL2, libpng and FreeType come from Debian's own source packages of the libraries
+# that Linux builds use. The source entries live in a private apt state under deps/apt, made from
+# the machine's own entries, so the system's apt configuration is never changed.
+apt=$deps/apt
+codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+apt_options=(-o "Dir::Etc::SourceList=$apt/empty.list" -o "Dir::Etc::SourceParts=$apt/parts"
+             -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache")
+prepare_sources() {
+  [ -d "$apt/lists" ] && return 0
+  mkdir -p "$apt/parts" "$apt/lists/partial" "$apt/cache/archives/partial"
   : > "$apt/empty.list"
   for f in /etc/apt/sources.list.d/*.sources; do
     [ -f "$f" ] && sed 's/^Types:.*$/Types: deb-src/' "$f" > "$apt/parts/$(basename "$f")"
@@ -44,28 +47,41 @@ fetch_sdl_source() {
   for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
     [ -f "$f" ] && sed -n 's/^deb \(.*\)$/deb-src \1/p' "$f" > "$apt/parts/$(basename "$f")"
   done
-  local options=(-o "Dir::Etc::SourceList=$apt/empty.list" -o "Dir::Etc::SourceParts=$apt/parts"
-                 -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache")
   # Third-party entries without sources only warn; the Debian ones are what is needed.
-  apt-get "${options[@]}" update -qq || true
-  (cd "$apt/src" && apt-get "${options[@]}" source --download-only -qq libsdl2)
-  rm -rf "$deps/sdl2-src"
-  mkdir -p "$deps/sdl2-src"
-  tar -xzf "$apt"/src/libsdl2_*.orig.tar.gz -C "$deps/sdl2-src" --strip-components=1
-  rm -rf "$apt"
+  apt-get "${apt_options[@]}" update -qq || true
 }
 
-if [ ! -f "$deps/lib/libSDL2.a" ]; then
-  echo "Cross-building SDL2 into $deps"
-  fetch_sdl_source
-  cmake -S "$deps/sdl2-src" -B "$deps/sdl2-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps" \
-    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF >/dev/null
-  cmake --build "$deps/sdl2-build" -j "$jobs" >/dev/null
-  cmake --install "$deps/sdl2-build" >/dev/null
-  cp "$deps/sdl2-src/LICENSE.txt" "$deps/SDL2-LICENSE.txt"
-  rm -rf "$deps/sdl2-build" "$deps/sdl2-src"
-fi
+# cross_build SOURCE-PACKAGE LICENCE-FILE CMAKE-OPTIONS...: a static library into deps.
+zlib=(-DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include)
+cross_build() {
+  local package=$1 licence=$2
+  shift 2
+  echo "Cross-building $package into $deps"
+  prepare_sources
+  rm -rf "$deps/src" "$deps/build"
+  mkdir -p "$deps/src" "$apt/get"
+  # The newest source first; should the security archive not hold it (yet, or any more), the
+  # release's own.
+  (cd "$apt/get" && { apt-get "${apt_options[@]}" source --download-only -qq "$package" 2>/dev/null ||
+    apt-get "${apt_options[@]}" source --download-only -qq "$package/$codename"; })
+  tar -xf "$apt"/get/"${package}"_*.orig.tar.* -C "$deps/src" --strip-components=1
+  rm -rf "$apt/get"
+  cmake -S "$deps/src" -B "$deps/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps" "$@" >/dev/null
+  cmake --build "$deps/build" -j "$jobs" >/dev/null
+  cmake --install "$deps/build" >/dev/null
+  cp "$deps/src/$licence" "$deps/$package-licence.txt"
+  rm -rf "$deps/src" "$deps/build"
+}
+
+[ -f "$deps/lib/libSDL2.a" ] ||
+  cross_build libsdl2 LICENSE.txt -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+[ -f "$deps/lib/libpng16.a" ] ||
+  cross_build libpng1.6 LICENSE -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF "${zlib[@]}"
+[ -f "$deps/lib/libfreetype.a" ] ||
+  cross_build freetype LICENSE.TXT -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+    -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+rm -rf "$apt"
 if [ ! -f "$deps/lib/libgtest.a" ]; then
   echo "Cross-building GoogleTest into $deps"
   cmake -S /usr/src/googletest -B "$deps/gtest-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
@@ -74,7 +90,6 @@ if [ ! -f "$deps/lib/libgtest.a" ]; then
   cmake --install "$deps/gtest-build" >/dev/null
   rm -rf "$deps/gtest-build"
 fi
-
 # CLI11 is headers only: the Debian copy serves, beside the other libraries.
 if [ ! -f "$deps/share/cmake/CLI11/CLI11Config.cmake" ]; then
   mkdir -p "$deps/include" "$deps/share/cmake"
@@ -90,13 +105,13 @@ export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$prefix"
 wineserver -p </dev/null >/dev/null 2>&1 || true   # (already running is fine)
 trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
-if [ ! -f "$prefix/system.reg" ]; then
-  echo "Booting the Wine prefix $prefix"
-  wineboot -i </dev/null >/dev/null 2>&1
-fi
+# Booting also starts the prefix's services here, detached, rather than in the first build step
+# or test that needs them (which would then wait for them to end).
+[ -f "$prefix/system.reg" ] || echo "Booting the Wine prefix $prefix"
+wineboot -i </dev/null >/dev/null 2>&1
 
 cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DNLEDIT_WINDOWS_DEPS="$deps" "-DCMAKE_CROSSCOMPILING_EMULATOR=$root/scripts/wine-run.sh;$prefix" >/dev/null
+  -DNLEDIT_WINDOWS_DEPS="$deps" "${zlib[@]}" "-DCMAKE_CROSSCOMPILING_EMULATOR=$root/scripts/wine-run.sh;$prefix" >/dev/null
 cmake --build "$out" -j "$jobs"
 
 # The zip: the programs (stripped), FONT, the samples, the manual and the licence notices.
@@ -111,7 +126,9 @@ cp "$out"/samples/*.nl "$stage/samples/"
 cp README.md "$stage/README.md"
 cp doc/NLEDIT.DOC "$stage/NLEDIT.DOC"
 cp NOTICE "$stage/licences/NOTICE"
-cp "$deps/SDL2-LICENSE.txt" "$stage/licences/SDL2.txt"
+cp "$deps/libsdl2-licence.txt" "$stage/licences/SDL2.txt"
+cp "$deps/libpng1.6-licence.txt" "$stage/licences/libpng.txt"
+cp /usr/share/doc/libz-mingw-w64-dev/copyright "$stage/licences/zlib.txt"
 cp /usr/share/doc/mingw-w64-common/copyright "$stage/licences/mingw-w64-runtime.txt"
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licences/gcc-runtime.txt"
 (cd "$out/zip" && zip -qr -X "$out/nledit-windows.zip" nledit)

@@ -7,6 +7,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
 {
     CLI::App app{"nledit"};
     app.set_help_flag();   // the usage text is the program's own
+    // "/path/doc.nl" is a name on Windows too, not an option: no "/x" options there.
+    app.allow_windows_style_options(false);
     bool help = false;
     bool version = false;
     std::string name;

@@ -2,6 +2,13 @@
 // and its BDF fonts checked by bdftopcf and FreeType and fed with the X11 terminal fonts.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+// Every test here runs nltool through a POSIX shell (quoting, redirections, pipes, bdftopcf).
+TEST(NltoolCli, RunsThroughAPosixShell)
+{
+    GTEST_SKIP() << "the command-line tests run nltool through a POSIX shell, which Windows lacks";
+}
+#else
 #include <ft2build.h>
 #include <sys/wait.h>
 #include FT_FREETYPE_H
@@ -354,3 +361,4 @@ TEST(Nltool, ImportsTheX11TerminalFonts)
 }
 
 } // namespace
+#endif
