@@ -12,7 +12,7 @@
 
 namespace {
 
-enum class StepKind : uint8_t { Key, HostEvent, Break, Move, Button, QuickClick, Idle, Quit, QuitSignal, EndSignal };
+enum class StepKind : uint8_t { Key, HostEvent, Break, Move, Button, QuickClick, Wheel, Idle, Quit, QuitSignal, EndSignal };
 
 // One scripted step; an idle step stands for Count polls that bring nothing.
 struct ScriptStep {
@@ -20,7 +20,7 @@ struct ScriptStep {
     uint8_t Character = 0;   // Key: character code (0 for an extended key)
     uint8_t Scan = 0;        // Key: scan code
     HostKeyEvent Event;      // HostEvent: the event handed to the keyboard
-    int X = 0, Y = 0;        // Move: pointer position, screen pixels; Button and QuickClick: X is the bit
+    int X = 0, Y = 0;        // Move: pointer position, screen pixels; Button and QuickClick: X is the bit; Wheel: X notches
     bool Down = false;       // Button: pressed rather than released
     size_t Count = 1;        // Idle: polls left in this step
 };
@@ -69,6 +69,7 @@ bool TakeStep()
         MouseDriverButton(step.X, true);
         MouseDriverButton(step.X, false);
         break;
+    case StepKind::Wheel: KeyboardWheel(step.X); break;
     case StepKind::Quit: RequestQuit(); break;
     case StepKind::QuitSignal: NoteQuitSignal(); break;
     case StepKind::EndSignal: NoteEndSignal(); break;
@@ -247,6 +248,13 @@ void ScriptIdle(int polls)
     ScriptStep step = Step(StepKind::Idle);
     step.Count = static_cast<size_t>(polls);
     AddStep(step, step.Count);
+}
+
+void ScriptWheel(int notches)
+{
+    ScriptStep step = Step(StepKind::Wheel);
+    step.X = notches;
+    AddStep(step);
 }
 
 void ScriptQuitRequest()

@@ -26,6 +26,7 @@ void ScriptMouseButton(int bit, bool down);  // bit 0 left, 1 right, 2 middle
 void ScriptClick(int x, int y, int bit = 0); // move, press, release: three steps
 void ScriptQuickClick(int x, int y, int bit = 0);   // move, then press and release within one poll: two steps
 void ScriptIdle(int polls);                  // polls that bring nothing
+void ScriptWheel(int notches);                // wheel notches, up when positive
 void ScriptQuitRequest();                    // the window's close
 void ScriptQuitSignal();                     // SIGHUP, SIGINT or SIGTERM
 void ScriptEndSignal();                      // SIGQUIT

@@ -110,6 +110,13 @@ class Screen(BrowserTest):
                  "press:Backspace", "press:End", "press:PageUp", "press:ArrowRight", "text:z"]
         self.check_against_native(steps, "after typing and editing keys")
 
+    def test_desktop_keys_wheel_and_clipboard(self):
+        # Ctrl+V pastes the clipboard (the browser asks the user first; the test has leave), a
+        # wheel notch down pages down, Ctrl+Z undoes.
+        self.page.open()
+        steps = ["clipboard:Coll\u00e9 \u03c0\nligne 2", "ctrl:v", "wheel:-1", "ctrl:z", "wheel:-2"]
+        self.check_against_native(steps, "after paste, wheel and undo")
+
     def test_text_click_and_glyph_table_click(self):
         # A click in the text moves the cursor; a left click on a glyph types it; hovering the
         # table shows the code under the pointer. The screen is shown at a whole multiple of its

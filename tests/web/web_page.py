@@ -14,6 +14,7 @@ from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.actions.mouse_button import MouseButton
+from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.keys import Keys
 
 KEYS = {"Enter": Keys.ENTER, "Backspace": Keys.BACKSPACE, "Tab": Keys.TAB, "Escape": Keys.ESCAPE,
@@ -95,6 +96,16 @@ class Page:
             ActionChains(self.driver).send_keys(value).perform()
         elif kind == "press":
             ActionChains(self.driver).send_keys(KEYS[value]).perform()
+        elif kind == "ctrl":
+            ActionChains(self.driver).key_down(Keys.CONTROL).send_keys(value).key_up(Keys.CONTROL).perform()
+        elif kind == "wheel":
+            # A notch is 100 pixels of travel; upward travel is a negative delta.
+            canvas = self.driver.find_element("id", "screen")
+            ActionChains(self.driver).scroll_from_origin(ScrollOrigin.from_element(canvas), 0, -100 * int(value)).perform()
+        elif kind == "clipboard":
+            self.driver.execute_cdp_cmd("Browser.grantPermissions", {
+                "origin": self.url.rstrip("/"), "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+            self.js("return navigator.clipboard.writeText(arguments[0])", value)
         else:
             numbers = [int(n) for n in value.split(",")]
             actions = ActionBuilder(self.driver)

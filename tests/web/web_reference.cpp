@@ -6,6 +6,8 @@
 //   text:UTF8        typed text            press:NAME    a key press and release (Enter, Up, ...)
 //   move:X,Y         pointer motion        click:X,Y[,B] a click (B 0 left, 1 right)
 //   down:B / up:B    a button alone        idle:N        N polls without input
+//   ctrl:L           Ctrl with letter L    wheel:N       N wheel notches, up when positive
+//   clipboard:UTF8   the clipboard's text from now on
 // The console lines (the exit line, refusals) go to standard output as UTF-8.
 #include <cstdio>
 #include <cstring>
@@ -55,6 +57,20 @@ bool AddStep(const std::string& step)
                 return true;
             }
         return false;
+    } else if (kind == "ctrl" && value.size() == 1) {
+        HostKeyEvent press;
+        press.Key = HostKey::Character;
+        press.Letter = value[0];
+        press.Mods = ModCtrl;
+        ScriptHostKey(press);
+        HostKeyEvent release;
+        release.Released = true;
+        ScriptHostKey(release);
+    } else if (kind == "wheel" && numbers == 1) {
+        ScriptWheel(a);
+    } else if (kind == "clipboard") {
+        HeadlessSetClipboard(value);
+        return true;
     } else if (kind == "move" && numbers >= 2) {
         ScriptMouseMove(a, b);
     } else if (kind == "click" && numbers >= 2) {
