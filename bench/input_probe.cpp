@@ -140,6 +140,27 @@ void Key(Watch& watch, KeyCode code, bool down)
     XFlush(watch.X);
 }
 
+bool KeyIsDown(Watch& watch, KeyCode code)
+{
+    char keys[32];
+    XQueryKeymap(watch.X, keys);
+    return (keys[code / 8] >> (code % 8) & 1) != 0;
+}
+
+// Lets go of a held key. A release can cross a repeat that the server generates at the same
+// moment and be lost, which leaves the key repeating: it is sent again until the key is up.
+void ReleaseHeldKey(Watch& watch, KeyCode code)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        Key(watch, code, false);
+        XSync(watch.X, False);
+        Wait(watch, 50);
+        if (!KeyIsDown(watch, code))
+            return;
+    }
+    Fail("input_probe: the held key does not come up");
+}
+
 // Waits until the box's pixels differ from before, at most timeoutMs; returns when, or -1.
 double WaitForChange(Watch& watch, const Box& box, const std::vector<uint32_t>& before, double start, double timeoutMs)
 {
@@ -329,7 +350,7 @@ int Hold(Watch& watch, const Options& options)
     const CpuSample to = SampleCpu(options.Pid);
     const long presents = watch.Presents - presentsBefore;
     const double ms = NowMs() - start;
-    Key(watch, code, false);
+    ReleaseHeldKey(watch, code);
     PrintCost(watch, from, to, presents, ms);
     return 0;
 }
