@@ -134,11 +134,14 @@ int FileReadUpTo(InputFile& file, size_t limit, std::vector<uint8_t>& bytes)
     bytes.clear();
     if (file.Handle == nullptr)
         return DosFileNotOpen;
-    uint8_t chunk[4096];
+    // Straight into the vector, a piece at a time: the largest document takes one read.
+    constexpr size_t Piece = 32768;
     while (bytes.size() < limit) {
-        size_t want = std::min(sizeof chunk, limit - bytes.size());
-        size_t got = std::fread(chunk, 1, want, file.Handle);
-        bytes.insert(bytes.end(), chunk, chunk + got);
+        const size_t have = bytes.size();
+        const size_t want = std::min(Piece, limit - have);
+        bytes.resize(have + want);
+        const size_t got = std::fread(bytes.data() + have, 1, want, file.Handle);
+        bytes.resize(have + got);
         if (got < want) {
             if (std::ferror(file.Handle)) {
                 std::clearerr(file.Handle);

@@ -111,6 +111,28 @@ TEST(Files, BytesPastTheEndReadAs26)
     EXPECT_EQ(FileClose(file), 0);
 }
 
+TEST(Files, ReadUpToTakesWholeFilesAndStopsAtTheLimit)
+{
+    // Sizes around the reader's pieces: empty, short, exactly one piece, one byte over, several.
+    TempDir dir;
+    for (size_t size : {size_t(0), size_t(3), size_t(32768), size_t(32769), size_t(100000)}) {
+        SCOPED_TRACE(size);
+        std::vector<uint8_t> content(size);
+        for (size_t i = 0; i < size; ++i)
+            content[i] = static_cast<uint8_t>(i * 7 + i / 251);
+        WriteBytes(dir.File("data"), content);
+        for (size_t limit : {size / 2, size, size + 1, size_t(1) << 20}) {
+            SCOPED_TRACE(limit);
+            InputFile file;
+            ASSERT_EQ(FileOpenRead(dir.File("data"), file), 0);
+            std::vector<uint8_t> bytes{9, 9};
+            EXPECT_EQ(FileReadUpTo(file, limit, bytes), 0);
+            EXPECT_EQ(bytes, std::vector<uint8_t>(content.begin(), content.begin() + std::ptrdiff_t(std::min(size, limit))));
+            EXPECT_EQ(FileClose(file), 0);
+        }
+    }
+}
+
 TEST(Files, ReadFailureIsDiskReadError)
 {
 #ifdef _WIN32
