@@ -33,6 +33,7 @@ struct HostGlobals {
     const HostInterface* Current = &NoHost;   // the installed host table
     int PollsSinceInput = 0;                  // polls since the latest input, which pace the next one
     bool QuitPending = false;                 // the window's close asked to end the program
+    int SignalsSeen = 0;                      // quit signals counted at the latest poll
     void (*EmergencyHook)() = nullptr;        // writes the unsaved work; null when none is installed
     bool EmergencyDone = true;                // the hook has run, or the end is orderly
     std::string Title;                        // window title
@@ -74,6 +75,13 @@ void Delay(uint16_t ms)
 
 void PollHost(bool inputWaiting)
 {
+    // A quit signal counts as input: the polls after the one it woke do not wait, so the loop
+    // comes round to its quit request at once.
+    const int signals = QuitSignals.load();
+    if (signals != Globals.SignalsSeen) {
+        Globals.SignalsSeen = signals;
+        inputWaiting = true;
+    }
     if (inputWaiting)
         Globals.PollsSinceInput = 0;
     else if (Globals.PollsSinceInput <= PollsBeforeIdleWait + 1 + FreePollCount)   // stops in the long waits

@@ -23,9 +23,7 @@ warning_shown || fail "no warning although the document is unsaved"
 sleep 0.5
 editor_alive || fail "the editor ended on SIG$Signal"
 expect_bytes run/abc.nl "${AbcDocument[@]}"
-click_no
-wait_for "the quit dialog closed" dialog_closed
-park_pointer
+answer_no_with_cursor_at 5 1
 type_text 'Y'
 wait_for "typing goes on" cursor_at 6 1
 

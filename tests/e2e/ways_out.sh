@@ -114,9 +114,7 @@ case $Case in
         kill -HUP "$APID"
         wait_for "the quit dialog" quit_dialog_open
         warning_shown || fail "no warning although the document is unsaved"
-        click_no
-        wait_for "the quit dialog closed" dialog_closed
-        park_pointer
+        answer_no_with_cursor_at 5 1
         type_text 'Y'
         wait_for "typing goes on" cursor_at 6 1
         sleep 0.3

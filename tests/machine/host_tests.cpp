@@ -110,6 +110,38 @@ TEST_F(PacingTest, FifteenThousandIdlePassesAfterInputWaitOnceAndNeverLong)
     EXPECT_EQ(waits, 1);
 }
 
+TEST_F(PacingTest, AQuitSignalInALongWaitMakesTheNextPollsOfThatPassWaitNoMore)
+{
+    for (size_t i = 0; i < FirstLongPoll; ++i)
+        PollHost();
+    NoteQuitSignal();   // as from a signal handler, during the wait of a poll: it wakes that wait
+    PollHost();         // the other poll of the same main-loop pass
+    EXPECT_EQ(PumpWaits.back(), 0);
+    ClearQuitRequest();
+}
+
+TEST_F(PacingTest, SecondQuitSignalOrAnEndSignalEndsAtTheNextPollWithTheEmergencyHook)
+{
+    static int hookRuns = 0;
+    hookRuns = 0;
+    for (void (*signals)() : {+[] { NoteQuitSignal(); NoteQuitSignal(); }, +[] { NoteEndSignal(); }}) {
+        SetEmergencyHook([] { hookRuns++; });
+        signals();
+        try {
+            PollHost();
+            ADD_FAILURE() << "the poll did not end the program";
+        } catch (const ProgramExit& exit) {
+            EXPECT_EQ(exit.Code, SignalEndExitCode);
+        }
+        EXPECT_FALSE(QuitRequested());
+        PollHost();   // acted on once: the next poll goes on
+    }
+    EXPECT_EQ(hookRuns, 2);
+    RunEmergencyHook();   // at most once per run
+    EXPECT_EQ(hookRuns, 2);
+    SetEmergencyHook(nullptr);
+}
+
 TEST(HostTest, ExitProgramThrowsTheCode)
 {
     try {
