@@ -13,6 +13,7 @@ namespace {
 
 constexpr size_t HistoryBudgetBytes = 8u << 20;   // past HistoryMinSteps, older steps go once over this
 constexpr size_t HistoryMaxSteps = 100000;        // steps kept at most, however small
+constexpr int16_t MaxLostLines = 64;              // lines pushed off a full document that a step keeps apart
 
 // One document line with its attributes.
 struct LineRecord {
@@ -44,6 +45,8 @@ struct HistoryStep {
     int16_t First;                    // first line of the run
     std::vector<LineRecord> Before;   // the run before the step
     std::vector<LineRecord> After;    // the run after it
+    int16_t LostAt;                   // first of the lines a change pushed past line 496, in the old text
+    std::vector<LineRecord> Lost;     // those lines, which the new text no longer holds
     int16_t LastLineBefore;           // Document.LastLine before the step
     int16_t LastLineAfter;            // and after it
     std::vector<GlyphChange> Glyphs;  // glyphs the step changed
@@ -120,7 +123,7 @@ ViewPlace PlaceNow()
 
 size_t BytesOf(const HistoryStep& step)
 {
-    return sizeof step + (step.Before.size() + step.After.size()) * sizeof(LineRecord) +
+    return sizeof step + (step.Before.size() + step.After.size() + step.Lost.size()) * sizeof(LineRecord) +
            step.Glyphs.size() * sizeof(GlyphChange);
 }
 
@@ -169,7 +172,11 @@ void SetModifiedFlags()
 // Applies a step forwards (redo) or backwards (undo).
 void Apply(const HistoryStep& step, bool forwards, std::vector<uint8_t>& glyphs)
 {
+    // Forwards, the lines pushed past line 496 fall off again as the run grows.
     ReplaceRun(step.First, forwards ? step.Before : step.After, forwards ? step.After : step.Before);
+    if (!forwards)
+        for (size_t i = 0; i < step.Lost.size(); ++i)
+            StoreRecord(Document, static_cast<int16_t>(step.LostAt + static_cast<int16_t>(i)), step.Lost[i]);
     Document.LastLine = forwards ? step.LastLineAfter : step.LastLineBefore;
     glyphs.clear();
     for (const GlyphChange& change : step.Glyphs) {
@@ -190,6 +197,47 @@ void DropOldest()
     for (int* savedAt : {&History.DocumentSavedAt, &History.FontSavedAt})
         if (*savedAt != NotReachable)
             *savedAt = *savedAt == 0 ? NotReachable : *savedAt - 1;
+}
+
+// Lines that end the old and the new text alike, the old text's last line being usedBefore.
+int16_t SameTail(const DocumentBuffer& before, int16_t usedBefore, int16_t usedAfter, int16_t same)
+{
+    int16_t n = 0;
+    while (n < std::min(usedBefore, usedAfter) - same &&
+           RecordOf(before, static_cast<int16_t>(usedBefore - n)) == RecordOf(Document, static_cast<int16_t>(usedAfter - n)))
+        ++n;
+    return n;
+}
+
+// The run of lines a change replaced: the lines before it and after it are the same in the old
+// and the new text. On a full document the lines a change pushed past line 496 are gone from the
+// new text; kept apart, they let the lines it moved down count as the same.
+void DiffLines(const DocumentBuffer& before, HistoryStep& step)
+{
+    const int16_t usedBefore = LastUsedLine(before);
+    const int16_t usedAfter = LastUsedLine(Document);
+    int16_t same = 0;
+    while (same < std::min(usedBefore, usedAfter) &&
+           RecordOf(before, static_cast<int16_t>(same + 1)) == RecordOf(Document, static_cast<int16_t>(same + 1)))
+        ++same;
+    // The records kept are the lines outside the prefix and the tail: the longest tail wins.
+    int16_t lost = 0;
+    int16_t tail = SameTail(before, usedBefore, usedAfter, same);
+    for (int16_t n = 1; usedAfter == MaxLines && n <= MaxLostLines && usedBefore - n >= same; ++n) {
+        const int16_t t = SameTail(before, static_cast<int16_t>(usedBefore - n), usedAfter, same);
+        if (t > tail) {
+            lost = n;
+            tail = t;
+        }
+    }
+    step.First = static_cast<int16_t>(same + 1);
+    for (int16_t line = step.First; line <= usedBefore - lost - tail; ++line)
+        step.Before.push_back(RecordOf(before, line));
+    for (int16_t line = step.First; line <= usedAfter - tail; ++line)
+        step.After.push_back(RecordOf(Document, line));
+    step.LostAt = static_cast<int16_t>(usedBefore - lost + 1);
+    for (int16_t line = step.LostAt; line <= usedBefore; ++line)
+        step.Lost.push_back(RecordOf(before, line));
 }
 
 } // namespace
@@ -217,22 +265,7 @@ void HistoryEnd()
 {
     const Snapshot& before = History.Before;
     HistoryStep step{};
-    const int16_t usedBefore = LastUsedLine(before.Text);
-    const int16_t usedAfter = LastUsedLine(Document);
-    int16_t same = 0;
-    while (same < std::min(usedBefore, usedAfter) &&
-           RecordOf(before.Text, static_cast<int16_t>(same + 1)) == RecordOf(Document, static_cast<int16_t>(same + 1)))
-        ++same;
-    int16_t sameTail = 0;
-    while (sameTail < std::min(usedBefore, usedAfter) - same &&
-           RecordOf(before.Text, static_cast<int16_t>(usedBefore - sameTail)) ==
-               RecordOf(Document, static_cast<int16_t>(usedAfter - sameTail)))
-        ++sameTail;
-    step.First = static_cast<int16_t>(same + 1);
-    for (int16_t line = step.First; line <= usedBefore - sameTail; ++line)
-        step.Before.push_back(RecordOf(before.Text, line));
-    for (int16_t line = step.First; line <= usedAfter - sameTail; ++line)
-        step.After.push_back(RecordOf(Document, line));
+    DiffLines(before.Text, step);
     step.LastLineBefore = before.Text.LastLine;
     step.LastLineAfter = Document.LastLine;
     for (int code = 0; code < GlyphCount; ++code)
@@ -245,7 +278,7 @@ void HistoryEnd()
     step.PlaceBefore = before.Place;
     step.PlaceAfter = PlaceNow();
     // LastLine alone is a measure that FindLastLine refreshes, not a change of the document.
-    const bool lines = !step.Before.empty() || !step.After.empty();
+    const bool lines = !step.Before.empty() || !step.After.empty() || !step.Lost.empty();
     step.Document = lines || (EditorState.FileModified && !before.FileModified);
     step.Font = !step.Glyphs.empty() || (EditorState.FontModified && !before.FontModified);
     if (!step.Document && !step.Font)

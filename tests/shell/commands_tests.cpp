@@ -256,6 +256,40 @@ TEST_F(CommandsTest, AThousandStepsAreUndoneAndTakeLittleMemory)
     EXPECT_LT(HistoryBytes(), 1000u * 1024u);
 }
 
+// On a full document every split pushes the last line off the end; the step keeps that line
+// alone, not the lines it moved down.
+TEST_F(CommandsTest, SplitsOfAFullDocumentAreUndoneAndTakeLittleMemory)
+{
+    ClearDocument();
+    for (int16_t line = 1; line <= MaxLines; ++line) {
+        const std::string text = "ligne " + std::to_string(line);
+        for (size_t i = 0; i < text.size(); ++i)
+            Document.Text[i + 1][line] = static_cast<uint8_t>(text[i]);
+        Document.Bold[line] = line % 3 == 0;
+    }
+    std::vector<uint8_t> bytes = DocumentFileBytes();
+    std::ofstream("doc.nl", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+    Checkpoint();
+    for (int i = 0; i < 399; ++i)
+        Keys({13, 256 + ScanUp});
+    Keys({13});
+    Checkpoint();   // redo puts the cursor back here, where the last split left it
+    Keys({256 + ScanUp});
+    for (int i = 0; i < 400; ++i)
+        Keys({CtrlZ});
+    Checkpoint();
+    for (int i = 0; i < 400; ++i)
+        Keys({CtrlY});
+    Checkpoint();
+    ASSERT_FALSE(Run().Exited);
+    ASSERT_EQ(Marks.Pictures.size(), 4u);
+    ExpectSame(Marks.Pictures[2], Marks.Pictures[0], "after 400 undos");
+    ExpectSame(Marks.Pictures[3], Marks.Pictures[1], "after 400 redos");
+    EXPECT_EQ(HistorySteps(), 400u);
+    EXPECT_LT(HistoryBytes(), 400u * 512u);
+}
+
 TEST_F(CommandsTest, APasteGivesTheSameDocumentAsTypingIt)
 {
     // Line ends of every kind, accents and calculator symbols; a tab and a euro sign have no code.
