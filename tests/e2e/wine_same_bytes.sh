@@ -27,15 +27,23 @@ trap 'stop_wine; cleanup' EXIT
 cat >"$WORK/nledit-wine" <<WRAP
 #!/usr/bin/env bash
 unset SDL_VIDEODRIVER   # the Windows build has its own video driver only
+export LANG=C.UTF-8     # Wine reads the command line's bytes as UTF-8
 exec "$WINE_RUN" "$PREFIX" "$EXE" "\$@"
 WRAP
 chmod +x "$WORK/nledit-wine"
 
 Code=66   # the glyph edited: B
 
+step "the usage text: the same bytes on standard output, UTF-8 and \\n line ends"
+"$LINUX_NLEDIT" >linux-usage.txt 2>&1 || fail "the Linux build's usage text did not end with 0"
+"$WORK/nledit-wine" >wine-usage.txt 2>&1 || fail "nledit.exe's usage text did not end with 0"
+[ -s linux-usage.txt ] || fail "the Linux build printed no usage text"
+cmp linux-usage.txt wine-usage.txt >&2 || fail "nledit.exe's usage text differs from the Linux build's"
+
 # One editing session in run/: types, clicks, edits a glyph, saves both files, quits.
+Doc=$'\xc3\xa9t\xc3\xa9-\xce\xa3\xcf\x80.nl'   # été-Σπ.nl: beyond ASCII and the Western code page, from the command line to the file
 session() {
-    start_editor doc.nl
+    start_editor "$Doc"
     wait_for "the main screen" cursor_at 1 1
     # Wine takes the keyboard from the X server only once its window has the input focus; there
     # is no window manager to give it.
@@ -79,7 +87,7 @@ step "the Linux build"
 cp "$FONT" run/FONT.
 session
 mkdir linux
-mv run/doc.nl run/FONT. linux/
+mv run/"$Doc" run/FONT. linux/
 cmp -s linux/FONT. "$FONT" && fail "the Linux build saved the font unchanged"
 
 step "the Windows build under Wine"
@@ -87,11 +95,10 @@ NLEDIT=$WORK/nledit-wine
 cp "$FONT" run/FONT
 session
 [ -f run/FONT ] || fail "nledit.exe did not save the font as FONT"
-for pair in "doc.nl doc.nl" "FONT FONT."; do
-    set -- $pair
-    cmp "run/$1" "linux/$2" >&2 || fail "nledit.exe saved $1 otherwise than the Linux build"
-done
-ls run | grep -v -x -e doc.nl -e FONT && fail "nledit.exe left other files behind"
+[ -f run/"$Doc" ] || fail "nledit.exe did not save the document under its name: $(ls run)"
+cmp run/"$Doc" linux/"$Doc" >&2 || fail "nledit.exe saved the document otherwise than the Linux build"
+cmp run/FONT linux/FONT. >&2 || fail "nledit.exe saved FONT otherwise than the Linux build"
+ls run | grep -v -x -e "$Doc" -e FONT && fail "nledit.exe left other files behind"
 
 # The end of the session (logging off, shutting down) writes the unsaved work, as the end signal
 # does on Linux.
