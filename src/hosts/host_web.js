@@ -149,8 +149,10 @@ var NlHost = (function () {
   }
 
   function badName(name) {
-    if (name === '' || name === '.' || name === '..' || name.length > 255 || /[\/\0]/.test(name))
-      return 'nledit: "' + name + '" cannot be a document name (no "/", at most 255 characters)';
+    // The editor takes the name as UTF-8 bytes, at most 255 of them, as a file name.
+    if (name === '' || name === '.' || name === '..' || new TextEncoder().encode(name).length > 255 ||
+        /[\/\0]/.test(name))
+      return 'nledit: "' + name + '" cannot be a document name (no "/", at most 255 bytes)';
     return '';
   }
 

@@ -207,9 +207,13 @@ class Files(BrowserTest):
         self.page.open("?doc=nouveau.nl")
         self.check_against_native([], "a new document", "nouveau.nl")
         self.assertIsNone(self.page.stored("nouveau.nl"))
-        self.page.open("?doc=" + "dossier%2Fnom.nl")
-        self.assertIn('"dossier/nom.nl" cannot be a document name', self.page.console_text())
-        self.assertTrue(self.page.js("return document.body.classList.contains('ended')"))
+        # A name the store cannot hold as it is: with a folder, or too long once in UTF-8 (200 "é"
+        # are 400 bytes, which a cut would turn into another name).
+        for query, name in (("dossier%2Fnom.nl", "dossier/nom.nl"), ("%C3%A9" * 200, "\u00e9" * 200)):
+            with self.subTest(name=name[:20]):
+                self.page.open("?doc=" + query)
+                self.assertIn('"%s" cannot be a document name' % name, self.page.console_text())
+                self.assertTrue(self.page.js("return document.body.classList.contains('ended')"))
 
 
 class Ending(BrowserTest):
