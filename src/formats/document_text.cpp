@@ -185,7 +185,8 @@ std::vector<std::vector<ReadCode>> WrapLine(const std::vector<ReadCode>& codes)
     size_t start = LeadingBlanks(codes);   // first character of the rest of the line
     const size_t indent = start < width / 2 ? start : 0;   // too deep to repeat: the next lines start at the left
     while (lines.size() <= static_cast<size_t>(MaxLines)) {
-        const size_t lead = lines.empty() ? start : indent;   // the first line keeps its own blanks
+        // The first line keeps its own blanks, unless they fill a line by themselves.
+        const size_t lead = !lines.empty() ? indent : start < width ? start : 0;
         const size_t room = width - lead;
         std::vector<ReadCode> line(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(lead));
         if (codes.size() - start <= room) {

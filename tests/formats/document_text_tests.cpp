@@ -267,6 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"RunOfBlanksAtTheBreak", std::string(40, 'a') + "      bbbb", {std::string(40, 'a'), "bbbb"}},
         WrapCase{"TooDeepToRepeat", std::string(30, ' ') + "aaaa bbbb cccc dddd",
                  {std::string(30, ' ') + "aaaa bbbb cccc", "dddd"}},
+        WrapCase{"BlanksLongerThanALine", "\t\t\t\t\t\t" + std::string(50, 'x'), {std::string(44, 'x'), "xxxxxx"}},
         WrapCase{"ThreeLines", std::string(100, 'q'), {std::string(44, 'q'), std::string(44, 'q'), std::string(12, 'q')}}),
     CaseName<WrapCase>);
 
