@@ -59,6 +59,14 @@ bool Refuse(TextRefusal& refusal, int line, const std::string& message)
     return false;
 }
 
+// A box that no bitmap font exceeds: 0 to 256 pixels each way, offsets within 1024.
+bool ReadBox(std::istringstream& words, int& width, int& height, int& x, int& y)
+{
+    auto within = [](int value, int low, int high) { return value >= low && value <= high; };
+    return static_cast<bool>(words >> width >> height >> x >> y) && within(width, 0, 256) && within(height, 0, 256) &&
+           within(x, -1024, 1024) && within(y, -1024, 1024);
+}
+
 int HexDigit(char c)
 {
     if (c >= '0' && c <= '9')
@@ -152,7 +160,9 @@ bool ParseBdf(std::string_view text, BdfFont& font, TextRefusal& refusal)
             continue;
         }
         if (keyword == "FONTBOUNDINGBOX") {
-            words >> boxWidth >> boxHeight >> boxX >> boxY;
+            if (!ReadBox(words, boxWidth, boxHeight, boxX, boxY))
+                return Refuse(refusal, number, "FONTBOUNDINGBOX needs a width and height from 0 to 256 and two offsets "
+                                               "from -1024 to 1024");
         } else if (keyword == "CHARSET_REGISTRY" || keyword == "CHARSET_ENCODING" || keyword == "FONT_ASCENT" ||
                    keyword == "FONT_DESCENT") {
             std::string value;
@@ -176,9 +186,8 @@ bool ParseBdf(std::string_view text, BdfFont& font, TextRefusal& refusal)
             if (!(words >> glyph->Encoding))
                 return Refuse(refusal, number, "ENCODING needs a number");
         } else if (keyword == "BBX" && glyph != nullptr) {
-            if (!(words >> glyph->Width >> glyph->Height >> glyph->XOffset >> glyph->YOffset) || glyph->Width < 0 ||
-                glyph->Height < 0 || glyph->Width > 256 || glyph->Height > 256)
-                return Refuse(refusal, number, "BBX needs a width and height from 0 to 256 and two offsets");
+            if (!ReadBox(words, glyph->Width, glyph->Height, glyph->XOffset, glyph->YOffset))
+                return Refuse(refusal, number, "BBX needs a width and height from 0 to 256 and two offsets from -1024 to 1024");
         } else if (keyword == "BITMAP" && glyph != nullptr) {
             bitmapRowsLeft = glyph->Height;
         } else if (keyword == "ENDCHAR") {

@@ -156,6 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseRefusalCase{"ShortRow", "STARTFONT 2.1\nSTARTCHAR a\nBBX 9 1 0 0\nBITMAP\nFF\nENDCHAR\nENDFONT\n", 5, "4 hex"},
         ParseRefusalCase{"RowsMissing", "STARTFONT 2.1\nSTARTCHAR a\nBBX 8 2 0 0\nBITMAP\nFF\n", 5, "inside glyph a"},
         ParseRefusalCase{"HugeBox", "STARTFONT 2.1\nSTARTCHAR a\nBBX 8 100000 0 0\n", 3, "BBX"},
+        ParseRefusalCase{"FarOffset", "STARTFONT 2.1\nSTARTCHAR a\nBBX 8 1 2147483647 0\n", 3, "-1024 to 1024"},
+        ParseRefusalCase{"NegativeFontBox", "STARTFONT 2.1\nFONTBOUNDINGBOX -9 8 0 0\n", 2, "FONTBOUNDINGBOX"},
         ParseRefusalCase{"NoEndFont", "STARTFONT 2.1\nCHARS 0\n", 2, "ENDFONT"},
         ParseRefusalCase{"EndCharMissing", "STARTFONT 2.1\nSTARTCHAR a\nBBX 8 2 0 0\nSTARTCHAR b\n", 4, "ENDCHAR is missing"},
         ParseRefusalCase{"BoxWidenedAfterBitmap",
