@@ -3,8 +3,8 @@
 # of the program: nothing points up, and no two folders include each other.
 set(NLEDIT_LAYERS
   "main:shell hosts storage dialogs editing screen session formats document graphics machine"
-  "tools:nltool storage formats document machine"
-  "nltool:storage formats document machine"
+  "tools:nltool formats document machine"
+  "nltool:formats document machine"
   "shell:storage dialogs editing screen session formats document graphics machine"
   "storage:dialogs editing screen session formats document graphics machine"
   "dialogs:editing screen session formats document graphics machine"
