@@ -102,6 +102,19 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     openDocument(name);
   }
 
+  // The documents in the store, for the bar's list (names beginning with a dot are the saver's
+  // unfinished files).
+  function listStored() {
+    const list = element('stored');
+    while (list.options.length > 1) list.remove(1);
+    const names = Module.FS.readdir(NlHost.StoreDir).filter((name) => !name.startsWith('.') && name !== FontName);
+    for (const name of names.sort()) {
+      const option = new Option(name, name);
+      option.selected = name === documentName;
+      list.add(option);
+    }
+  }
+
   // A save in the editor: its exact bytes, offered for download.
   function offerSaved(name, bytes) {
     if (savedUrl) URL.revokeObjectURL(savedUrl);
@@ -128,6 +141,10 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     element('download-document').addEventListener('click', () => downloadStored(documentName));
     element('download-font').addEventListener('click', () => downloadStored(FontName));
     element('new-document').addEventListener('click', newDocument);
+    element('stored').addEventListener('change', (e) => {
+      if (e.target.value && e.target.value !== documentName) openDocument(e.target.value);
+      element('input').focus();
+    });
     element('restart').addEventListener('click', () => window.location.reload());
     for (const button of document.querySelectorAll('#bar button'))
       button.addEventListener('mouseup', () => element('input').focus());
@@ -136,8 +153,13 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     documentName = e.detail.name;
     element('console').textContent = '';
     fitScreen();
+    listStored();
   });
-  document.addEventListener('nledit-saved', (e) => offerSaved(e.detail.name, e.detail.bytes));
+  document.addEventListener('nledit-saved', (e) => {
+    offerSaved(e.detail.name, e.detail.bytes);
+    listStored();
+    fitScreen();   // the bar may have grown a row
+  });
   document.addEventListener('nledit-store-failed', () =>
     status('The browser\'s store cannot be used: files last only while this page is open; download them.'));
 })();

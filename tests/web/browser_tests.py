@@ -204,9 +204,15 @@ class Files(BrowserTest):
         self.assertEqual(self.page.stored("FONT."), font)
 
     def test_new_document_and_unusable_names(self):
+        listed = "return Array.from(document.getElementById('stored').options).slice(1).map((o) => o.value)"
         self.page.open("?doc=nouveau.nl")
         self.check_against_native([], "a new document", "nouveau.nl")
         self.assertIsNone(self.page.stored("nouveau.nl"))
+        self.assertEqual(self.page.js(listed), ["bienvenue.nl", "symboles.nl"])
+        # Once saved it is in the store and in the bar's list.
+        self.page.steps(["text:n", click(SAVE_DOCUMENT), click(CONTINUE)])
+        self.assertIsNotNone(self.page.stored("nouveau.nl"))
+        self.assertEqual(self.page.js(listed), ["bienvenue.nl", "nouveau.nl", "symboles.nl"])
         # A name the store cannot hold as it is: with a folder, or too long once in UTF-8 (200 "é"
         # are 400 bytes, which a cut would turn into another name).
         for query, name in (("dossier%2Fnom.nl", "dossier/nom.nl"), ("%C3%A9" * 200, "\u00e9" * 200)):
