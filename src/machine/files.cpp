@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -164,17 +165,11 @@ int FileClose(InputFile& file)
 
 bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& bytes)
 {
-    int error = 0;
-    std::FILE* handle = OpenReadStream(name, error);
-    if (handle == nullptr)
+    InputFile file;   // closed on every way out, a failed allocation included
+    if (FileOpenRead(name, file) != 0)
         return false;
-    bytes.clear();
-    uint8_t chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, handle)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    bool ok = !std::ferror(handle);
-    return std::fclose(handle) == 0 && ok;
+    const bool read = FileReadUpTo(file, SIZE_MAX, bytes) == 0;
+    return FileClose(file) == 0 && read;
 }
 
 #ifndef _WIN32
