@@ -1,9 +1,13 @@
-# Fails when an #include points against the layers of cmake/layers.cmake.
-# Run as: cmake -DSOURCE_DIR=... -DFILE_LIST=... -P check_layers.cmake, where FILE_LIST names a
-# file with one source path (relative to SOURCE_DIR) per line. Headers reached by an include
-# are checked as well.
+# Fails when an #include points against the layers of cmake/layers.cmake, or when the table
+# itself lets two folders reach each other.
+# Run as: cmake -DSOURCE_DIR=... -DFILE_LIST=... [-DLAYERS_FILE=...] -P check_layers.cmake, where
+# FILE_LIST names a file with one source path (relative to SOURCE_DIR) per line. Headers reached
+# by an include are checked as well.
 cmake_minimum_required(VERSION 3.20)
-include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
+if(NOT LAYERS_FILE)
+  set(LAYERS_FILE ${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
+endif()
+include(${LAYERS_FILE})
 
 foreach(entry IN LISTS NLEDIT_LAYERS)
   string(REGEX MATCH "^([a-z_]+):(.*)$" matched "${entry}")
@@ -11,6 +15,27 @@ foreach(entry IN LISTS NLEDIT_LAYERS)
   string(REPLACE " " ";" allowed "${CMAKE_MATCH_2}")
   set(ALLOWED_${folder} ${allowed})
   list(APPEND KNOWN ${folder})
+endforeach()
+
+# No folder may reach itself through the folders it may include: the layers are a stack.
+set(faults "")
+foreach(folder IN LISTS KNOWN)
+  set(reach ${ALLOWED_${folder}})
+  set(grown TRUE)
+  while(grown)
+    set(grown FALSE)
+    foreach(step IN LISTS reach)
+      foreach(next IN LISTS ALLOWED_${step})
+        if(NOT next IN_LIST reach)
+          list(APPEND reach ${next})
+          set(grown TRUE)
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+  if(folder IN_LIST reach)
+    list(APPEND faults "${LAYERS_FILE}: the folder ${folder} can reach itself: the table has a cycle")
+  endif()
 endforeach()
 
 # The layer of a file: its folder under src/, "main" for files directly in src/, "tools".
@@ -28,7 +53,6 @@ endfunction()
 
 file(STRINGS ${FILE_LIST} pending)
 set(seen "")
-set(faults "")
 while(pending)
   list(POP_FRONT pending path)
   if(path IN_LIST seen)
