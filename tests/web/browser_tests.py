@@ -29,6 +29,7 @@ def box_middle(c1, r1, c2, r2):
 
 
 SAVE_DOCUMENT = box_middle(69, 3, 79, 6)
+SAVE_FONT = box_middle(69, 8, 79, 11)
 QUIT = box_middle(69, 13, 79, 15)
 YES = box_middle(7, 8, 13, 10)
 CONTINUE = box_middle(11, 8, 19, 10)
@@ -161,6 +162,19 @@ class Files(BrowserTest):
         self.page.open()
         self.assertEqual(self.page.stored("bienvenue.nl"), saved)
         self.check_against_native([], "the saved document opened again")
+
+    def test_font_save_writes_native_bytes(self):
+        self.page.open()
+        steps = [click(table_glyph(66), 1), click(grid_cell(1, 1)), click(grid_cell(6, 8)), click(OK),
+                 click(SAVE_FONT), click(CONTINUE)]
+        self.page.steps(steps)
+        native(self.folder, "bienvenue.nl", steps)
+        with open(os.path.join(self.folder, "FONT."), "rb") as f:
+            saved = f.read()
+        with open(os.path.join(ASSETS, "FONT."), "rb") as f:
+            self.assertNotEqual(saved, f.read(), "the glyph edit changed nothing")
+        self.assertEqual(self.page.stored("FONT."), saved)
+        self.assertEqual(self.page.js("return document.getElementById('saved').download"), "FONT.")
 
     def test_open_local_document(self):
         self.page.open()
