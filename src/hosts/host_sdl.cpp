@@ -487,6 +487,7 @@ bool OpenWindow()
     FitScale();
 #ifdef _WIN32
     WindowsWatchSessionEnd(Sdl.Window);
+    WindowsWindowOpened();
 #endif
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
@@ -547,6 +548,13 @@ ConsoleCharset LocaleCharset()
 
 bool SdlConsoleLine(const std::string& cp437)
 {
+#ifdef _WIN32
+    // Started from Explorer: what would go nowhere is shown when the program ends.
+    if (WindowsOutputLost()) {
+        WindowsKeepLine(Cp437ToCharset(cp437, ConsoleCharset::Utf8));
+        return true;
+    }
+#endif
     std::string line = Cp437ToCharset(cp437, TerminalCharset) + "\n";
     size_t written = std::fwrite(line.data(), 1, line.size(), stdout);
     return std::fflush(stdout) == 0 && written == line.size();
@@ -567,6 +575,10 @@ void SdlConsoleClear()
 
 void SdlErrorLine(const std::string& text)
 {
+#ifdef _WIN32
+    if (WindowsOutputLost())
+        WindowsKeepLine(text);
+#endif
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
 }

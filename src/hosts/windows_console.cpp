@@ -18,6 +18,9 @@
 namespace {
 
 UINT SavedOutputCodePage = 0;   // the console's code page before ours, 0 when it was not changed
+bool OutputLost = false;          // standard output goes nowhere (no console, no file, no pipe)
+bool WindowOpened = false;        // the window was opened once: no message box at the end
+std::wstring KeptLines;           // lines that went nowhere before the window opened
 WNDPROC SdlWindowProc = nullptr;  // SDL's procedure of the window, which ours passes every message on to
 
 // WM_ENDSESSION is sent straight to the window (SDL's message hook sees only posted messages);
@@ -39,7 +42,17 @@ bool Usable(DWORD which)
 void Binary(std::FILE* stream)
 {
     std::fflush(stream);
-    _setmode(_fileno(stream), _O_BINARY);
+    if (_fileno(stream) >= 0)
+        _setmode(_fileno(stream), _O_BINARY);
+}
+
+std::wstring WideOf(const std::string& utf8)
+{
+    int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length > 0 ? length : 0), L'\0');
+    if (length > 0)
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
+    return wide;
 }
 
 std::string Utf8(const wchar_t* wide)
@@ -64,6 +77,7 @@ void WindowsConsoleAttach()
         if (!err)
             std::freopen("CONOUT$", "w", stderr);
     }
+    OutputLost = !Usable(STD_OUTPUT_HANDLE);
     Binary(stdout);
     Binary(stderr);
     HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -81,6 +95,28 @@ void WindowsConsoleRestore()
     if (SavedOutputCodePage != 0)
         SetConsoleOutputCP(SavedOutputCodePage);
     SavedOutputCodePage = 0;
+    // Blank lines frame the messages on a console; a message box has its own frame.
+    size_t first = KeptLines.find_first_not_of(L"\r\n");
+    if (!WindowOpened && first != std::wstring::npos)
+        MessageBoxW(nullptr, KeptLines.substr(first).c_str(), L"nledit", MB_OK | MB_ICONINFORMATION);
+    KeptLines.clear();
+}
+
+bool WindowsOutputLost()
+{
+    return OutputLost;
+}
+
+void WindowsKeepLine(const std::string& utf8)
+{
+    if (!WindowOpened)
+        KeptLines += WideOf(utf8) + L"\r\n";
+}
+
+void WindowsWindowOpened()
+{
+    WindowOpened = true;
+    KeptLines.clear();
 }
 
 std::vector<std::string> WindowsArguments()

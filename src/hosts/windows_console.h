@@ -8,8 +8,15 @@ struct SDL_Window;
 // A window program has no console of its own: started from cmd.exe or PowerShell it writes to
 // theirs (UTF-8, "\n" unchanged, terminal sequences on); output sent to a file or a pipe stays there.
 void WindowsConsoleAttach();
-// Gives the parent's console back its code page.
+// Gives the parent's console back its code page, and shows what WindowsKeepLine kept.
 void WindowsConsoleRestore();
+// True when standard output goes nowhere: started from Explorer, with no console and no file.
+bool WindowsOutputLost();
+// Keeps a line that would go nowhere, until the program ends: when it ends without having opened
+// its window (the usage text, a refusal at start-up), the kept lines are shown in a message box.
+void WindowsKeepLine(const std::string& utf8);
+// The window opened: lines from now on are not kept.
+void WindowsWindowOpened();
 // The command line's arguments after the program name, in UTF-8.
 std::vector<std::string> WindowsArguments();
 // When the user logs off or Windows shuts down, the window hears it before the process is ended:

@@ -41,6 +41,17 @@ step "the usage text: the same bytes on standard output, UTF-8 and \\n line ends
 cmp linux-usage.txt wine-usage.txt >&2 || fail "nledit.exe's usage text differs from the Linux build's"
 
 # One editing session in run/: types, clicks, edits a glyph, saves both files, quits.
+step "started as from Explorer, with no console: the usage text in a message box"
+"$WINE_RUN" "$PREFIX" start /unix "$EXE" </dev/null >/dev/null 2>&1 || fail "wine start failed"
+BOX=$(timeout 15 xdotool search --sync --onlyvisible --name '^nledit$' 2>/dev/null | head -n 1) || true
+[ -n "$BOX" ] || fail "no message box appeared"
+xdotool windowfocus --sync "$BOX" key Return
+deadline=$((SECONDS + 10))
+while xdotool search --onlyvisible --name '^nledit$' >/dev/null 2>&1; do
+    [ $SECONDS -lt $deadline ] || fail "the message box stayed after Enter"
+    sleep 0.1
+done
+
 Doc=$'\xc3\xa9t\xc3\xa9-\xce\xa3\xcf\x80.nl'   # été-Σπ.nl: beyond ASCII and the Western code page, from the command line to the file
 session() {
     start_editor "$Doc"
