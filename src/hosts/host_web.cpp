@@ -20,7 +20,7 @@
 
 // The host's JavaScript half (host_web.js, in the same program) does the page's side of each.
 EM_JS(void, JsConnect, (), { NlHost.connect(); });
-EM_ASYNC_JS(void, JsWait, (int ms), { await NlHost.wait(ms); });
+EM_ASYNC_JS(void, JsWait, (int ms, int idle), { await NlHost.wait(ms, idle != 0); });
 EM_JS(void, JsPresent, (const uint32_t* pixels), { NlHost.present(pixels); });
 EM_JS(void, JsSetTitle, (const char* title), { NlHost.setTitle(UTF8ToString(title)); });
 EM_ASYNC_JS(char*, JsClipboardText, (), { return allocateUTF8(await NlHost.clipboardText()); });
@@ -123,10 +123,11 @@ int MsUntilPresent()
     return left <= 1 ? 1 : static_cast<int>(std::ceil(left));
 }
 
-// Gives the browser its turn for up to ms (0: just a turn), waking at once on input.
-void BrowserTurn(int ms)
+// Gives the browser its turn for up to ms (0: just a turn), waking at once on input; idle: the
+// poll asked for one of the idle waits, which come only when the loops have nothing to do.
+void BrowserTurn(int ms, bool idle = false)
 {
-    JsWait(ms);
+    JsWait(ms, idle ? 1 : 0);
     Web.LastTurnMs = NowMs();
 }
 
@@ -167,7 +168,8 @@ void WebPumpEvents(int waitMs)
         BrowserTurn(0);
     } else {
         int untilPresent = MsUntilPresent();
-        BrowserTurn(untilPresent >= 0 && untilPresent < waitMs ? untilPresent : waitMs);
+        bool presentFirst = untilPresent >= 0 && untilPresent < waitMs;
+        BrowserTurn(presentFirst ? untilPresent : waitMs, !presentFirst && waitMs >= IdleWaitMs);
     }
     PresentIfDue();
 }

@@ -24,7 +24,10 @@ var NlHost = (function () {
 
   function element(id) { return document.getElementById(id); }
 
-  function woken() { if (wake) wake(); }
+  function woken() {
+    NlHost.idleWaits = 0;
+    if (wake) wake();
+  }
 
   function passText(text) { stringToUTF8(text, _WebTextBuffer(), TextCapacity); }
 
@@ -164,6 +167,7 @@ var NlHost = (function () {
     synced: function () { return syncing; },
     presents: 0,            // canvas updates so far
     lastPresentMs: 0,       // time of the latest one (performance.now)
+    idleWaits: 0,           // idle waits since the latest input: the second comes after the idle passes
 
     connect: function () {
       canvas = element('screen');
@@ -188,7 +192,8 @@ var NlHost = (function () {
     },
 
     // Resolves after ms, or at the browser's next turn for 0, or as soon as input comes.
-    wait: function (ms) {
+    wait: function (ms, idle) {
+      if (idle) this.idleWaits++;
       return new Promise((resolve) => {
         let timer = 0;
         wake = () => { wake = null; clearTimeout(timer); resolve(); };

@@ -73,16 +73,20 @@ class Page:
         self.settle()
 
     def settle(self):
-        """Waits until the editor has had its idle time (the file length's refresh included) and
-        the canvas has not changed for a while."""
-        time.sleep(1.3)
+        """Waits until the editor has acted on all input and had its idle time (the file length's
+        refresh included): its poll then waits for input a long time, and nothing is drawn."""
+        time.sleep(0.1)
+        if self.js("return typeof NlHost.wait !== 'function'"):
+            time.sleep(1)   # a page without the editor
+            return
+        self.wait_for("NlHost.idleWaits >= 2 || document.body.classList.contains('ended')", "the editor to be idle")
         last = -1
         while True:
             presents = self.js("return NlHost.presents")
             if presents == last:
                 return
             last = presents
-            time.sleep(0.3)
+            time.sleep(0.1)
 
     def point(self, x, y):
         """The viewport position (whole pixels) that the page maps to screen pixel (x, y)."""
