@@ -135,5 +135,7 @@ cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licences/gcc-runtime.txt"
 echo "Made $out/nledit-windows.zip"
 
 if $run_tests; then
-  ctest --test-dir "$out" --output-on-failure -j "$jobs" -L windows
+  # A Wine process now and then fails to start on a loaded machine (no output, in a hundredth of
+  # a second): a test that fails is run once more, so only one that fails twice fails the run.
+  ctest --test-dir "$out" --output-on-failure -j "$jobs" -L windows --repeat until-pass:2
 fi
