@@ -15,8 +15,6 @@ int main(int argc, char** argv)
                  "and BDF fonts, and tells what a file holds.",
                  "nltool"};
     app.set_version_flag("--version", "nltool " NLTOOL_VERSION);
-    // "/path/file" is a name on Windows too, not an option: no "/x" options there.
-    app.allow_windows_style_options(false);
     app.require_subcommand(1, 1);
     app.allow_windows_style_options(false);   // on Windows too: "/path" is a file, not an option
 

@@ -226,6 +226,7 @@ bool ImportBdf(const BdfFont& font, const GlyphTable& base, bool clip, BdfImport
     const int columns = mapping == Mapping::Calculator ? PaddedWidth : GlyphWidth;
     import.Glyphs = base;
     std::fill(std::begin(import.Covered), std::end(import.Covered), false);
+    std::fill(std::begin(import.Cut), std::end(import.Cut), false);
     for (const BdfGlyph& glyph : font.Glyphs) {
         int code = glyph.Encoding < 0 ? NoCalcCode
                    : mapping == Mapping::Calculator ? (glyph.Encoding < GlyphCount ? glyph.Encoding : NoCalcCode)
@@ -233,6 +234,7 @@ bool ImportBdf(const BdfFont& font, const GlyphTable& base, bool clip, BdfImport
         if (code == NoCalcCode)
             continue;
         uint8_t rows[GlyphRows] = {};
+        import.Cut[code] = false;
         const int width = mapping == Mapping::Calculator ? static_cast<int>(8 * ((glyph.Width + 7) / 8)) : glyph.Width;
         for (int y = 0; y < glyph.Height; ++y)
             for (int x = 0; x < width; ++x) {
@@ -244,8 +246,10 @@ bool ImportBdf(const BdfFont& font, const GlyphTable& base, bool clip, BdfImport
                     rows[row] = static_cast<uint8_t>(rows[row] | 1u << column);
                     continue;
                 }
-                if (clip)
+                if (clip) {
+                    import.Cut[code] = true;
                     continue;
+                }
                 message = "glyph \"" + glyph.Name + "\" (line " + std::to_string(glyph.Line) +
                           ") does not fit in the 6 x 8 cell on the calculator's baseline; use --clip to cut it";
                 return false;

@@ -37,6 +37,7 @@ bool ParseBdf(std::string_view text, BdfFont& font, TextRefusal& refusal);
 struct BdfImport {
     GlyphTable Glyphs;            // the font; codes the BDF does not cover keep the base's glyph
     bool Covered[GlyphCount];   // which codes a glyph of the BDF filled
+    bool Cut[GlyphCount];       // which codes lost pixels outside the cell (only with clip)
 };
 
 // Fills each code from the BDF glyph of its character (a Unicode or Latin-1 registry) or of its

@@ -27,6 +27,12 @@ std::string Ranges(int first, int last, Test test)
     return text.empty() ? "none" : text;
 }
 
+// "1 line", "4 lines".
+std::string Count(int count, const std::string& thing)
+{
+    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
 void Line(const std::string& label, const std::string& value)
 {
     std::printf("  %-24s %s\n", (label + ":").c_str(), value.c_str());
@@ -53,13 +59,13 @@ void DescribeDocument(const DocumentBuffer& document, const DocumentReading* rea
     std::string changes;
     auto add = [&changes](const std::string& text) { changes += (changes.empty() ? "" : "; ") + text; };
     if (reading->LinesPast496 > 0)
-        add(std::to_string(reading->LinesPast496) + " lines past line 496, each written over line 496");
+        add(Count(reading->LinesPast496, "line") + " past line 496, each written over line 496");
     if (reading->WrappedLines > 0)
-        add(std::to_string(reading->WrappedLines) + " lines over 44 characters, continued on the next line");
+        add(Count(reading->WrappedLines, "line") + " over 44 characters, continued on the next line");
     if (reading->MissingBytes > 0)
-        add("the file ends " + std::to_string(reading->MissingBytes) + " bytes short of its length; they read as code 26");
-    if (reading->BytesAfterText != 11)
-        add(std::to_string(reading->BytesAfterText) + " bytes after the text, not read (the editor writes 11)");
+        add("the file ends " + Count(reading->MissingBytes, "byte") + " short of its length; they read as code 26");
+    else if (reading->BytesAfterText != 11)
+        add(Count(reading->BytesAfterText, "byte") + " after the text, not read (the editor writes 11)");
     if (changes.empty() && saved.size() != size)
         add("the text is stored in another order than the editor writes it");
     Line("the editor would change", changes.empty() ? "nothing" : changes);
@@ -93,21 +99,28 @@ int Info(const std::string& name)
     if (!KindOfContent(bytes, kind, message))
         return std::fprintf(stderr, "nltool: %s: %s\n", shown.c_str(), message.c_str()), 1;
     ReadOptions options;
+    options.Clip = true;   // a BDF font is described as --clip would take it, with what that cuts
     ReadValue value;
+    BdfFont font;
+    TextRefusal refusal{};
+    if (kind == FileKind::Bdf &&
+        ParseBdf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), font, refusal)) {
+        // What the file says of itself, even when its character set cannot be taken.
+        std::printf("%s: %s of %zu bytes\n", shown.c_str(), KindName(kind), bytes.size());
+        Line("glyphs", std::to_string(font.Glyphs.size()));
+        Line("character set", font.Registry + "-" + font.Encoding);
+    }
     if (!ReadAny(shown, bytes, kind, options, value, message))
         return std::fprintf(stderr, "nltool: %s\n", message.c_str()), 1;
     if (kind == FileKind::Text)
         std::printf("%s: text of %zu bytes that reads as %s\n", shown.c_str(), bytes.size(),
                     value.IsFont ? "a font" : "a document");
-    else
+    else if (kind != FileKind::Bdf)
         std::printf("%s: %s of %zu bytes\n", shown.c_str(), KindName(kind), bytes.size());
     if (kind == FileKind::Bdf) {
-        BdfFont font;
-        TextRefusal refusal{};
-        ParseBdf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), font, refusal);
-        Line("glyphs", std::to_string(font.Glyphs.size()));
-        Line("character set", font.Registry + "-" + font.Encoding);
         Line("codes not covered", Ranges(0, 255, [&](int code) { return !value.Import.Covered[code]; }));
+        std::string cut = Ranges(0, 255, [&](int code) { return value.Import.Cut[code]; });
+        Line("too big for the cell", cut == "none" ? cut : cut + " (convert cuts them only with --clip)");
     }
     if (value.IsFont)
         DescribeFont(value.Glyphs);

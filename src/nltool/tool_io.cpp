@@ -20,7 +20,7 @@ bool ReadInput(const std::string& name, std::vector<uint8_t>& bytes, std::string
             return false;
         }
         if (!ReadWholeFile(name, bytes)) {
-            message = name + ": cannot read the file";
+            message = name + (std::filesystem::exists(name, error) ? ": cannot read the file" : ": no such file");
             return false;
         }
         return true;

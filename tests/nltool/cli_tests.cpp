@@ -13,6 +13,7 @@ TEST(NltoolCli, RunsThroughAPosixShell)
 #include <sys/wait.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -98,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"OneFileOnly", "convert a.txt", 2, "OUTPUT"},
                       UsageCase{"ScaleZero", "convert a.txt b.png --scale 0", 2, "scale"},
                       UsageCase{"UnknownKind", "convert a.txt b --to jpeg", 2, "jpeg"},
-                      UsageCase{"MissingInput", "convert none.txt b.nl", 1, "none.txt: cannot read the file"},
+                      UsageCase{"MissingInput", "convert none.txt b.nl", 1, "none.txt: no such file"},
                       UsageCase{"FolderInput", "info .", 1, "a folder"},
                       UsageCase{"FontAsDocument", "convert '" + BuiltFont + "' out.nl", 1,
                                 "a font cannot be written as a document file"},
@@ -245,6 +246,12 @@ TEST(Nltool, StreamsAndTheInputNeverOverwritten)
     Write(dir.File("in.txt"), toText.Out);
     ASSERT_EQ(Shell(dir, "'" + Tool + "' convert - back.nl < in.txt").Code, 0);
     EXPECT_EQ(ReadBytes(dir.File("back.nl")), ReadBytes(Sample));
+    for (const char* command : {"info sample.nl", "convert sample.nl -"}) {
+        SCOPED_TRACE(command);
+        RunResult full = Shell(dir, "('" + Tool + "' " + command + " > /dev/full)");
+        EXPECT_EQ(full.Code, 1);
+        EXPECT_EQ(full.Err, "nltool: cannot write the standard output\n");
+    }
     RunResult stdinRefusal = Shell(dir, "printf 'caf\\351' | '" + Tool + "' convert - x.nl");
     EXPECT_EQ(stdinRefusal.Code, 1);
     EXPECT_NE(stdinRefusal.Err.find("nltool: <stdin>:1:4:"), std::string::npos) << stdinRefusal.Err;
@@ -270,16 +277,28 @@ TEST(Nltool, InfoTellsWhatEachFileHolds)
     ASSERT_EQ(Nltool(dir, "convert --wrap long.txt long.nl").Code, 0);
     WriteBytes(dir.File("FONT."), ReadBytes(BuiltFont));
     ASSERT_EQ(Nltool(dir, "convert FONT. f.bdf").Code, 0);
+    // The first line end of long.nl made a character: one line of 47 that the reader continues.
+    std::vector<uint8_t> joined = ReadBytes(dir.File("long.nl"));
+    *std::find(joined.begin() + 18, joined.end(), uint8_t{10}) = 'w';
+    WriteBytes(dir.File("joined.nl"), joined);
+    std::vector<uint8_t> cut = ReadBytes(Sample);
+    cut.resize(500);
+    WriteBytes(dir.File("cut.nl"), cut);
     struct Case {
         const char* File;
         std::vector<std::string> Says;   // lines or parts of lines it prints
+        std::vector<std::string> Never;  // what it must not print
     };
     const Case cases[] = {
         {"long.nl", {"document file of 81 bytes", "lines: 3", "bold lines: 3", "as the editor saves it: 81 bytes",
-                     "the editor would change: nothing"}},
-        {"short.txt", {"text of 6 bytes that reads as a document", "lines: 2", "bold lines: 2"}},
-        {"FONT.", {"font file of 2066 bytes", "blank glyphs: 32, 160", "bits 6 or 7 set: none"}},
-        {"f.bdf", {"BDF font", "glyphs: 256", "character set: HP48-1", "codes not covered: none"}},
+                     "the editor would change: nothing"}, {}},
+        {"joined.nl", {"lines: 3", "bold lines: 3", "the editor would change: 1 line over 44 characters, continued"}, {}},
+        {"cut.nl", {"file size: 500 bytes", "the editor would change: 8 lines over 44 characters",
+                    "the file ends 359 bytes short of its length; they read as code 26\n"},
+         {"after the text"}},
+        {"short.txt", {"text of 6 bytes that reads as a document", "lines: 2", "bold lines: 2"}, {}},
+        {"FONT.", {"font file of 2066 bytes", "blank glyphs: 32, 160", "bits 6 or 7 set: none"}, {}},
+        {"f.bdf", {"BDF font", "glyphs: 256", "character set: HP48-1", "codes not covered: none"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.File);
@@ -287,7 +306,24 @@ TEST(Nltool, InfoTellsWhatEachFileHolds)
         ASSERT_EQ(run.Code, 0) << run.Err;
         for (const std::string& says : c.Says)
             EXPECT_NE(OneBlank(run.Out).find(says), std::string::npos) << run.Out;
+        for (const std::string& never : c.Never)
+            EXPECT_EQ(run.Out.find(never), std::string::npos) << run.Out;
     }
+}
+
+// A BDF font whose character set nltool cannot take is still described, then refused.
+TEST(Nltool, InfoDescribesABdfItCannotTake)
+{
+    TempDir dir;
+    Write(dir.File("koi.bdf"), "STARTFONT 2.1\nFONT koi\nSIZE 8 75 75\nFONTBOUNDINGBOX 6 8 0 -1\n"
+                               "STARTPROPERTIES 2\nCHARSET_REGISTRY \"KOI8\"\nCHARSET_ENCODING \"R\"\nENDPROPERTIES\n"
+                               "CHARS 1\nSTARTCHAR A\nENCODING 65\nBBX 1 1 0 0\nBITMAP\n80\nENDCHAR\nENDFONT\n");
+    RunResult run = Nltool(dir, "info koi.bdf");
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_NE(OneBlank(run.Out).find("koi.bdf: BDF font of"), std::string::npos) << run.Out;
+    EXPECT_NE(OneBlank(run.Out).find("glyphs: 1\n character set: KOI8-R\n"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Err.find("nltool: koi.bdf: the BDF's character set \"KOI8-R\" is not one"), std::string::npos)
+        << run.Err;
 }
 
 // The BDF goes through bdftopcf, and FreeType reads the glyphs back from both files.
@@ -358,6 +394,14 @@ TEST(Nltool, ImportsTheX11TerminalFonts)
     EXPECT_EQ(std::memcmp(clipped.Rows[129], base.Rows[129], sizeof base.Rows[129]), 0) << "x-bar has no Unicode glyph";
     RunResult info = Nltool(dir, "info 5x8.bdf");
     EXPECT_NE(OneBlank(info.Out).find("codes not covered: 0-30, 129\n"), std::string::npos) << info.Out;
+    EXPECT_NE(OneBlank(info.Out).find("too big for the cell: none\n"), std::string::npos) << info.Out;
+    // The font that convert refuses without --clip is described, with the codes it would cut.
+    RunResult tall = Nltool(dir, "info 6x9.bdf");
+    EXPECT_EQ(tall.Code, 0) << tall.Err;
+    EXPECT_NE(OneBlank(tall.Out).find("glyphs: "), std::string::npos) << tall.Out;
+    EXPECT_NE(OneBlank(tall.Out).find("character set: ISO10646-1\n"), std::string::npos) << tall.Out;
+    EXPECT_NE(OneBlank(tall.Out).find("too big for the cell: 36"), std::string::npos) << tall.Out;
+    EXPECT_NE(tall.Out.find("(convert cuts them only with --clip)\n"), std::string::npos) << tall.Out;
 }
 
 } // namespace
