@@ -126,5 +126,7 @@ int Info(const std::string& name)
         DescribeFont(value.Glyphs);
     else
         DescribeDocument(value.Doc, kind == FileKind::DocumentFile ? &value.Reading : nullptr, bytes.size());
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return std::fprintf(stderr, "nltool: cannot write the standard output\n"), 1;
     return 0;
 }
