@@ -71,7 +71,8 @@ void DescribeDocument(const DocumentBuffer& document, const DocumentReading* rea
     Line("the editor would change", changes.empty() ? "nothing" : changes);
 }
 
-void DescribeFont(const GlyphTable& glyphs)
+// A font file's size against the 2,066 bytes that the editor reads and writes; "" for text.
+void DescribeFont(const GlyphTable& glyphs, const size_t* fileSize)
 {
     Line("blank glyphs", Ranges(0, 255, [&](int code) {
              for (int row = 1; row <= GlyphRows; ++row)
@@ -85,6 +86,13 @@ void DescribeFont(const GlyphTable& glyphs)
                      return true;
              return false;
          }));
+    if (fileSize == nullptr)
+        return;
+    const int size = static_cast<int>(*fileSize);
+    Line("the editor would change",
+         size < FontFileSize   ? "the file ends " + Count(FontFileSize - size, "byte") + " short; they read as code 26"
+         : size > FontFileSize ? Count(size - FontFileSize, "byte") + " after the glyphs, not read"
+                               : std::string("nothing"));
 }
 
 } // namespace
@@ -122,8 +130,9 @@ int Info(const std::string& name)
         std::string cut = Ranges(0, 255, [&](int code) { return value.Import.Cut[code]; });
         Line("too big for the cell", cut == "none" ? cut : cut + " (convert cuts them only with --clip)");
     }
+    const size_t size = bytes.size();
     if (value.IsFont)
-        DescribeFont(value.Glyphs);
+        DescribeFont(value.Glyphs, kind == FileKind::FontFile ? &size : nullptr);
     else
         DescribeDocument(value.Doc, kind == FileKind::DocumentFile ? &value.Reading : nullptr, bytes.size());
     if (std::fflush(stdout) != 0 || std::ferror(stdout))

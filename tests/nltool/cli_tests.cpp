@@ -284,6 +284,11 @@ TEST(Nltool, InfoTellsWhatEachFileHolds)
     std::vector<uint8_t> cut = ReadBytes(Sample);
     cut.resize(500);
     WriteBytes(dir.File("cut.nl"), cut);
+    cut = ReadBytes(BuiltFont);
+    cut.resize(2000);
+    WriteBytes(dir.File("cut.font"), cut);
+    cut.resize(2070, 0);
+    WriteBytes(dir.File("long.font"), cut);
     struct Case {
         const char* File;
         std::vector<std::string> Says;   // lines or parts of lines it prints
@@ -297,7 +302,10 @@ TEST(Nltool, InfoTellsWhatEachFileHolds)
                     "the file ends 359 bytes short of its length; they read as code 26\n"},
          {"after the text"}},
         {"short.txt", {"text of 6 bytes that reads as a document", "lines: 2", "bold lines: 2"}, {}},
-        {"FONT.", {"font file of 2066 bytes", "blank glyphs: 32, 160", "bits 6 or 7 set: none"}, {}},
+        {"FONT.", {"font file of 2066 bytes", "blank glyphs: 32, 160", "bits 6 or 7 set: none",
+                   "the editor would change: nothing"}, {}},
+        {"cut.font", {"font file of 2000 bytes", "the editor would change: the file ends 66 bytes short; they read as code 26\n"}, {}},
+        {"long.font", {"font file of 2070 bytes", "the editor would change: 4 bytes after the glyphs, not read\n"}, {}},
         {"f.bdf", {"BDF font", "glyphs: 256", "character set: HP48-1", "codes not covered: none"}, {}},
     };
     for (const Case& c : cases) {
