@@ -101,6 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"UnknownKind", "convert a.txt b --to jpeg", 2, "jpeg"},
                       UsageCase{"MissingInput", "convert none.txt b.nl", 1, "none.txt: no such file"},
                       UsageCase{"FolderInput", "info .", 1, "a folder"},
+                      UsageCase{"ReadOnlyOutput",
+                                "convert '" + Sample + "' a.txt && chmod 444 a.txt && '" + Tool + "' convert '" + Sample +
+                                    "' a.txt",
+                                1, "nltool: a.txt: the file is read-only\n"},
+                      UsageCase{"FolderOutput", "convert '" + Sample + "' .", 1, "nltool: .: not a regular file\n"},
                       UsageCase{"FontAsDocument", "convert '" + BuiltFont + "' out.nl", 1,
                                 "a font cannot be written as a document file"},
                       UsageCase{"DocumentAsBdf", "convert '" + Sample + "' out.bdf", 1, "needs a font"},
