@@ -127,13 +127,15 @@ BENCHMARK(BM_SaveFont)->Unit(benchmark::kMicrosecond);
 
 // Floors: the same number of bytes read or written in one piece through stdio.
 
-void BM_FloorRead(benchmark::State& state, size_t size)
+// The floor of a load reads the very file that is loaded, so that both meet the same bytes in the
+// same place of the disk cache.
+void BM_FloorRead(benchmark::State& state, const char* name, size_t size)
 {
-    if (!PrepareFiles(state) || !WriteFileOrSkip(state, PlainName, std::vector<uint8_t>(size, 0x55)))
+    if (!PrepareFiles(state))
         return;
     std::vector<uint8_t> bytes(size);
     for (auto _ : state) {
-        std::FILE* file = std::fopen(PlainName, "rb");
+        std::FILE* file = std::fopen(name, "rb");
         if (file == nullptr || std::fread(bytes.data(), 1, size, file) != size) {
             state.SkipWithError("cannot read the floor's file");
             break;
@@ -143,8 +145,9 @@ void BM_FloorRead(benchmark::State& state, size_t size)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
-BENCHMARK_CAPTURE(BM_FloorRead, document, size_t(LargestContent + DocumentFileOverhead))->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_FloorRead, font, size_t(FontFileSize))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FloorRead, document, LargestName, size_t(LargestContent + DocumentFileOverhead))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FloorRead, font, FontFileName, size_t(FontFileSize))->Unit(benchmark::kMicrosecond);
 
 void BM_FloorWrite(benchmark::State& state, size_t size)
 {
