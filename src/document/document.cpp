@@ -1,18 +1,18 @@
 // The document buffer and its line measures.
 #include "document/document.h"
 
+#include <cstring>
+
 DocumentBuffer Document;
 
 void ClearDocument(DocumentBuffer& document)
 {
+    // Lines 1 to 496 of a column are side by side.
     for (int16_t column = 1; column <= MaxColumns; ++column)
-        for (int16_t line = 1; line <= MaxLines; ++line)
-            document.Text[column][line] = 32;
-    for (int16_t line = 1; line <= MaxLines; ++line) {
-        document.Underline[line] = 0;
-        document.Inverse[line] = 0;
-        document.Bold[line] = 0;
-    }
+        std::memset(&document.Text[column][1], 32, MaxLines);
+    std::memset(&document.Underline[1], 0, MaxLines);
+    std::memset(&document.Inverse[1], 0, MaxLines);
+    std::memset(&document.Bold[1], 0, MaxLines);
     document.LastLine = 1;
 }
 

@@ -2,6 +2,7 @@
 #include "formats/document_format.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "formats/byte_stream.h"
@@ -9,34 +10,30 @@
 
 namespace {
 
-// The reader's position in the document and the text bytes still to take.
-struct TextReader {
-    ByteStream* Stream;          // the file's bytes
-    DocumentBuffer* Document;    // the document being filled
-    int32_t Left;                // text bytes not yet taken
-    int16_t Line;                // line being filled, 1 to 496
-    int16_t Column;              // next column, 1 to 45 (45: the line is full)
+// The text as it is read: line after line, each line's characters side by side, so that a
+// stretch of plain text is one copy. Turned into the document's column-major text at the end.
+constexpr size_t RowWidth = 48;   // columns 1 to 44 at offsets 0 to 43, then 4 never shown
+using TextRows = uint8_t[MaxLines + 1][RowWidth];
+
+// Where the next character goes.
+struct TextCursor {
+    int Line = 1;     // line being filled, 1 to 496
+    int Column = 1;   // next column, 1 to 45 (45: the line is full)
 };
 
-uint8_t TakeByte(TextReader& reader)
+void NextLine(TextCursor& at)
 {
-    reader.Left--;
-    return Take(*reader.Stream);
+    if (at.Line < MaxLines)
+        at.Line++;
+    at.Column = 1;
 }
 
-void NextLine(TextReader& reader)
+void StoreChar(TextRows& rows, TextCursor& at, uint8_t character)
 {
-    if (reader.Line < MaxLines)
-        reader.Line++;
-    reader.Column = 1;
-}
-
-void StoreChar(TextReader& reader, uint8_t character)
-{
-    if (reader.Column > MaxColumns)
-        NextLine(reader);
-    reader.Document->Text[reader.Column][reader.Line] = character;
-    reader.Column++;
+    if (at.Column > MaxColumns)
+        NextLine(at);
+    rows[at.Line][at.Column - 1] = character;
+    at.Column++;
 }
 
 bool IsControl(uint8_t b)
@@ -44,98 +41,143 @@ bool IsControl(uint8_t b)
     return static_cast<uint8_t>(b - LineEndByte) <= MarkByte - LineEndByte;
 }
 
-// Whether any of the count bytes is a line end or a mark, eight bytes at a time: a byte is 10 or
-// 11 when it is 10 with its lowest bit cleared, and a word has a zero byte when subtracting one from
-// every byte borrows into a byte whose top bit was clear.
-bool AnyControl(const uint8_t* bytes, size_t count)
+// The offset of the first line end or mark among the count bytes, count when there is none;
+// eight bytes at a time: a byte is 10 or 11 when it is 10 with its lowest bit cleared, and a word
+// has a zero byte when subtracting one from every byte borrows into a byte whose top bit was
+// clear. A borrow only runs upwards, so the lowest byte flagged is the first zero byte.
+size_t FirstControl(const uint8_t* bytes, size_t count)
 {
     constexpr uint64_t Ones = 0x0101010101010101, Tops = 0x8080808080808080;
     size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, bytes + i, 8);
-        const uint64_t differ = (word & ~Ones) ^ (Ones * LineEndByte);
-        if (((differ - Ones) & ~differ & Tops) != 0)
-            return true;
-    }
-    for (; i < count; ++i)
-        if (IsControl(bytes[i]))
-            return true;
-    return false;
+    if constexpr (std::endian::native == std::endian::little)
+        for (; i + 8 <= count; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, bytes + i, 8);
+            const uint64_t differ = (word & ~Ones) ^ (Ones * LineEndByte);
+            const uint64_t zeros = (differ - Ones) & ~differ & Tops;
+            if (zeros != 0)
+                return i + size_t(std::countr_zero(zeros)) / 8;
+        }
+    while (i < count && !IsControl(bytes[i]))
+        ++i;
+    return i;
 }
 
-// Stores the plain text bytes that come next, up to a line end, a mark, the end of the text or the
-// end of the bytes, a line's worth at a time: the bulk of a file, taken without the tests that
-// ReadText makes for every byte. A full line, the longest stretch, is tested all at once.
-void StorePlainStretches(TextReader& reader)
+// Reads count text bytes from the file's bytes at text (the first inFile of them; the others
+// read as 26) into rows and the document's line attributes; returns the last line reached.
+// A stretch of plain characters is copied a line's worth at a time. A line end goes to the next
+// line, except as the last byte; a mark followed by B, I or U sets that attribute of the line
+// being filled; any other mark, or a mark as the last byte, is a character, and the byte after
+// it is read again on its own.
+int ReadText(const uint8_t* text, size_t inFile, size_t count, TextRows& rows, DocumentBuffer& document)
 {
-    const std::span<const uint8_t> bytes = reader.Stream->Bytes;
-    for (;;) {
-        const bool wraps = reader.Column > MaxColumns;   // the next character begins the next line
-        const size_t next = reader.Stream->Next;
-        const size_t room = size_t(MaxColumns + 1 - (wraps ? 1 : reader.Column));
-        const size_t available = std::min(next < bytes.size() ? bytes.size() - next : 0, size_t(reader.Left));
-        if (available == 0 || IsControl(bytes[next]))
-            return;
-        size_t count = std::min(room, available);
-        if (AnyControl(bytes.data() + next, count)) {
-            size_t plain = 0;
-            while (!IsControl(bytes[next + plain]))
-                ++plain;
-            count = plain;
+    TextCursor at;
+    size_t i = 0;
+    while (i < count) {
+        const uint8_t b = i < inFile ? text[i] : PastEndByte;
+        if (!IsControl(b)) {
+            if (at.Column > MaxColumns)
+                NextLine(at);
+            size_t take = std::min(size_t(MaxColumns + 1 - at.Column), count - i);
+            uint8_t* out = &rows[at.Line][at.Column - 1];
+            if (i < inFile) {
+                take = FirstControl(text + i, std::min(take, inFile - i));
+                std::memcpy(out, text + i, take);
+            } else {
+                std::memset(out, PastEndByte, take);
+            }
+            at.Column += int(take);
+            i += take;
+            continue;
         }
-        if (wraps)
-            NextLine(reader);
-        // Column after column of one line: one row of Text apart. The pointers are taken first,
-        // since a byte store could otherwise change the reader's fields for all the compiler knows.
-        uint8_t* out = &reader.Document->Text[reader.Column][reader.Line];
-        const uint8_t* in = bytes.data() + next;
-        constexpr size_t Stride = sizeof reader.Document->Text[0];
-        for (size_t i = 0; i < count; ++i)
-            out[i * Stride] = in[i];
-        reader.Column = static_cast<int16_t>(reader.Column + static_cast<int16_t>(count));
-        reader.Left -= static_cast<int32_t>(count);
-        reader.Stream->Next = next + count;
-        if (count < room)
-            return;
-    }
-}
-
-void ReadText(TextReader& reader)
-{
-    bool pending = false;   // b was read ahead after a mark byte and is still to be handled
-    uint8_t b = 0;
-    while (pending || reader.Left > 0) {
-        if (!pending) {
-            StorePlainStretches(reader);
-            if (reader.Left <= 0)
-                break;
-            b = TakeByte(reader);
-        }
-        pending = false;
-        bool last = reader.Left == 0;
+        ++i;
+        const bool last = i == count;
         if (b == LineEndByte) {
             if (last)
-                reader.Column = 1;
+                at.Column = 1;
             else
-                NextLine(reader);
-        } else if (b == MarkByte && !last) {
-            uint8_t c = TakeByte(reader);
-            if (c == 'B')
-                reader.Document->Bold[reader.Line] = 1;
-            else if (c == 'I')
-                reader.Document->Inverse[reader.Line] = 1;
-            else if (c == 'U')
-                reader.Document->Underline[reader.Line] = 1;
-            else {
-                StoreChar(reader, MarkByte);
-                b = c;
-                pending = true;
-            }
+                NextLine(at);
+        } else if (last) {
+            StoreChar(rows, at, MarkByte);
         } else {
-            StoreChar(reader, b);
+            const uint8_t c = i < inFile ? text[i] : PastEndByte;
+            ++i;
+            if (c == 'B')
+                document.Bold[at.Line] = 1;
+            else if (c == 'I')
+                document.Inverse[at.Line] = 1;
+            else if (c == 'U')
+                document.Underline[at.Line] = 1;
+            else {
+                StoreChar(rows, at, MarkByte);
+                --i;
+            }
         }
     }
+    return at.Line;
+}
+
+// Swaps the quarters of the two words of a round: the bytes of a's upper half of each block of
+// 2 x shift bits change places with those of b's lower half.
+void SwapQuarters(uint64_t& a, uint64_t& b, unsigned shift, uint64_t mask)
+{
+    const uint64_t t = ((a >> shift) ^ b) & mask;
+    b ^= t;
+    a ^= t << shift;
+}
+
+// Swaps the bytes of eight words as the cells of an 8 x 8 table across its diagonal: byte j of word
+// i becomes byte i of word j. Three rounds, each swapping the two off-diagonal quarters of every
+// block of 2, 4 and 8 bytes square.
+void TransposeBlock(uint64_t& w0, uint64_t& w1, uint64_t& w2, uint64_t& w3, uint64_t& w4, uint64_t& w5, uint64_t& w6,
+                    uint64_t& w7)
+{
+    constexpr uint64_t Bytes = 0x00FF00FF00FF00FF, Pairs = 0x0000FFFF0000FFFF, Quads = 0x00000000FFFFFFFF;
+    SwapQuarters(w0, w1, 8, Bytes);
+    SwapQuarters(w2, w3, 8, Bytes);
+    SwapQuarters(w4, w5, 8, Bytes);
+    SwapQuarters(w6, w7, 8, Bytes);
+    SwapQuarters(w0, w2, 16, Pairs);
+    SwapQuarters(w1, w3, 16, Pairs);
+    SwapQuarters(w4, w6, 16, Pairs);
+    SwapQuarters(w5, w7, 16, Pairs);
+    SwapQuarters(w0, w4, 32, Quads);
+    SwapQuarters(w1, w5, 32, Quads);
+    SwapQuarters(w2, w6, 32, Quads);
+    SwapQuarters(w3, w7, 32, Quads);
+}
+
+uint64_t LoadWord(const uint8_t* bytes)
+{
+    uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    return word;
+}
+
+// Copies the characters read into the document's column-major text, eight lines by eight columns
+// at a time: eight loads, a transpose in registers and eight stores instead of 64 stores one text
+// row apart.
+void StoreColumns(const TextRows& rows, DocumentBuffer& document)
+{
+    static_assert(MaxLines % 8 == 0 && RowWidth % 8 == 0 && RowWidth >= size_t(MaxColumns));
+    if constexpr (std::endian::native != std::endian::little) {
+        for (int16_t column = 1; column <= MaxColumns; ++column)
+            for (int16_t line = 1; line <= MaxLines; ++line)
+                document.Text[column][line] = rows[line][column - 1];
+        return;
+    }
+    // The eight lines of a block are stored column by column; the last block has four columns.
+    for (size_t line = 1; line <= size_t(MaxLines); line += 8)
+        for (size_t first = 0; first < size_t(MaxColumns); first += 8) {
+            uint64_t w[8] = {LoadWord(&rows[line][first]),     LoadWord(&rows[line + 1][first]),
+                             LoadWord(&rows[line + 2][first]), LoadWord(&rows[line + 3][first]),
+                             LoadWord(&rows[line + 4][first]), LoadWord(&rows[line + 5][first]),
+                             LoadWord(&rows[line + 6][first]), LoadWord(&rows[line + 7][first])};
+            TransposeBlock(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]);
+            const size_t columns = std::min(size_t(8), size_t(MaxColumns) - first);
+            for (size_t i = 0; i < columns; ++i)
+                std::memcpy(&document.Text[first + i + 1][line], &w[i], 8);
+        }
 }
 
 void AppendMark(std::vector<uint8_t>& bytes, uint8_t letter)
@@ -148,17 +190,23 @@ void AppendMark(std::vector<uint8_t>& bytes, uint8_t letter)
 
 ParsedDocument ParseDocumentBytes(std::span<const uint8_t> bytes)
 {
+    // The result starts all zero; a refusal clears it, and a document read has every character
+    // written by StoreColumns, so only its line attributes and the unused index 0 keep those
+    // zeros, as a cleared document has them.
     ParsedDocument result;
-    ClearDocument(result.Document);
+    TextRows rows;
+    std::memset(rows, ' ', sizeof rows);
     ByteStream stream{bytes};
     size_t mismatch = 0;
     if (!Matches(stream, CalcHeader, CalcSignatureLength, mismatch)) {
+        ClearDocument(result.Document);
         result.Offset = mismatch;
         result.Reason = MissingReason(mismatch, bytes.size(), "HP 48 binary transfer header \"HPHP48-\"");
         return result;
     }
     Take(stream);   // the version letter, any
     if (!Matches(stream, ProgramPrologue, ProgramPrologue.size(), mismatch)) {
+        ClearDocument(result.Document);
         result.Offset = mismatch;
         result.Reason = MissingReason(mismatch, bytes.size(), "calculator program after the header");
         return result;
@@ -168,10 +216,15 @@ ParsedDocument ParseDocumentBytes(std::span<const uint8_t> bytes)
     uint8_t nibbles[5] = {HighNibble(length[0]), LowNibble(length[1]), HighNibble(length[1]),
                           LowNibble(length[2]), HighNibble(length[2])};
     int32_t stringLengthField = static_cast<int32_t>(Field5FromNibbles(nibbles));
-    TextReader reader{&stream, &result.Document, (stringLengthField + 1) / 2 - 3, 1, 1};
-    if (reader.Left >= 1)
-        ReadText(reader);
-    result.Document.LastLine = reader.Line;
+    const int32_t textLength = (stringLengthField + 1) / 2 - 3;
+    int line = 1;
+    if (textLength >= 1) {
+        const size_t count = size_t(textLength);
+        const size_t inFile = stream.Next < bytes.size() ? std::min(bytes.size() - stream.Next, count) : 0;
+        line = ReadText(bytes.data() + std::min(stream.Next, bytes.size()), inFile, count, rows, result.Document);
+    }
+    StoreColumns(rows, result.Document);
+    result.Document.LastLine = static_cast<int16_t>(line);
     result.Ok = true;
     return result;
 }

@@ -113,6 +113,32 @@ TEST(DocumentFormatTest, EncodesAValueAndReadsItBackWithoutTouchingTheEditedDocu
     EXPECT_EQ(std::memcmp(&Document, &edited, sizeof Document), 0);
 }
 
+TEST(DocumentFormatTest, AFullDocumentWithADifferentCharacterInEveryCellReadsBackCellForCell)
+{
+    // Every cell of all 496 lines and 44 columns is told apart from its neighbours in both
+    // directions, and the attributes differ from line to line.
+    DocumentBuffer value{};
+    ClearDocument(value);
+    for (int column = 1; column <= MaxColumns; ++column)
+        for (int line = 1; line <= MaxLines; ++line)
+            value.Text[column][line] = static_cast<uint8_t>(33 + (column * 7 + line * 13) % 220);
+    for (int line = 1; line <= MaxLines; ++line) {
+        value.Bold[line] = static_cast<uint8_t>(line % 2);
+        value.Underline[line] = static_cast<uint8_t>(line % 3 == 0);
+        value.Inverse[line] = static_cast<uint8_t>(line % 5 == 0);
+    }
+    value.LastLine = MaxLines;
+
+    const ParsedDocument parsed = ParseDocumentBytes(EncodeDocumentBytes(value));
+    ASSERT_TRUE(parsed.Ok) << parsed.Reason;
+    EXPECT_EQ(parsed.Document.LastLine, MaxLines);
+    for (int column = 1; column <= MaxColumns; ++column)
+        for (int line = 1; line <= MaxLines; ++line)
+            ASSERT_EQ(parsed.Document.Text[column][line], value.Text[column][line])
+                << "column " << column << ", line " << line;
+    EXPECT_EQ(std::memcmp(&parsed.Document, &value, sizeof value), 0);
+}
+
 TEST(DocumentFormatTest, AnyVersionLetterAndATextCutShortRead26)
 {
     // The length announces 3 text bytes, the file holds one: the two missing ones read as 26.
