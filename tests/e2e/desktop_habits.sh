@@ -91,9 +91,19 @@ mean() { convert "$WORK/small.png" -crop "$1" +repage -format '%[fx:mean]' info:
 awk -v m="$(mean 500x375+0+12)" 'BEGIN { exit !(m > 0.5) }' || fail "the picture does not fill the window"
 # The bottom-right corner of the picture, where the white edge of the credit panel lies, shows.
 awk -v m="$(mean 60x30+440+350)" 'BEGIN { exit !(m > 0.5) }' || fail "the bottom right of the picture is cut off"
-# "Quitter" is at picture (580, 108): window (453, 12 + 84).
+# "Quitter" is at picture (580, 108): window (453, 12 + 84). The quit dialog's box, picture
+# (36, 36) to (200, 84), is window (28, 40) to (156, 78).
+dialog_box() {
+    import -window "$WID" "$WORK/small.png"
+    convert "$WORK/small.png" -crop 128x38+28+40 +repage -format '%#' info:
+}
+without_dialog=$(dialog_box)
 xdotool mousemove --window "$WID" 453 96 click 1
-sleep 0.5
+deadline=$((SECONDS + 20))
+while [ "$(dialog_box)" = "$without_dialog" ]; do
+    [ $SECONDS -lt $deadline ] || fail "the click on Quitter in the small window opened no dialog"
+    sleep 0.05
+done
 press_keys o
 wait_exit
 expect_exit_code 0

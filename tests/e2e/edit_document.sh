@@ -72,6 +72,7 @@ wait_for "line 2 no longer underlined" count_at_most 20 37 43 144 44 "$Black"
 cells_blank 1 2 2 || fail "the leading blanks of line 2 show pixels"
 
 step "saving"
+under_dialog=$(hash_now 35 35 200 85)
 click_save_document
 wait_for "the save confirmation" saved_dialog_open
 file_mark_clear || fail "the document mark stays after saving"
@@ -85,9 +86,8 @@ expect_bytes run/doc.nl \
     20 20 20 20 20 20 20 20 20 20 50 0A \
     92 2E 00 64 00 90 63 23 2B 31 00
 cp run/doc.nl saved.nl
-click_continue
-wait_for "the confirmation closed" dialog_closed
-wait_for "the text under the dialog back" cursor_at 12 2
+answer_continue_with_cursor_at 12 2
+wait_for "the text under the dialog back" hash_is "$under_dialog" 35 35 200 85
 
 step "quitting with everything saved"
 click_quit

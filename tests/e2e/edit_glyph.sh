@@ -86,9 +86,7 @@ under_dialog=$(hash_now 35 35 200 85)
 click_quit
 wait_for "the quit dialog" quit_dialog_open
 warning_shown || fail "no warning although the font is unsaved"
-click_no
-wait_for "the quit dialog closed" dialog_closed
-park_pointer
+answer_no_with_cursor_at 2 1
 wait_for "the pixels under the dialog put back" hash_is "$under_dialog" 35 35 200 85
 
 step "saving the font"

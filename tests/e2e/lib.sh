@@ -245,17 +245,24 @@ answer_yes_and_expect_exit() {
     expect_stdout "$ExitLine"$'\n\n'
 }
 click_no() { click_box 17 8 23 10; }
-# Answers no and waits for the dialog to close. The dialog answers on the press; when the release
-# comes late (a loaded machine), the main loop sees the button still down and moves the cursor
-# under the pointer, as a held button does: a click on text cell (c, r) then puts it back there.
-answer_no_with_cursor_at() {
-    click_no
-    wait_for "the quit dialog closed" dialog_closed
+click_continue() { click_box 11 8 19 10; }
+# Waits for the message dialog that a click answered to close. The dialogs answer on the press; when
+# the release comes late (a loaded machine), the main loop sees the button still down and moves the
+# cursor under the pointer, as a held button does: a click on text cell (c, r) then puts it back.
+dialog_closed_with_cursor_at() {
+    wait_for "the dialog closed" dialog_closed
     click_at $((12 * $1 + 6)) $((16 * $2 + 4))
     park_pointer
     wait_for "the cursor at $1, $2" cursor_at "$1" "$2"
 }
-click_continue() { click_box 11 8 19 10; }
+answer_no_with_cursor_at() {
+    click_no
+    dialog_closed_with_cursor_at "$@"
+}
+answer_continue_with_cursor_at() {
+    click_continue
+    dialog_closed_with_cursor_at "$@"
+}
 click_ok() { click_box 22 11 30 13; }
 
 # Glyph k of the font table, at its middle.

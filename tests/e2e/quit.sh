@@ -16,6 +16,7 @@ cells_black_at_least 30 1 3 1 || fail "the loaded line abc is not shown"
 cells_blank 4 44 1 || fail "row 1 shows more than abc"
 [ "$(probe mixed 0 0 639 479)" = 0 ] || fail "the picture is not scaled by whole pixels"
 
+# quit_and_answer_no silent|warns COLUMN: the cursor stands at (COLUMN, 1) before and after.
 quit_and_answer_no() {
     park_pointer
     local under
@@ -27,21 +28,19 @@ quit_and_answer_no() {
     else
         ! warning_shown || fail "a warning although nothing changed"
     fi
-    click_no
-    wait_for "the quit dialog closed" dialog_closed
-    park_pointer
+    answer_no_with_cursor_at "$2" 1
     wait_for "the pixels under the dialog put back" hash_is "$under" 35 35 200 85
     editor_alive || fail "the editor ended on Non"
 }
 
 step "quitting before any change, answered Non"
-quit_and_answer_no silent
+quit_and_answer_no silent 1
 
 step "a change, then quitting, answered Non"
 type_text 'd'
 wait_for "d typed" cursor_at 2 1
 wait_for "the document mark" file_mark_shown
-quit_and_answer_no warns
+quit_and_answer_no warns 2
 type_text 'e'
 wait_for "typing goes on after Non" cursor_at 3 1
 
