@@ -350,6 +350,39 @@ void PumpFor(int waitMs)
     PresentIfDue();
 }
 
+#ifndef _WIN32
+// SDL wakes its event wait with messages to the window sent on a second connection of its own.
+// One that the server takes after the window is destroyed (the two connections race) comes back
+// as a BadWindow error when SDL closes that connection at the very end, and Xlib's default
+// handler would then turn the orderly end into exit code 1. SDL puts back the handler that it
+// found at start-up just before that, so ours is set before SDL starts: it hands every error to
+// Xlib's default handler (which reports it and ends the program, the emergency copies first),
+// except once the program has ended in order, when nothing is left to keep.
+using XlibErrorHandler = int (*)(void* display, void* error);
+using XlibSetErrorHandler = XlibErrorHandler (*)(XlibErrorHandler handler);
+XlibErrorHandler DefaultErrorHandler = nullptr;   // Xlib's own, called while the program runs
+bool EndedInOrder = false;                        // the program has ended: errors are dropped
+
+int OnXlibError(void* display, void* error)
+{
+    if (EndedInOrder || !DefaultErrorHandler)
+        return 0;
+    return DefaultErrorHandler(display, error);
+}
+
+void HookXlibErrors()
+{
+    if (DefaultErrorHandler)
+        return;
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY);   // kept: SDL's x11 driver takes the same one
+    if (!xlib)
+        return;
+    auto setHandler = reinterpret_cast<XlibSetErrorHandler>(dlsym(xlib, "XSetErrorHandler"));
+    if (setHandler)
+        DefaultErrorHandler = setHandler(OnXlibError);
+}
+#endif
+
 bool StartVideo()
 {
     if (Sdl.VideoTried)
@@ -362,6 +395,9 @@ bool StartVideo()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 #if defined(_WIN32) && defined(SDL_HINT_WINDOWS_DPI_AWARENESS)
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+#endif
+#ifndef _WIN32
+    HookXlibErrors();
 #endif
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         Host().ErrorLine(std::string("nledit: no display: ") + SDL_GetError());
@@ -397,19 +433,27 @@ int OnDisplayLost(void* display)
     return PreviousIoErrorHandler ? PreviousIoErrorHandler(display) : 0;
 }
 
-void HookXlibFatalPath()
+// A function of the Xlib that SDL loaded for its x11 driver, or null under another driver.
+void* LoadedXlibFunction(const char* name)
 {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::string(driver) != "x11")
-        return;
+        return nullptr;
     void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
     if (!xlib)
-        return;
-    auto setHandler = reinterpret_cast<XlibSetIoErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"));
+        return nullptr;
+    void* function = dlsym(xlib, name);
+    dlclose(xlib);   // SDL keeps its own reference: the library stays loaded
+    return function;
+}
+
+void HookXlibFatalPath()
+{
+    auto setHandler = reinterpret_cast<XlibSetIoErrorHandler>(LoadedXlibFunction("XSetIOErrorHandler"));
     if (setHandler)
         PreviousIoErrorHandler = setHandler(OnDisplayLost);
-    dlclose(xlib);   // SDL keeps its own reference: the library stays loaded
 }
+
 #endif
 
 // Ends a wait for events from another thread (a signal's): an event of no meaning is pushed.
@@ -647,8 +691,12 @@ void SdlHostInstall()
 void SdlHostShutdown()
 {
     CloseWindow();
-    if (Sdl.VideoReady)
+    if (Sdl.VideoReady) {
+#ifndef _WIN32
+        EndedInOrder = true;
+#endif
         SDL_Quit();
+    }
     bool hooked = Sdl.FatalPathsHooked;   // an exit handler cannot be taken back
     Sdl = SdlHostState{};
     Sdl.FatalPathsHooked = hooked;
