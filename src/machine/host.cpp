@@ -33,7 +33,7 @@ struct HostGlobals {
     const HostInterface* Current = &NoHost;   // the installed host table
     int PollsSinceInput = 0;                  // polls since the latest input, which pace the next one
     bool QuitPending = false;                 // the window's close asked to end the program
-    int SignalsSeen = 0;                      // quit signals counted at the latest poll
+    unsigned SignalsSeen = 0;                 // quit signals ever counted, as at the latest poll
     void (*EmergencyHook)() = nullptr;        // writes the unsaved work; null when none is installed
     bool EmergencyDone = true;                // the hook has run, or the end is orderly
     std::string Title;                        // window title
@@ -43,9 +43,11 @@ struct HostGlobals {
 HostGlobals Globals;
 
 // Written by signal handlers, so kept apart from the rest and lock-free.
-std::atomic<int> QuitSignals{0};       // quit signals since the quit dialog last answered
-std::atomic<bool> EndSignal{false};    // a signal that ends the program at once
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+std::atomic<int> QuitSignals{0};           // quit signals since the quit dialog last answered
+std::atomic<unsigned> SignalsEver{0};      // quit signals since the start, never cleared: new ones are input
+std::atomic<bool> EndSignal{false};        // a signal that ends the program at once
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<unsigned>::is_always_lock_free &&
+              std::atomic<bool>::is_always_lock_free);
 
 } // namespace
 
@@ -76,8 +78,9 @@ void Delay(uint16_t ms)
 void PollHost(bool inputWaiting)
 {
     // A quit signal counts as input: the polls after the one it woke do not wait, so the loop
-    // comes round to its quit request at once.
-    const int signals = QuitSignals.load();
+    // comes round to its quit request at once. The count compared is never cleared, so a signal
+    // after the quit dialog answered an earlier one is new input too.
+    const unsigned signals = SignalsEver.load();
     if (signals != Globals.SignalsSeen) {
         Globals.SignalsSeen = signals;
         inputWaiting = true;
@@ -130,6 +133,7 @@ void ClearQuitRequest()
 
 void NoteQuitSignal()
 {
+    SignalsEver.fetch_add(1);
     QuitSignals.fetch_add(1);
 }
 

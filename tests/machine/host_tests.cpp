@@ -112,12 +112,19 @@ TEST_F(PacingTest, FifteenThousandIdlePassesAfterInputWaitOnceAndNeverLong)
 
 TEST_F(PacingTest, AQuitSignalInALongWaitMakesTheNextPollsOfThatPassWaitNoMore)
 {
-    for (size_t i = 0; i < FirstLongPoll; ++i)
-        PollHost();
-    NoteQuitSignal();   // as from a signal handler, during the wait of a poll: it wakes that wait
-    PollHost();         // the other poll of the same main-loop pass
-    EXPECT_EQ(PumpWaits.back(), 0);
-    ClearQuitRequest();
+    // Each round: a signal in a long wait, then the quit dialog answers "Non". The signal of every
+    // round, not only the first one, must keep the other poll of that pass from waiting a minute.
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        for (size_t i = 0; i <= FirstLongPoll; ++i)
+            PollHost();
+        ASSERT_EQ(PumpWaits.back(), LongWaitMs);
+        NoteQuitSignal();   // as from a signal handler, during the wait of a poll: it wakes that wait
+        PollHost();         // the other poll of the same main-loop pass
+        EXPECT_EQ(PumpWaits.back(), 0);
+        EXPECT_TRUE(QuitRequested());
+        ClearQuitRequest();
+    }
 }
 
 TEST_F(PacingTest, SecondQuitSignalOrAnEndSignalEndsAtTheNextPollWithTheEmergencyHook)
