@@ -32,6 +32,7 @@ cd "$WORK"
 
 XPID=""     # our X server
 APID=""     # the editor
+WPID=""     # the watcher that takes the X server down should this script be killed outright
 WID=""      # the editor's window
 RC=""       # the editor's exit code, once it has ended
 WinW=0 WinH=0 Scale=1 OffX=0 OffY=0   # window size, picture scale and letterbox offsets, window pixels
@@ -42,6 +43,11 @@ White=FFFFFF
 
 cleanup() {
     local status=$?
+    # The watcher goes first: once the server has ended, its number may be another process's.
+    if [ -n "$WPID" ]; then
+        kill -KILL "$WPID" 2>/dev/null || true
+        wait "$WPID" 2>/dev/null || true
+    fi
     if [ -n "$APID" ]; then
         kill -KILL "$APID" 2>/dev/null || true
         wait "$APID" 2>/dev/null || true
@@ -90,6 +96,7 @@ start_display() {
     # Should this script be killed outright (a test timeout), the server goes with it, and the
     # editor with its display.
     (while kill -0 $$ 2>/dev/null; do sleep 0.5; done; kill -KILL "$XPID" 2>/dev/null) </dev/null >/dev/null 2>&1 &
+    WPID=$!
     export DISPLAY=":$(head -n 1 "$WORK/display")"
     unset WAYLAND_DISPLAY
     # The characters beyond ASCII that the scenarios type get keys of their own.
