@@ -12,6 +12,7 @@
 
 #include "support/temp_dir.h"
 #include "machine/files.h"
+#include "machine/host.h"
 #include "hosts/host_headless.h"
 
 namespace {
@@ -323,9 +324,15 @@ TEST(ReplaceFileSafely, SavesOfTheSameFileAtTheSameTimeDoNotCollide)
             }
         }
     };
+    // Each program has its own host; the shared headless host's record of saves is not for threads.
+    const HostInterface* shared = &Host();
+    HostInterface quiet = Host();
+    quiet.FileSaved = [](const std::string&, const std::vector<uint8_t>&) {};
+    SetHost(&quiet);
     std::thread first(saver, 0, NewBytes), second(saver, 1, OldBytes);
     first.join();
     second.join();
+    SetHost(shared);
     EXPECT_EQ(failures[0], 0) << reasons[0];
     EXPECT_EQ(failures[1], 0) << reasons[1];
     std::vector<uint8_t> bytes = ReadBytes(name);
