@@ -16,17 +16,17 @@ namespace {
 
 constexpr int Width = 640, Height = 480;
 constexpr uint32_t Grey = 0xFFAAAAAA, Black = 0xFF000000;   // ARGB
-constexpr uint32_t FrameIntervalMs = 1000 / 60;            // at most 60 presents a second
+constexpr uint32_t FrameIntervalMs = 1000 / 60;             // at most 60 presents a second
 
 struct Bare {
     SDL_Window* Window = nullptr;
     SDL_Renderer* Renderer = nullptr;
-    SDL_Texture* Texture = nullptr;     // 640 x 480 ARGB8888, streaming
-    bool Pending = true;                // something to present
-    uint32_t LastPresentMs = 0;         // SDL ticks of the latest present
-    int PointerX = -100, PointerY = 0;  // the pointer, picture pixels; off the picture until it moves
-    bool KeyCellBlack = false;          // colour of the cell a key repaints
-    bool ClickCellBlack = false;        // colour of the cell a click repaints
+    SDL_Texture* Texture = nullptr;      // 640 x 480 ARGB8888, streaming
+    bool Pending = true;                 // something to present
+    uint32_t LastPresentMs = 0;          // SDL ticks of the latest present
+    int PointerX = -100, PointerY = 0;   // the pointer, picture pixels; off the picture until it moves
+    bool KeyCellBlack = false;           // colour of the cell a key repaints
+    bool ClickCellBlack = false;         // colour of the cell a click repaints
 };
 
 int StartScale()
@@ -95,7 +95,7 @@ bool Handle(Bare& bare, const SDL_Event& event)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 int main(int, char**)
 {
@@ -114,8 +114,8 @@ int main(int, char**)
     if (bare.Renderer) {
         SDL_RenderSetLogicalSize(bare.Renderer, Width, Height);
         SDL_RenderSetIntegerScale(bare.Renderer, SDL_TRUE);
-        bare.Texture = SDL_CreateTexture(bare.Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                         Width, Height);
+        bare.Texture =
+            SDL_CreateTexture(bare.Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Width, Height);
     }
     if (!bare.Texture) {
         SDL_Log("bare_sdl: %s", SDL_GetError());

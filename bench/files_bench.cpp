@@ -164,7 +164,8 @@ void BM_FloorWrite(benchmark::State& state, size_t size)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
-BENCHMARK_CAPTURE(BM_FloorWrite, document, size_t(LargestContent + DocumentFileOverhead))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FloorWrite, document, size_t(LargestContent + DocumentFileOverhead))
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FloorWrite, font, size_t(FontFileSize))->Unit(benchmark::kMicrosecond);
 
 #ifndef _WIN32
@@ -203,4 +204,4 @@ const bool Registered =
     AddRatio("save font vs plain write", "BM_SaveFont", "BM_FloorWrite/font", 0, 0) &&
     AddRatio("save font vs synced replace", "BM_SaveFont", "BM_FloorSyncedReplace/font", 0, 0);
 
-}  // namespace
+}   // namespace

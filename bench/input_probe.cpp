@@ -80,8 +80,7 @@ void CountPresents(Watch& watch)
     while (XPending(watch.X)) {
         XEvent event;
         XNextEvent(watch.X, &event);
-        if (event.type == watch.DamageEvent + XDamageNotify &&
-            !reinterpret_cast<XDamageNotifyEvent*>(&event)->more) {
+        if (event.type == watch.DamageEvent + XDamageNotify && !reinterpret_cast<XDamageNotifyEvent*>(&event)->more) {
             ++watch.Presents;
             watch.PresentMs.push_back(NowMs());
         }
@@ -293,8 +292,8 @@ CpuSample SampleCpu(int pid)
         if (std::atoi(entry->d_name) == pid)
             sample.MainNs = ns;
         const std::string status = ReadText(task + "/status");
-        sample.Switches += StatusField(status, "\nvoluntary_ctxt_switches:") +
-                           StatusField(status, "\nnonvoluntary_ctxt_switches:");
+        sample.Switches +=
+            StatusField(status, "\nvoluntary_ctxt_switches:") + StatusField(status, "\nnonvoluntary_ctxt_switches:");
     }
     closedir(dir);
     return sample;
@@ -374,7 +373,7 @@ Point ParsePoint(const char* value)
     return point;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

@@ -77,8 +77,8 @@ bool OpenPlainWindow(PlainWindow& plain)
     ChooseVideoDriver();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
-    plain.Window = SDL_CreateWindow("plain", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth,
-                                    ScreenHeight, 0);
+    plain.Window =
+        SDL_CreateWindow("plain", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth, ScreenHeight, 0);
     if (plain.Window == nullptr)
         return false;
     plain.Renderer = SDL_CreateRenderer(plain.Window, -1, SDL_RENDERER_ACCELERATED);
@@ -130,7 +130,6 @@ void BM_FloorUploadAndPresent(benchmark::State& state)
 }
 BENCHMARK(BM_FloorUploadAndPresent)->Unit(benchmark::kMicrosecond);
 
-const bool Registered =
-    AddRatio("present one frame (SDL host)", "BM_SdlHostPresent", "BM_FloorUploadAndPresent", 0, 0);
+const bool Registered = AddRatio("present one frame (SDL host)", "BM_SdlHostPresent", "BM_FloorUploadAndPresent", 0, 0);
 
-}  // namespace
+}   // namespace

@@ -69,7 +69,7 @@ std::string Target(const RatioLine& line)
     return text.empty() ? "-" : text;
 }
 
-}  // namespace
+}   // namespace
 
 bool AddRatio(const char* label, const char* figure, const char* floor, double maxRatio, double maxMs)
 {
@@ -86,8 +86,7 @@ int RunBenchmarksWithRatios(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\n%-44s %12s %12s %9s  %-22s %s\n", "figure", "time (us)", "floor (us)", "ratio", "target",
-                "verdict");
+    std::printf("\n%-44s %12s %12s %9s  %-22s %s\n", "figure", "time (us)", "floor (us)", "ratio", "target", "verdict");
     for (const RatioLine& line : Lines()) {
         double figure = 0, floor = 0;
         if (!reporter.Find(line.Figure, figure) || !reporter.Find(line.Floor, floor))

@@ -178,8 +178,8 @@ void FloorFinalPage(benchmark::State& state, bool bold, bool inverse, bool under
     RedrawPage();
     int64_t pixels = FinalPagePixels();
     if (const int64_t differ = DifferingPixels(); differ != 0) {
-        state.SkipWithError(("the floor's picture differs from the redraw in " + std::to_string(differ) +
-                             " pixels").c_str());
+        state.SkipWithError(
+            ("the floor's picture differs from the redraw in " + std::to_string(differ) + " pixels").c_str());
         return;
     }
     for (auto _ : state) {
@@ -202,9 +202,8 @@ void BM_FloorFinalPageAllAttributes(benchmark::State& state)
 }
 BENCHMARK(BM_FloorFinalPageAllAttributes)->Unit(benchmark::kMicrosecond);
 
-const bool Registered =
-    AddRatio("page redraw, bold", "BM_PageRedrawBold", "BM_FloorFinalPageBold", 10, 4) &&
-    AddRatio("page redraw, bold + inverse + underline", "BM_PageRedrawAllAttributes",
-             "BM_FloorFinalPageAllAttributes", 10, 4);
+const bool Registered = AddRatio("page redraw, bold", "BM_PageRedrawBold", "BM_FloorFinalPageBold", 10, 4) &&
+                        AddRatio("page redraw, bold + inverse + underline", "BM_PageRedrawAllAttributes",
+                                 "BM_FloorFinalPageAllAttributes", 10, 4);
 
-}  // namespace
+}   // namespace

@@ -209,7 +209,7 @@ int Change(Display* display, Window window, double timeoutMs, std::vector<Watche
     return changed == int(regions.size()) ? 0 : 1;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

@@ -51,7 +51,7 @@ uint32_t Channel(unsigned long pixel, unsigned long mask)
     return uint32_t(((pixel & mask) >> shift) * 255 / top);
 }
 
-} // namespace
+}   // namespace
 
 std::vector<uint32_t> ReadBox(Display* display, Window window, const Layout& layout, int x1, int y1, int x2, int y2)
 {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-constexpr int PictureWidth = 640;    // the program's picture, pixels
+constexpr int PictureWidth = 640;   // the program's picture, pixels
 constexpr int PictureHeight = 480;
 
 // Where the picture lies in the window.

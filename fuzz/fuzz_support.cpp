@@ -42,7 +42,7 @@ bool IsBlank(const DocumentBuffer& document, int line)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 void (*FuzzFailureHandler)(const std::string& what) = AbortOnFailure;
 
@@ -112,8 +112,8 @@ std::string DocumentDifference(const DocumentBuffer& expected, const DocumentBuf
         if (expected.Bold[line] != actual.Bold[line] || expected.Underline[line] != actual.Underline[line] ||
             expected.Inverse[line] != actual.Inverse[line])
             return "line " + std::to_string(line) + ": flags B U I " + std::to_string(expected.Bold[line]) +
-                   std::to_string(expected.Underline[line]) + std::to_string(expected.Inverse[line]) +
-                   " expected, " + std::to_string(actual.Bold[line]) + std::to_string(actual.Underline[line]) +
+                   std::to_string(expected.Underline[line]) + std::to_string(expected.Inverse[line]) + " expected, " +
+                   std::to_string(actual.Bold[line]) + std::to_string(actual.Underline[line]) +
                    std::to_string(actual.Inverse[line]) + " found";
     }
     return "";

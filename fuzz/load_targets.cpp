@@ -46,8 +46,8 @@ void CheckRefusalPlace(const std::string& reason, size_t offset, const uint8_t* 
             break;
         ++first;
     }
-    FuzzCheck(offset == first, "a refusal at offset " + std::to_string(offset) + " instead of " +
-                                   std::to_string(first));
+    FuzzCheck(offset == first,
+              "a refusal at offset " + std::to_string(offset) + " instead of " + std::to_string(first));
 }
 
 bool DocumentIsBlank(const DocumentBuffer& document)
@@ -62,7 +62,7 @@ bool DocumentIsBlank(const DocumentBuffer& document)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 int FuzzLoadDocument(const uint8_t* data, size_t size)
 {
@@ -100,8 +100,8 @@ int FuzzLoadFont(const uint8_t* data, size_t size)
 
     const bool wellFormed = BytesAre(data, size, 0, CalcHeader, CalcSignatureLength) &&
                             BytesAre(data, size, CalcHeader.size(), GrobHeader, GrobHeader.size());
-    FuzzCheck(parsed.Ok == wellFormed, parsed.Ok ? "a font with a wrong header was accepted"
-                                                 : "a font with the right headers was refused");
+    FuzzCheck(parsed.Ok == wellFormed,
+              parsed.Ok ? "a font with a wrong header was accepted" : "a font with the right headers was refused");
     for (int code = 0; code < GlyphCount; ++code)
         FuzzCheck(parsed.Font.Rows[code][0] == 0, "the unused row 0 of a glyph was written");
     if (!parsed.Ok) {

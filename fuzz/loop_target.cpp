@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr size_t MaxOperations = 120;    // operations decoded from one input, to bound its run time
+constexpr size_t MaxOperations = 120;   // operations decoded from one input, to bound its run time
 const char* const DocumentName = "doc.nl";
 
 // The fuzz input read front to back; past its end every byte is 0.
@@ -55,7 +55,8 @@ void PrepareFont(uint8_t variant)
     static std::vector<uint8_t> defaultFont;
     if (defaultFont.empty())
         defaultFont = ReadFuzzFile(std::string(NLEDIT_BINARY_DIR) + "/FONT.");
-    FuzzCheck(defaultFont.size() == static_cast<size_t>(FontFileSize), "the default font FONT. is missing from the build");
+    FuzzCheck(defaultFont.size() == static_cast<size_t>(FontFileSize),
+              "the default font FONT. is missing from the build");
     std::vector<uint8_t> bytes = defaultFont;
     for (size_t i = FontRowsOffset; i < bytes.size(); ++i) {
         if (variant == 1 && (bytes[i] & 0x10) != 0)
@@ -114,8 +115,7 @@ void PrepareFiles(InputReader& input)
 bool OnQuitOrSave(int x, int y)
 {
     const auto px = static_cast<int16_t>(x), py = static_cast<int16_t>(y);
-    return InCellBox(px, py, QuitButton) || InCellBox(px, py, SaveDocumentButton) ||
-           InCellBox(px, py, SaveFontButton);
+    return InCellBox(px, py, QuitButton) || InCellBox(px, py, SaveDocumentButton) || InCellBox(px, py, SaveFontButton);
 }
 
 bool InFontTable(int x, int y)
@@ -171,7 +171,10 @@ void LeftPoint(InputReader& input, int& x, int& y)
         PointIn(button, a, b, x, y);
         break;
     }
-    default: x = input.Word() % ScreenWidth; y = input.Word() % ScreenHeight; break;
+    default:
+        x = input.Word() % ScreenWidth;
+        y = input.Word() % ScreenHeight;
+        break;
     }
 }
 
@@ -191,14 +194,19 @@ void ScriptOperation(InputReader& input)
     static const uint8_t Paging[4] = {ScanPageUp, ScanPageDown, ScanHome, ScanEnd};
     int x = 0, y = 0;
     switch (input.Byte() % 16) {
-    case 0: case 1: case 2: case 3: ScriptKey(KeyCode(input.Byte())); break;
+    case 0:
+    case 1:
+    case 2:
+    case 3: ScriptKey(KeyCode(input.Byte())); break;
     case 4: ScriptKey(13); break;
     case 5: ScriptKey(8); break;
     case 6: ScriptExtendedKey(ScanDelete); break;
     case 7: ScriptExtendedKey(Arrows[input.Byte() % 4]); break;
     case 8: ScriptExtendedKey(Paging[input.Byte() % 4]); break;
     case 9: ScriptExtendedKey(input.Byte()); break;
-    case 10: case 11: case 12:
+    case 10:
+    case 11:
+    case 12:
         LeftPoint(input, x, y);
         if (LeftClickAllowed(x, y))
             ScriptClick(x, y, 0);
@@ -229,10 +237,10 @@ void ScriptOperation(InputReader& input)
 
 // What the previous full check saw; a poll that finds the same needs no second check.
 struct CheckedState {
-    bool Valid;                    // a full check has run in this run
-    DocumentBuffer Text;           // the document
-    EditorStateData Editor;        // cursor, page and flags (FileName unused)
-    uint8_t Plane[4][PlaneBytes];  // the screen
+    bool Valid;                     // a full check has run in this run
+    DocumentBuffer Text;            // the document
+    EditorStateData Editor;         // cursor, page and flags (FileName unused)
+    uint8_t Plane[4][PlaneBytes];   // the screen
 };
 
 CheckedState Checked;
@@ -252,8 +260,9 @@ uint8_t PixelOf(const VgaAdapter& vga, int x, int y)
 bool Unchanged()
 {
     return Checked.Valid && std::memcmp(&Checked.Text, &Document, sizeof Document) == 0 &&
-           Checked.Editor.CursorColumn == EditorState.CursorColumn && Checked.Editor.CursorRow == EditorState.CursorRow &&
-           Checked.Editor.Page == EditorState.Page && Checked.Editor.FileModified == EditorState.FileModified &&
+           Checked.Editor.CursorColumn == EditorState.CursorColumn &&
+           Checked.Editor.CursorRow == EditorState.CursorRow && Checked.Editor.Page == EditorState.Page &&
+           Checked.Editor.FileModified == EditorState.FileModified &&
            Checked.Editor.FileMarkShown == EditorState.FileMarkShown &&
            std::memcmp(Checked.Plane, Vga.Plane, sizeof Vga.Plane) == 0;
 }
@@ -337,8 +346,8 @@ bool AnyBlack(int x1, int y1, int x2, int y2)
 void Fail(const std::string& what)
 {
     FuzzFail("poll " + std::to_string(PollCount) + ", page " + std::to_string(EditorState.Page) + " row " +
-             std::to_string(EditorState.CursorRow) + " column " + std::to_string(EditorState.CursorColumn) +
-             ": " + what);
+             std::to_string(EditorState.CursorRow) + " column " + std::to_string(EditorState.CursorColumn) + ": " +
+             what);
 }
 
 // Runs at every poll of the main loop, that is between two of its passes.
@@ -370,7 +379,7 @@ void CheckBetweenPasses()
     Remember();
 }
 
-} // namespace
+}   // namespace
 
 int FuzzMainLoop(const uint8_t* data, size_t size)
 {

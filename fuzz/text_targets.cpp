@@ -77,7 +77,7 @@ void CheckBdf(std::string_view text)
     }
 }
 
-} // namespace
+}   // namespace
 
 int FuzzTextFormats(const uint8_t* data, size_t size)
 {

@@ -12,7 +12,7 @@ bool WorkUnsaved()
     return EditorState.FileModified || EditorState.FontModified;
 }
 
-} // namespace
+}   // namespace
 
 int main()
 {

@@ -28,7 +28,8 @@ int main(int argc, char** argv)
     convert->add_flag("--hp", request.Hp, "text in 7-bit ASCII with the calculator's translation codes");
     convert->add_flag("--wrap", request.Wrap, "wrap text lines longer than 44 characters at a blank");
     convert->add_flag("--clip", request.Clip, "cut BDF glyphs that do not fit the 6 x 8 cell");
-    convert->add_option("--font", request.Font, "the font of a document's picture (default: FONT. here, else the bundled font)");
+    convert->add_option("--font", request.Font,
+                        "the font of a document's picture (default: FONT. here, else the bundled font)");
     convert->add_option("--scale", request.Scale, "picture pixels per screen pixel")->check(CLI::Range(1, 16));
     convert->add_option("--base", request.Base, "glyphs for the codes that a BDF font does not cover (default: blank)");
 

@@ -13,12 +13,11 @@
 
 namespace {
 
-
 // The grid's outer lines, in screen pixels; the editing area lies strictly inside them.
 constexpr int16_t GridLeft = 80, GridTop = 80, GridRight = 140, GridBottom = 160;
-constexpr int16_t CellPitch = 10;    // pixels from one grid line to the next
-constexpr int GridColumns = 8;       // columns 1 to 6 are the glyph's pixels, 7 and 8 bits 6 and 7
-constexpr uint16_t DragPauseMs = 10; // pause after each poll with a button held
+constexpr int16_t CellPitch = 10;      // pixels from one grid line to the next
+constexpr int GridColumns = 8;         // columns 1 to 6 are the glyph's pixels, 7 and 8 bits 6 and 7
+constexpr uint16_t DragPauseMs = 10;   // pause after each poll with a button held
 
 // The working copy of the glyph.
 struct GlyphGridData {
@@ -90,7 +89,7 @@ void StoreGrid(const GlyphGridData& grid, uint8_t code)
     }
 }
 
-}  // namespace
+}   // namespace
 
 void EditGlyph(uint8_t code)
 {

@@ -32,8 +32,7 @@ using SavedPixels = std::unique_ptr<void, void (*)(void*)>;
 // Takes a buffer for the covered rectangle and copies the screen into it.
 SavedPixels SaveArea(const char* place)
 {
-    SavedPixels buffer(SavedAreaAllocator(ImageSize(AreaLeft, AreaTop, AreaRight, AreaBottom)),
-                       std::free);
+    SavedPixels buffer(SavedAreaAllocator(ImageSize(AreaLeft, AreaTop, AreaRight, AreaBottom)), std::free);
     if (!buffer) {
         // The report goes to the console, which is only written in text mode.
         CloseGraph();
@@ -80,7 +79,7 @@ void ShowNotice(const std::string& title, const std::string& subtitle, const cha
     RestoreArea(buffer);
 }
 
-}  // namespace
+}   // namespace
 
 void QuitDialog()
 {
@@ -134,5 +133,7 @@ void SavedDialog(const std::string& subtitle)
 
 void SaveFailedDialog(const std::string& subtitle)
 {
-    ShowNotice(" Erreur d'\x82" "criture", subtitle, "SaveFailedDialog");
+    ShowNotice(" Erreur d'\x82"
+               "criture",
+               subtitle, "SaveFailedDialog");
 }

@@ -61,13 +61,25 @@ int16_t ContentLength(const DocumentBuffer& document)
     return n;
 }
 
-void ClearDocument() { ClearDocument(Document); }
+void ClearDocument()
+{
+    ClearDocument(Document);
+}
 
-int16_t FirstNonBlank(int16_t line) { return FirstNonBlank(Document, line); }
+int16_t FirstNonBlank(int16_t line)
+{
+    return FirstNonBlank(Document, line);
+}
 
-int16_t LastNonBlank(int16_t line) { return LastNonBlank(Document, line); }
+int16_t LastNonBlank(int16_t line)
+{
+    return LastNonBlank(Document, line);
+}
 
-void FindLastLine() { Document.LastLine = LastNonBlankLine(Document); }
+void FindLastLine()
+{
+    Document.LastLine = LastNonBlankLine(Document);
+}
 
 int16_t ContentLength()
 {

@@ -7,11 +7,11 @@ constexpr int16_t MaxLines = 496;    // lines per document
 
 // All indices are 1-based; index 0 of every array is unused.
 struct DocumentBuffer {
-    uint8_t Text[MaxColumns + 1][MaxLines + 1];  // [column][line]; 32 is the only blank
-    uint8_t Underline[MaxLines + 1];             // per line, 0 = off
-    uint8_t Inverse[MaxLines + 1];               // per line, 0 = off
-    uint8_t Bold[MaxLines + 1];                  // per line, 0 = off
-    int16_t LastLine;                            // lines in use; exact right after FindLastLine
+    uint8_t Text[MaxColumns + 1][MaxLines + 1];   // [column][line]; 32 is the only blank
+    uint8_t Underline[MaxLines + 1];              // per line, 0 = off
+    uint8_t Inverse[MaxLines + 1];                // per line, 0 = off
+    uint8_t Bold[MaxLines + 1];                   // per line, 0 = off
+    int16_t LastLine;                             // lines in use; exact right after FindLastLine
 };
 
 extern DocumentBuffer Document;
@@ -28,4 +28,4 @@ void ClearDocument(DocumentBuffer& document);
 int16_t FirstNonBlank(const DocumentBuffer& document, int16_t line);
 int16_t LastNonBlank(const DocumentBuffer& document, int16_t line);
 int16_t LastNonBlankLine(const DocumentBuffer& document);   // the last non-blank line, 0 when none
-int16_t ContentLength(const DocumentBuffer& document);   // counted up to LastNonBlankLine
+int16_t ContentLength(const DocumentBuffer& document);      // counted up to LastNonBlankLine

@@ -108,8 +108,7 @@ void JoinWithLineAbove(int16_t line)
         Document.Text[column][above] = Document.Text[column - end][line];
     // The last end columns, which did not fit, move to the start of the line.
     for (int16_t column = 1; column <= MaxColumns; ++column)
-        Document.Text[column][line] =
-            column <= end ? Document.Text[column + MaxColumns - end][line] : Blank;
+        Document.Text[column][line] = column <= end ? Document.Text[column + MaxColumns - end][line] : Blank;
     const int16_t row = EditorState.CursorRow;
     ClearRow(static_cast<int16_t>(row - 1));
     ClearRow(row);
@@ -137,7 +136,7 @@ void ToggleFlag(uint8_t* flags)
     MouseShow();
 }
 
-}  // namespace
+}   // namespace
 
 void DeleteLine(int16_t line)
 {

@@ -26,8 +26,8 @@ struct LineRecord {
 
 // One glyph's rows before and after a step.
 struct GlyphChange {
-    uint8_t Code;                 // character code
-    uint8_t Before[GlyphRows];    // rows 1 to 8
+    uint8_t Code;                // character code
+    uint8_t Before[GlyphRows];   // rows 1 to 8
     uint8_t After[GlyphRows];
 };
 
@@ -42,26 +42,26 @@ struct ViewPlace {
 // before the run are the same before and after, and so are the lines after it, counted from the
 // last line that holds text or a flag (so a split or a removal moves them as a block).
 struct HistoryStep {
-    int16_t First;                    // first line of the run
-    std::vector<LineRecord> Before;   // the run before the step
-    std::vector<LineRecord> After;    // the run after it
-    int16_t LostAt;                   // first of the lines a change pushed past line 496, in the old text
-    std::vector<LineRecord> Lost;     // those lines, which the new text no longer holds
-    int16_t LastLineBefore;           // Document.LastLine before the step
-    int16_t LastLineAfter;            // and after it
-    std::vector<GlyphChange> Glyphs;  // glyphs the step changed
-    ViewPlace PlaceBefore;            // cursor and view before the step
-    ViewPlace PlaceAfter;             // and after it
-    bool Document;                    // the step counts as a change of the document
-    bool Font;                        // the step counts as a change of the font
+    int16_t First;                     // first line of the run
+    std::vector<LineRecord> Before;    // the run before the step
+    std::vector<LineRecord> After;     // the run after it
+    int16_t LostAt;                    // first of the lines a change pushed past line 496, in the old text
+    std::vector<LineRecord> Lost;      // those lines, which the new text no longer holds
+    int16_t LastLineBefore;            // Document.LastLine before the step
+    int16_t LastLineAfter;             // and after it
+    std::vector<GlyphChange> Glyphs;   // glyphs the step changed
+    ViewPlace PlaceBefore;             // cursor and view before the step
+    ViewPlace PlaceAfter;              // and after it
+    bool Document;                     // the step counts as a change of the document
+    bool Font;                         // the step counts as a change of the font
 };
 
 // The state HistoryBegin noted.
 struct Snapshot {
-    DocumentBuffer Text;                              // the document
-    uint8_t Font[GlyphCount][GlyphRows + 1];          // the font
-    ViewPlace Place;                                  // cursor and view
-    bool FileModified;                                // the modified flags
+    DocumentBuffer Text;                       // the document
+    uint8_t Font[GlyphCount][GlyphRows + 1];   // the font
+    ViewPlace Place;                           // cursor and view
+    bool FileModified;                         // the modified flags
     bool FontModified;
 };
 
@@ -203,8 +203,8 @@ void DropOldest()
 int16_t SameTail(const DocumentBuffer& before, int16_t usedBefore, int16_t usedAfter, int16_t same)
 {
     int16_t n = 0;
-    while (n < std::min(usedBefore, usedAfter) - same &&
-           RecordOf(before, static_cast<int16_t>(usedBefore - n)) == RecordOf(Document, static_cast<int16_t>(usedAfter - n)))
+    while (n < std::min(usedBefore, usedAfter) - same && RecordOf(before, static_cast<int16_t>(usedBefore - n)) ==
+                                                             RecordOf(Document, static_cast<int16_t>(usedAfter - n)))
         ++n;
     return n;
 }
@@ -240,7 +240,7 @@ void DiffLines(const DocumentBuffer& before, HistoryStep& step)
         step.Lost.push_back(RecordOf(before, line));
 }
 
-} // namespace
+}   // namespace
 
 void HistoryReset()
 {

@@ -13,8 +13,8 @@ const char* const CalcCharsetEncoding = "1";
 
 namespace {
 
-constexpr int CellAscent = 7;  // rows of the cell above the calculator's baseline
-constexpr int PaddedWidth = 8; // a row of the calculator's BDF is one byte: 6 pixels, bits 6 and 7
+constexpr int CellAscent = 7;    // rows of the cell above the calculator's baseline
+constexpr int PaddedWidth = 8;   // a row of the calculator's BDF is one byte: 6 pixels, bits 6 and 7
 
 // The row byte of a BDF bitmap row: pixels left to right from bit 7.
 uint8_t ReverseBits(uint8_t b)
@@ -88,14 +88,15 @@ Mapping MappingOf(const BdfFont& font)
     return Mapping::Unknown;
 }
 
-} // namespace
+}   // namespace
 
 std::string FontToBdf(const GlyphTable& glyphs)
 {
     std::string text =
         "STARTFONT 2.1\n"
         "COMMENT The HP 48 calculator font of nledit, written by nltool. ENCODING is the calculator code.\n"
-        "COMMENT Bits 6 and 7 of each row byte, kept by the editor but not shown, are the two padding bits of each row.\n"
+        "COMMENT Bits 6 and 7 of each row byte, kept by the editor but not shown, are the two padding bits of each "
+        "row.\n"
         "FONT -nledit-calculator-medium-r-normal--8-80-75-75-c-60-hp48-1\n"
         "SIZE 8 75 75\n"
         "FONTBOUNDINGBOX 6 8 0 -1\n"
@@ -147,8 +148,9 @@ bool ParseBdf(std::string_view text, BdfFont& font, TextRefusal& refusal)
             size_t bytes = static_cast<size_t>((glyph->Width + 7) / 8);
             std::vector<uint8_t> row(bytes, 0);
             if (keyword.size() < 2 * bytes)
-                return Refuse(refusal, number, "glyph " + glyph->Name + ": a bitmap row needs " +
-                                                   std::to_string(2 * bytes) + " hex digits");
+                return Refuse(refusal, number,
+                              "glyph " + glyph->Name + ": a bitmap row needs " + std::to_string(2 * bytes) +
+                                  " hex digits");
             for (size_t i = 0; i < 2 * bytes; ++i) {
                 int digit = HexDigit(keyword[i]);
                 if (digit < 0)
@@ -161,8 +163,9 @@ bool ParseBdf(std::string_view text, BdfFont& font, TextRefusal& refusal)
         }
         if (keyword == "FONTBOUNDINGBOX") {
             if (!ReadBox(words, boxWidth, boxHeight, boxX, boxY))
-                return Refuse(refusal, number, "FONTBOUNDINGBOX needs a width and height from 0 to 256 and two offsets "
-                                               "from -1024 to 1024");
+                return Refuse(refusal, number,
+                              "FONTBOUNDINGBOX needs a width and height from 0 to 256 and two offsets "
+                              "from -1024 to 1024");
         } else if (keyword == "CHARSET_REGISTRY" || keyword == "CHARSET_ENCODING" || keyword == "FONT_ASCENT" ||
                    keyword == "FONT_DESCENT") {
             std::string value;
@@ -187,7 +190,8 @@ bool ParseBdf(std::string_view text, BdfFont& font, TextRefusal& refusal)
                 return Refuse(refusal, number, "ENCODING needs a number");
         } else if (keyword == "BBX" && glyph != nullptr) {
             if (!ReadBox(words, glyph->Width, glyph->Height, glyph->XOffset, glyph->YOffset))
-                return Refuse(refusal, number, "BBX needs a width and height from 0 to 256 and two offsets from -1024 to 1024");
+                return Refuse(refusal, number,
+                              "BBX needs a width and height from 0 to 256 and two offsets from -1024 to 1024");
         } else if (keyword == "BITMAP" && glyph != nullptr) {
             bitmapRowsLeft = glyph->Height;
         } else if (keyword == "ENDCHAR") {
@@ -228,7 +232,7 @@ bool ImportBdf(const BdfFont& font, const GlyphTable& base, bool clip, BdfImport
     std::fill(std::begin(import.Covered), std::end(import.Covered), false);
     std::fill(std::begin(import.Cut), std::end(import.Cut), false);
     for (const BdfGlyph& glyph : font.Glyphs) {
-        int code = glyph.Encoding < 0 ? NoCalcCode
+        int code = glyph.Encoding < 0               ? NoCalcCode
                    : mapping == Mapping::Calculator ? (glyph.Encoding < GlyphCount ? glyph.Encoding : NoCalcCode)
                                                     : CalcCodeFromUnicode(static_cast<char32_t>(glyph.Encoding));
         if (code == NoCalcCode)

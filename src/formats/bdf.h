@@ -7,8 +7,8 @@
 #include "formats/document_text.h"
 #include "formats/font_format.h"
 
-extern const char* const CalcCharsetRegistry;  // "HP48": the encoding is the calculator code
-extern const char* const CalcCharsetEncoding;  // "1"
+extern const char* const CalcCharsetRegistry;   // "HP48": the encoding is the calculator code
+extern const char* const CalcCharsetEncoding;   // "1"
 
 // 256 glyphs of 6 x 8 pixels, ENCODING the calculator code, baseline under row 7. Bits 6 and 7 of
 // a row byte, which the editor keeps but does not show, are the row's two padding bits.
@@ -16,18 +16,18 @@ std::string FontToBdf(const GlyphTable& glyphs);
 
 // One glyph of a BDF font as the file gives it.
 struct BdfGlyph {
-    std::string Name;                       // STARTCHAR
-    int Line;                               // where STARTCHAR stands in the file
-    int Encoding;                           // ENCODING, -1 for none
-    int Width, Height, XOffset, YOffset;    // BBX
-    std::vector<std::vector<uint8_t>> Rows; // BITMAP, top row first, bytes with the leftmost pixel in bit 7
+    std::string Name;                         // STARTCHAR
+    int Line;                                 // where STARTCHAR stands in the file
+    int Encoding;                             // ENCODING, -1 for none
+    int Width, Height, XOffset, YOffset;      // BBX
+    std::vector<std::vector<uint8_t>> Rows;   // BITMAP, top row first, bytes with the leftmost pixel in bit 7
 };
 
 // A BDF font as the file gives it.
 struct BdfFont {
-    std::string Registry, Encoding;  // CHARSET_REGISTRY and CHARSET_ENCODING, as written
-    int Ascent = -1, Descent = -1;   // FONT_ASCENT and FONT_DESCENT, -1 when absent
-    std::vector<BdfGlyph> Glyphs;    // in file order
+    std::string Registry, Encoding;   // CHARSET_REGISTRY and CHARSET_ENCODING, as written
+    int Ascent = -1, Descent = -1;    // FONT_ASCENT and FONT_DESCENT, -1 when absent
+    std::vector<BdfGlyph> Glyphs;     // in file order
 };
 
 // Reads the structure of a BDF file. False with the place and reason of the first refusal.
@@ -35,7 +35,7 @@ bool ParseBdf(std::string_view text, BdfFont& font, TextRefusal& refusal);
 
 // How a BDF font's glyphs go into calculator cells.
 struct BdfImport {
-    GlyphTable Glyphs;            // the font; codes the BDF does not cover keep the base's glyph
+    GlyphTable Glyphs;          // the font; codes the BDF does not cover keep the base's glyph
     bool Covered[GlyphCount];   // which codes a glyph of the BDF filled
     bool Cut[GlyphCount];       // which codes lost pixels outside the cell (only with clip)
 };

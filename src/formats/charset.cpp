@@ -4,14 +4,17 @@
 namespace {
 
 // Code points of the calculator codes 128 to 159, in code order; 129 (x-bar) has none of its own.
+// Eight codes a row.
+// clang-format off
 constexpr char32_t HighCodePoints[32] = {
     0x2220, 0x0000, 0x2207, 0x221A, 0x222B, 0x03A3, 0x25B6, 0x03C0,
     0x2202, 0x2264, 0x2265, 0x2260, 0x03B1, 0x2192, 0x2190, 0x2193,
     0x2191, 0x03B3, 0x03B4, 0x03B5, 0x03B7, 0x03B8, 0x03BB, 0x03C1,
     0x03C3, 0x03C4, 0x03C9, 0x0394, 0x03A0, 0x03A9, 0x25A0, 0x221E,
 };
-constexpr char32_t Ellipsis = 0x2026;     // code 31
-constexpr char32_t MediumShade = 0x2592;  // code 127
+// clang-format on
+constexpr char32_t Ellipsis = 0x2026;      // code 31
+constexpr char32_t MediumShade = 0x2592;   // code 127
 
 // The first code point that a sequence of this length may encode (shorter forms are overlong).
 constexpr char32_t SmallestOfLength[5] = {0, 0, 0x80, 0x800, 0x10000};
@@ -50,7 +53,7 @@ Utf8Char DecodeOne(std::string_view text, size_t offset)
     return Utf8Char{point, offset, length, true};
 }
 
-} // namespace
+}   // namespace
 
 std::u32string CalcCodeToUnicode(uint8_t code)
 {

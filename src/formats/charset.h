@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-constexpr int NoCalcCode = -1;                  // a character that the calculator has no code for
-constexpr uint8_t CalcXBar = 129;               // x with an overline: "x" + U+0305 in Unicode
-constexpr char32_t CombiningOverline = 0x0305;  // after "x": the calculator's x-bar
-constexpr char32_t CombiningMacron = 0x0304;    // after "x": read as x-bar too, as keyboards type it
-constexpr char32_t ReplacementChar = 0xFFFD;    // stands for a byte that is not valid UTF-8
+constexpr int NoCalcCode = -1;                   // a character that the calculator has no code for
+constexpr uint8_t CalcXBar = 129;                // x with an overline: "x" + U+0305 in Unicode
+constexpr char32_t CombiningOverline = 0x0305;   // after "x": the calculator's x-bar
+constexpr char32_t CombiningMacron = 0x0304;     // after "x": read as x-bar too, as keyboards type it
+constexpr char32_t ReplacementChar = 0xFFFD;     // stands for a byte that is not valid UTF-8
 
 // The Unicode text of a calculator code: one character, "x" + U+0305 for x-bar, and nothing for
 // the codes 0 to 30, which have no character.
@@ -23,10 +23,10 @@ int CalcCodeFromUnicode(char32_t point);
 
 // One character of UTF-8 text.
 struct Utf8Char {
-    char32_t Point;  // the code point, ReplacementChar for an invalid byte
-    size_t Offset;   // where its bytes start in the text
-    size_t Length;   // how many bytes it takes (1 for an invalid byte)
-    bool Valid;      // false: a byte that starts no well-formed sequence
+    char32_t Point;   // the code point, ReplacementChar for an invalid byte
+    size_t Offset;    // where its bytes start in the text
+    size_t Length;    // how many bytes it takes (1 for an invalid byte)
+    bool Valid;       // false: a byte that starts no well-formed sequence
 };
 
 // Splits UTF-8 into characters. Each byte that is not part of a well-formed sequence (a stray
@@ -37,8 +37,8 @@ std::string EncodeUtf8(char32_t point);
 
 // One character of text as a calculator code.
 struct TextChar {
-    Utf8Char Source;  // the text it came from; for x-bar the "x", with Length covering both
-    int Code;         // the calculator code, NoCalcCode when it has none or is invalid UTF-8
+    Utf8Char Source;   // the text it came from; for x-bar the "x", with Length covering both
+    int Code;          // the calculator code, NoCalcCode when it has none or is invalid UTF-8
 };
 
 // Turns UTF-8 text into calculator codes, one entry per character. "x" followed by U+0305 or

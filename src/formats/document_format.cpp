@@ -186,7 +186,7 @@ void AppendMark(std::vector<uint8_t>& bytes, uint8_t letter)
     bytes.push_back(letter);
 }
 
-} // namespace
+}   // namespace
 
 ParsedDocument ParseDocumentBytes(std::span<const uint8_t> bytes)
 {
@@ -213,8 +213,8 @@ ParsedDocument ParseDocumentBytes(std::span<const uint8_t> bytes)
     }
     uint8_t length[3] = {Take(stream), Take(stream), Take(stream)};
     // The low nibble of the first byte closes the string prologue and is not looked at.
-    uint8_t nibbles[5] = {HighNibble(length[0]), LowNibble(length[1]), HighNibble(length[1]),
-                          LowNibble(length[2]), HighNibble(length[2])};
+    uint8_t nibbles[5] = {HighNibble(length[0]), LowNibble(length[1]), HighNibble(length[1]), LowNibble(length[2]),
+                          HighNibble(length[2])};
     int32_t stringLengthField = static_cast<int32_t>(Field5FromNibbles(nibbles));
     const int32_t textLength = (stringLengthField + 1) / 2 - 3;
     int line = 1;

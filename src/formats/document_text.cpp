@@ -10,23 +10,22 @@ namespace {
 
 constexpr uint8_t Blank = 32;
 constexpr uint8_t Backslash = 92;
-constexpr uint8_t LineEndByte = 10;  // ends a line in the document file's string
-constexpr uint8_t MarkByte = 11;     // with B, U or I after it: a line attribute in that string
+constexpr uint8_t LineEndByte = 10;   // ends a line in the document file's string
+constexpr uint8_t MarkByte = 11;      // with B, U or I after it: a line attribute in that string
 constexpr int TabStop = 8;
 constexpr size_t MaxTextBytes = 4 << 20;   // far past the largest document's text, even with --wrap
 
 // The calculator's translation codes for its ASCII transfers.
 struct HpCode {
-    uint8_t Code;      // calculator code
-    const char* Name;  // the two characters after the backslash
+    uint8_t Code;       // calculator code
+    const char* Name;   // the two characters after the backslash
 };
 constexpr HpCode HpCodes[] = {
-    {128, "<)"}, {129, "x-"}, {130, ".V"}, {131, "v/"}, {132, ".S"}, {133, "GS"}, {134, "|>"},
-    {135, "pi"}, {136, ".d"}, {137, "<="}, {138, ">="}, {139, "=/"}, {140, "Ga"}, {141, "->"},
-    {142, "<-"}, {143, "|v"}, {144, "|^"}, {145, "Gg"}, {146, "Gd"}, {147, "Ge"}, {148, "Gn"},
-    {149, "Gh"}, {150, "Gl"}, {151, "Gr"}, {152, "Gs"}, {153, "Gt"}, {154, "Gw"}, {155, "GD"},
-    {156, "PI"}, {157, "GW"}, {158, "[]"}, {159, "oo"}, {171, "<<"}, {176, "^o"}, {187, ">>"},
-    {215, ".x"}, {216, "0/"}, {223, "Gb"}, {247, ":-"},
+    {128, "<)"}, {129, "x-"}, {130, ".V"}, {131, "v/"}, {132, ".S"}, {133, "GS"}, {134, "|>"}, {135, "pi"},
+    {136, ".d"}, {137, "<="}, {138, ">="}, {139, "=/"}, {140, "Ga"}, {141, "->"}, {142, "<-"}, {143, "|v"},
+    {144, "|^"}, {145, "Gg"}, {146, "Gd"}, {147, "Ge"}, {148, "Gn"}, {149, "Gh"}, {150, "Gl"}, {151, "Gr"},
+    {152, "Gs"}, {153, "Gt"}, {154, "Gw"}, {155, "GD"}, {156, "PI"}, {157, "GW"}, {158, "[]"}, {159, "oo"},
+    {171, "<<"}, {176, "^o"}, {187, ">>"}, {215, ".x"}, {216, "0/"}, {223, "Gb"}, {247, ":-"},
 };
 
 std::string DecimalEscape(uint8_t code)
@@ -53,14 +52,14 @@ std::string CodeText(uint8_t code, bool hp)
 
 // A code read from a line, with the input column it came from.
 struct ReadCode {
-    uint8_t Code;  // calculator code
-    int Column;    // character of the input line, from 1
+    uint8_t Code;   // calculator code
+    int Column;     // character of the input line, from 1
 };
 
 // A line of input turned into its attributes and codes.
 struct ReadLine {
-    bool Bold = false, Underline = false, Inverse = false;  // attribute escapes at its start
-    std::vector<ReadCode> Codes;                           // its characters, tabs expanded
+    bool Bold = false, Underline = false, Inverse = false;   // attribute escapes at its start
+    std::vector<ReadCode> Codes;                             // its characters, tabs expanded
 };
 
 bool Refuse(TextRefusal& refusal, int line, int column, const std::string& message)
@@ -74,7 +73,10 @@ char32_t PointAt(const std::vector<TextChar>& chars, size_t i)
     return i < chars.size() ? chars[i].Source.Point : 0;
 }
 
-bool IsDigit(char32_t point) { return point >= '0' && point <= '9'; }
+bool IsDigit(char32_t point)
+{
+    return point >= '0' && point <= '9';
+}
 
 // The code of the escape that starts at the backslash chars[i], and its length in characters;
 // length 0 when the backslash starts none.
@@ -152,7 +154,8 @@ bool ReadInputLine(std::string_view bytes, int number, ReadLine& line, TextRefus
             length = 1;
         }
         if (code == LineEndByte)
-            return Refuse(refusal, number, column, "code 10 would end the line in the document file; start a new line instead");
+            return Refuse(refusal, number, column,
+                          "code 10 would end the line in the document file; start a new line instead");
         if (!line.Codes.empty() && line.Codes.back().Code == MarkByte && (code == 'B' || code == 'U' || code == 'I'))
             return Refuse(refusal, number, line.Codes.back().Column,
                           std::string("code 11 followed by ") + static_cast<char>(code) +
@@ -182,7 +185,7 @@ std::vector<std::vector<ReadCode>> WrapLine(const std::vector<ReadCode>& codes)
     if (codes.size() <= width)
         return {codes};
     std::vector<std::vector<ReadCode>> lines;
-    size_t start = LeadingBlanks(codes);   // first character of the rest of the line
+    size_t start = LeadingBlanks(codes);                   // first character of the rest of the line
     const size_t indent = start < width / 2 ? start : 0;   // too deep to repeat: the next lines start at the left
     while (lines.size() <= static_cast<size_t>(MaxLines)) {
         // The first line keeps its own blanks, unless they fill a line by themselves.
@@ -212,7 +215,7 @@ std::vector<std::vector<ReadCode>> WrapLine(const std::vector<ReadCode>& codes)
     return lines;
 }
 
-} // namespace
+}   // namespace
 
 const char* HpTranslation(uint8_t code)
 {
@@ -245,8 +248,9 @@ bool DocumentFromText(std::string_view text, const DocumentTextOptions& options,
 {
     ClearDocument(document);
     if (text.size() > MaxTextBytes)
-        return Refuse(refusal, 1, 1, "the text has " + std::to_string(text.size()) +
-                                         " bytes, far more than a document holds; is it the right file?");
+        return Refuse(refusal, 1, 1,
+                      "the text has " + std::to_string(text.size()) +
+                          " bytes, far more than a document holds; is it the right file?");
     constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
     if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark)
         text.remove_prefix(ByteOrderMark.size());

@@ -7,15 +7,15 @@
 
 // Where and why a text was refused; line and column count from 1, columns in characters.
 struct TextRefusal {
-    int Line;             // line of the input
-    int Column;           // character of that line
-    std::string Message;  // what is wrong and what to do
+    int Line;              // line of the input
+    int Column;            // character of that line
+    std::string Message;   // what is wrong and what to do
 };
 
 // How text is read and written.
 struct DocumentTextOptions {
-    bool Hp = false;    // write 7-bit ASCII with the calculator's translation codes
-    bool Wrap = false;  // wrap a line longer than 44 characters at a blank instead of refusing it
+    bool Hp = false;     // write 7-bit ASCII with the calculator's translation codes
+    bool Wrap = false;   // wrap a line longer than 44 characters at a blank instead of refusing it
 };
 
 // The text of lines 1 to the last non-blank line. A line starts with \B, \U, \I for its

@@ -5,8 +5,7 @@
 
 const std::array<uint8_t, 8> CalcHeader = {0x48, 0x50, 0x48, 0x50, 0x34, 0x38, 0x2D, 0x53};
 const std::array<uint8_t, 7> ProgramPrologue = {0x9D, 0x2D, 0xE0, 0x61, 0x23, 0x2C, 0x2A};
-const std::array<uint8_t, 11> ProgramEpilogue = {0x92, 0x2E, 0x00, 0x64, 0x00, 0x90,
-                                                 0x63, 0x23, 0x2B, 0x31, 0x00};
+const std::array<uint8_t, 11> ProgramEpilogue = {0x92, 0x2E, 0x00, 0x64, 0x00, 0x90, 0x63, 0x23, 0x2B, 0x31, 0x00};
 const std::array<uint8_t, 10> GrobHeader = {0x1E, 0x2B, 0xF0, 0x00, 0x01, 0x00, 0x08, 0x80, 0x00, 0x00};
 
 int16_t IntPower(int16_t base, int16_t exponent)
@@ -27,9 +26,15 @@ static uint8_t NibbleAt(uint8_t b, int first)
     return value;
 }
 
-uint8_t LowNibble(uint8_t b) { return NibbleAt(b, 0); }
+uint8_t LowNibble(uint8_t b)
+{
+    return NibbleAt(b, 0);
+}
 
-uint8_t HighNibble(uint8_t b) { return NibbleAt(b, 4); }
+uint8_t HighNibble(uint8_t b)
+{
+    return NibbleAt(b, 4);
+}
 
 void Field5ToNibbles(uint32_t value, uint8_t nibbles[5])
 {

@@ -18,10 +18,10 @@ struct GlyphTable {
 
 // What ParseFontBytes found.
 struct ParsedFont {
-    bool Ok = false;        // the bytes are a font file
-    GlyphTable Font{};      // its glyphs when Ok; row 0 of each glyph is 0
-    std::string Reason;     // when not Ok: why, in a sentence
-    size_t Offset = 0;      // when not Ok: the offset of the first byte that does not fit
+    bool Ok = false;      // the bytes are a font file
+    GlyphTable Font{};    // its glyphs when Ok; row 0 of each glyph is 0
+    std::string Reason;   // when not Ok: why, in a sentence
+    size_t Offset = 0;    // when not Ok: the offset of the first byte that does not fit
 };
 
 // Reads a font file as the editor does: the header "HPHP48-" (any version letter), the graphics

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int RowBits = 8;  // characters of a row that carries bits 6 and 7
+constexpr int RowBits = 8;   // characters of a row that carries bits 6 and 7
 
 std::vector<std::string_view> SplitLines(std::string_view text)
 {
@@ -23,9 +23,15 @@ std::vector<std::string_view> SplitLines(std::string_view text)
     return lines;
 }
 
-bool IsComment(std::string_view line) { return line.empty() || line[0] == ';'; }
+bool IsComment(std::string_view line)
+{
+    return line.empty() || line[0] == ';';
+}
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 bool Refuse(TextRefusal& refusal, size_t index, size_t column, const std::string& message)
 {
@@ -45,7 +51,7 @@ int GlyphLineCode(std::string_view line)
     return code;
 }
 
-} // namespace
+}   // namespace
 
 std::string FontToText(const GlyphTable& glyphs)
 {
@@ -73,8 +79,8 @@ bool FontFromText(std::string_view text, GlyphTable& glyphs, TextRefusal& refusa
 {
     glyphs = GlyphTable{};
     std::vector<std::string_view> lines = SplitLines(text);
-    int code = 0;  // glyphs begun so far
-    int rows = 0;  // rows of the current glyph read so far
+    int code = 0;   // glyphs begun so far
+    int rows = 0;   // rows of the current glyph read so far
     for (size_t i = 0; i < lines.size(); ++i) {
         std::string_view line = lines[i];
         if (IsComment(line))
@@ -84,13 +90,15 @@ bool FontFromText(std::string_view text, GlyphTable& glyphs, TextRefusal& refusa
             if (given < 0)
                 return Refuse(refusal, i, 0, "a glyph line is its code, then a blank and a name");
             if (code > 0 && rows != GlyphRows)
-                return Refuse(refusal, i, 0, "glyph " + std::to_string(code - 1) + " has " + std::to_string(rows) +
-                                                 " rows; a glyph has 8");
+                return Refuse(refusal, i, 0,
+                              "glyph " + std::to_string(code - 1) + " has " + std::to_string(rows) +
+                                  " rows; a glyph has 8");
             if (code == GlyphCount)
                 return Refuse(refusal, i, 0, "more than 256 glyphs");
             if (given != code)
-                return Refuse(refusal, i, 0, "glyph " + std::to_string(given) + " where glyph " +
-                                                 std::to_string(code) + " comes; the glyphs go in code order");
+                return Refuse(refusal, i, 0,
+                              "glyph " + std::to_string(given) + " where glyph " + std::to_string(code) +
+                                  " comes; the glyphs go in code order");
             ++code;
             rows = 0;
             continue;
@@ -110,14 +118,15 @@ bool FontFromText(std::string_view text, GlyphTable& glyphs, TextRefusal& refusa
         glyphs.Rows[code - 1][++rows] = value;
     }
     if (code != GlyphCount || rows != GlyphRows)
-        return Refuse(refusal, lines.empty() ? 0 : lines.size() - 1, 0, "the text ends in glyph " + std::to_string(code - 1) + " after " +
-                                                    std::to_string(rows) + " rows; a font has glyphs 0 to 255 of 8 rows");
+        return Refuse(refusal, lines.empty() ? 0 : lines.size() - 1, 0,
+                      "the text ends in glyph " + std::to_string(code - 1) + " after " + std::to_string(rows) +
+                          " rows; a font has glyphs 0 to 255 of 8 rows");
     return true;
 }
 
 bool LooksLikeFontText(std::string_view text)
 {
-    int seen = 0;  // lines that are not comments, up to the first two
+    int seen = 0;   // lines that are not comments, up to the first two
     for (std::string_view line : SplitLines(text)) {
         if (IsComment(line))
             continue;

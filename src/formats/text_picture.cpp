@@ -8,12 +8,12 @@ namespace {
 
 constexpr int TextAreaLeft = 11, TextAreaTop = 11;   // screen pixel of the picture's top left
 constexpr int FontTableLeft = 18, FontTableTop = 405;
-constexpr int ViewRows = 24;                           // rows the text view shows at once
+constexpr int ViewRows = 24;   // rows the text view shows at once
 
 // Draws in screen coordinates into a picture whose top left is at (Left, Top) of the screen.
 struct PictureCanvas {
-    IndexedPicture& Picture;  // the buffer
-    int Left, Top;            // screen position of its pixel (0, 0)
+    IndexedPicture& Picture;    // the buffer
+    int Left, Top;              // screen position of its pixel (0, 0)
     const GlyphTable& Glyphs;   // the font
 
     void Plot(int x, int y, uint8_t colour)
@@ -53,7 +53,7 @@ IndexedPicture Blank(int width, int height)
     return picture;
 }
 
-} // namespace
+}   // namespace
 
 IndexedPicture RenderDocument(const DocumentBuffer& document, const GlyphTable& glyphs)
 {

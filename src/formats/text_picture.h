@@ -7,26 +7,47 @@
 #include "document/document.h"
 #include "formats/font_format.h"
 
-constexpr uint8_t PaperColour = 7;  // light grey, behind the text and the font table
-constexpr uint8_t InkColour = 0;    // black glyphs, and the bar of an inverse line
-constexpr uint8_t SpaceCode = 32;   // the one code whose glyph is never painted
+constexpr uint8_t PaperColour = 7;   // light grey, behind the text and the font table
+constexpr uint8_t InkColour = 0;     // black glyphs, and the bar of an inverse line
+constexpr uint8_t SpaceCode = 32;    // the one code whose glyph is never painted
 
 // Pixels of text cell (column, row): x from CellLeft to CellLeft + 11, y from CellTop to CellTop + 15.
-constexpr int CellLeft(int column) { return 12 * column + 1; }
-constexpr int CellRight(int column) { return 12 * column + 12; }
-constexpr int CellTop(int row) { return 16 * row - 3; }
-constexpr int CellBottom(int row) { return 16 * row + 12; }
+constexpr int CellLeft(int column)
+{
+    return 12 * column + 1;
+}
+constexpr int CellRight(int column)
+{
+    return 12 * column + 12;
+}
+constexpr int CellTop(int row)
+{
+    return 16 * row - 3;
+}
+constexpr int CellBottom(int row)
+{
+    return 16 * row + 12;
+}
 // The upper of the two pixel rows where the underline and the cursor lie.
-constexpr int BarRow(int row) { return 16 * row + 11; }
+constexpr int BarRow(int row)
+{
+    return 16 * row + 11;
+}
 
 // Top left pixel of a glyph in the font table (row byte i at TableGlyphTop + i, i from 1).
-constexpr int TableGlyphLeft(int code) { return 8 * (code % 64 + 1) + 13; }
-constexpr int TableGlyphTop(int code) { return 10 * (code / 64 + 1) + 396; }
+constexpr int TableGlyphLeft(int code)
+{
+    return 8 * (code % 64 + 1) + 13;
+}
+constexpr int TableGlyphTop(int code)
+{
+    return 10 * (code / 64 + 1) + 396;
+}
 
 // The screen pixel columns, bit k = column CellLeft + k, that the six shown bits of a row byte
 // set at double size: two per glyph pixel, or four in bold, where neighbouring pixels overlap.
 struct RowSpreadTable {
-    uint16_t Columns[2][64];  // [bold][row byte & 3Fh]
+    uint16_t Columns[2][64];   // [bold][row byte & 3Fh]
     constexpr RowSpreadTable() : Columns{}
     {
         for (int bits = 0; bits < 64; ++bits)
@@ -94,13 +115,13 @@ void PaintTextLine(Canvas& canvas, const DocumentBuffer& document, int16_t line,
 
 // A picture in the 16 colours of the VGA palette, one byte a pixel, rows top to bottom.
 struct IndexedPicture {
-    int Width = 0, Height = 0;    // in pixels
-    std::vector<uint8_t> Pixels;  // Width x Height colour numbers
+    int Width = 0, Height = 0;     // in pixels
+    std::vector<uint8_t> Pixels;   // Width x Height colour numbers
 };
 
-constexpr int TextPictureWidth = 532;    // the inside of the text area: x 11 to 542
-constexpr int FontPictureWidth = 515;    // the inside of the font-table panel: x 18 to 532
-constexpr int FontPictureHeight = 42;    // y 405 to 446
+constexpr int TextPictureWidth = 532;   // the inside of the text area: x 11 to 542
+constexpr int FontPictureWidth = 515;   // the inside of the font-table panel: x 18 to 532
+constexpr int FontPictureHeight = 42;   // y 405 to 446
 
 // The document as the text view draws it, without the cursor: the inside of the text area, its
 // rows continued downward to the document's last line (at least 24), 16 n + 4 pixels high.

@@ -18,10 +18,12 @@ consteval uint8_t GlyphRow(const char (&picture)[65], int row)
     return bits;
 }
 
-} // namespace
+}   // namespace
 
 // Capitals and digits stand on rows 1 to 7, lower case letters have their x-height on rows 3 to 7,
 // descenders take row 8; column 8 stays clear as the gap between characters. Codes not drawn are blank.
+// The glyphs are drawn as pictures, eight rows of eight pixels each: kept as drawn.
+// clang-format off
 #define Glyph(picture) \
     { GlyphRow(picture, 0), GlyphRow(picture, 1), GlyphRow(picture, 2), GlyphRow(picture, 3), \
       GlyphRow(picture, 4), GlyphRow(picture, 5), GlyphRow(picture, 6), GlyphRow(picture, 7) }
@@ -1580,5 +1582,6 @@ const uint8_t Font8x8[256][8]{
     // FF: blank
     {},
 };
+// clang-format on
 
 #undef Glyph

@@ -15,11 +15,11 @@ const uint8_t EgaVgaDriver[16]{'N', 'L', 'E', 'D', 'I', 'T', ' ', 'E', 'G', 'A',
 namespace {
 
 struct GraphState {
-    bool Active;        // InitGraph succeeded and CloseGraph has not been called since
-    int16_t Result;     // result of the latest failing operation, until GraphResult reads it
-    uint8_t Colour;     // colour of Line and OutTextXY, 0 to 15
-    uint8_t Pattern;    // fill pattern of Bar
-    uint8_t FillColour; // fill colour of Bar, 0 to 15
+    bool Active;          // InitGraph succeeded and CloseGraph has not been called since
+    int16_t Result;       // result of the latest failing operation, until GraphResult reads it
+    uint8_t Colour;       // colour of Line and OutTextXY, 0 to 15
+    uint8_t Pattern;      // fill pattern of Bar
+    uint8_t FillColour;   // fill colour of Bar, 0 to 15
 };
 
 GraphState Graph{false, GrOk, 15, SolidFill, 15};
@@ -42,7 +42,7 @@ uint32_t RowBytes(int width)
     return static_cast<uint32_t>(width + 7) / 8;
 }
 
-} // namespace
+}   // namespace
 
 // The driver image is checked and kept in mind; nothing is loaded, since the emulated adapter is
 // built in. A null pointer or a foreign image is refused with a negative result.

@@ -5,22 +5,35 @@
 
 // The standard palette's colours, as the graphics library numbers them.
 enum Colour : uint8_t {
-    Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5, Brown = 6, LightGrey = 7,
-    DarkGrey = 8, LightBlue = 9, LightGreen = 10, LightCyan = 11, LightRed = 12, LightMagenta = 13,
-    Yellow = 14, White = 15,
+    Black = 0,
+    Blue = 1,
+    Green = 2,
+    Cyan = 3,
+    Red = 4,
+    Magenta = 5,
+    Brown = 6,
+    LightGrey = 7,
+    DarkGrey = 8,
+    LightBlue = 9,
+    LightGreen = 10,
+    LightCyan = 11,
+    LightRed = 12,
+    LightMagenta = 13,
+    Yellow = 14,
+    White = 15,
 };
 
-constexpr int16_t VgaDriver = 9;        // driver number of a VGA adapter
-constexpr int16_t VgaHi = 2;            // mode: 640 x 480, 16 colours
-constexpr int16_t GrOk = 0;             // result codes of GraphResult
+constexpr int16_t VgaDriver = 9;   // driver number of a VGA adapter
+constexpr int16_t VgaHi = 2;       // mode: 640 x 480, 16 colours
+constexpr int16_t GrOk = 0;        // result codes of GraphResult
 constexpr int16_t GrNotDetected = -2;
 constexpr int16_t GrInvalidDriver = -4;
 constexpr int16_t GrInvalidMode = -10;
 constexpr int16_t GrError = -11;
-constexpr int16_t DetectDriver = 0;     // driver number asking InitGraph to detect the adapter
-constexpr uint8_t EmptyFill = 0;        // fill pattern: the background colour 0
-constexpr uint8_t SolidFill = 1;        // fill pattern: solid in the fill colour
-constexpr int16_t CopyPut = 0;          // PutImage operations
+constexpr int16_t DetectDriver = 0;   // driver number asking InitGraph to detect the adapter
+constexpr uint8_t EmptyFill = 0;      // fill pattern: the background colour 0
+constexpr uint8_t SolidFill = 1;      // fill pattern: solid in the fill colour
+constexpr int16_t CopyPut = 0;        // PutImage operations
 constexpr int16_t XorPut = 1;
 constexpr int16_t OrPut = 2;
 constexpr int16_t AndPut = 3;

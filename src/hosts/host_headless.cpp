@@ -12,7 +12,19 @@
 
 namespace {
 
-enum class StepKind : uint8_t { Key, HostEvent, Break, Move, Button, QuickClick, Wheel, Idle, Quit, QuitSignal, EndSignal };
+enum class StepKind : uint8_t {
+    Key,
+    HostEvent,
+    Break,
+    Move,
+    Button,
+    QuickClick,
+    Wheel,
+    Idle,
+    Quit,
+    QuitSignal,
+    EndSignal
+};
 
 // One scripted step; an idle step stands for Count polls that bring nothing.
 struct ScriptStep {
@@ -20,22 +32,22 @@ struct ScriptStep {
     uint8_t Character = 0;   // Key: character code (0 for an extended key)
     uint8_t Scan = 0;        // Key: scan code
     HostKeyEvent Event;      // HostEvent: the event handed to the keyboard
-    int X = 0, Y = 0;        // Move: pointer position, screen pixels; Button and QuickClick: X is the bit; Wheel: X notches
-    bool Down = false;       // Button: pressed rather than released
-    size_t Count = 1;        // Idle: polls left in this step
+    int X = 0, Y = 0;    // Move: pointer position, screen pixels; Button and QuickClick: X is the bit; Wheel: X notches
+    bool Down = false;   // Button: pressed rather than released
+    size_t Count = 1;    // Idle: polls left in this step
 };
 
 struct HeadlessState {
-    HeadlessConfig Config;              // devices present
-    std::deque<ScriptStep> Script;      // steps still to take
-    size_t StepsLeft = 0;               // polls the script still feeds
-    uint64_t ClockUs = 0;               // virtual time, microseconds
-    std::vector<std::string> Console;   // lines written to standard output, code page 437
-    std::vector<std::string> Errors;    // lines written to standard error
-    int Clears = 0;                     // times the terminal was cleared
-    void (*PollHook)() = nullptr;       // called at every poll before its step, or none
-    std::string Clipboard;              // the clipboard's text, UTF-8
-    std::vector<std::string> Titles;    // every window title given, in order
+    HeadlessConfig Config;                  // devices present
+    std::deque<ScriptStep> Script;          // steps still to take
+    size_t StepsLeft = 0;                   // polls the script still feeds
+    uint64_t ClockUs = 0;                   // virtual time, microseconds
+    std::vector<std::string> Console;       // lines written to standard output, code page 437
+    std::vector<std::string> Errors;        // lines written to standard error
+    int Clears = 0;                         // times the terminal was cleared
+    void (*PollHook)() = nullptr;           // called at every poll before its step, or none
+    std::string Clipboard;                  // the clipboard's text, UTF-8
+    std::vector<std::string> Titles;        // every window title given, in order
     std::vector<HeadlessSavedFile> Saved;   // files the host was told of as saved
 };
 
@@ -156,12 +168,23 @@ void HeadlessFileSaved(const std::string& name, const std::vector<uint8_t>& byte
 }
 
 const HostInterface HeadlessHost{
-    "headless", HeadlessPump, HeadlessSleep, HeadlessTicks, HeadlessConsoleLine, HeadlessConsoleClear,
-    HeadlessErrorLine, HeadlessDetectMouse, HeadlessDetectDisplay, HeadlessEnterGraphics, HeadlessLeaveGraphics,
-    HeadlessClipboardText, HeadlessSetTitle, HeadlessFileSaved,
+    "headless",
+    HeadlessPump,
+    HeadlessSleep,
+    HeadlessTicks,
+    HeadlessConsoleLine,
+    HeadlessConsoleClear,
+    HeadlessErrorLine,
+    HeadlessDetectMouse,
+    HeadlessDetectDisplay,
+    HeadlessEnterGraphics,
+    HeadlessLeaveGraphics,
+    HeadlessClipboardText,
+    HeadlessSetTitle,
+    HeadlessFileSaved,
 };
 
-} // namespace
+}   // namespace
 
 void HeadlessStart(const HeadlessConfig& config)
 {

@@ -16,20 +16,20 @@ struct HeadlessConfig {
 void HeadlessStart(const HeadlessConfig& config = HeadlessConfig{});
 
 // Script steps, taken one per poll of the keyboard or the mouse, in order.
-void ScriptKey(uint8_t character);           // a key with a character code
-void ScriptExtendedKey(uint8_t scan);         // a key without one: 0, then the scan code
-void ScriptText(const std::string& utf8);     // typed text, one step per character
+void ScriptKey(uint8_t character);               // a key with a character code
+void ScriptExtendedKey(uint8_t scan);            // a key without one: 0, then the scan code
+void ScriptText(const std::string& utf8);        // typed text, one step per character
 void ScriptHostKey(const HostKeyEvent& event);   // one host key event (press, release or text)
-void ScriptBreak();                           // Ctrl+Break
+void ScriptBreak();                              // Ctrl+Break
 void ScriptMouseMove(int x, int y);
-void ScriptMouseButton(int bit, bool down);  // bit 0 left, 1 right, 2 middle
-void ScriptClick(int x, int y, int bit = 0); // move, press, release: three steps
+void ScriptMouseButton(int bit, bool down);         // bit 0 left, 1 right, 2 middle
+void ScriptClick(int x, int y, int bit = 0);        // move, press, release: three steps
 void ScriptQuickClick(int x, int y, int bit = 0);   // move, then press and release within one poll: two steps
-void ScriptIdle(int polls);                  // polls that bring nothing
-void ScriptWheel(int notches);                // wheel notches, up when positive
-void ScriptQuitRequest();                    // the window's close
-void ScriptQuitSignal();                     // SIGHUP, SIGINT or SIGTERM
-void ScriptEndSignal();                      // SIGQUIT
+void ScriptIdle(int polls);                         // polls that bring nothing
+void ScriptWheel(int notches);                      // wheel notches, up when positive
+void ScriptQuitRequest();                           // the window's close
+void ScriptQuitSignal();                            // SIGHUP, SIGINT or SIGTERM
+void ScriptEndSignal();                             // SIGQUIT
 // Thrown by the next poll once the script is used up; ends a run that would never return.
 struct ScriptExhausted {};
 
@@ -44,14 +44,14 @@ size_t ScriptStepsLeft();
 uint64_t HeadlessClockMs();
 std::vector<std::string> HeadlessConsole();   // every console line so far, code page 437 bytes
 int HeadlessConsoleClears();
-std::vector<std::string> HeadlessErrors();    // lines for standard error
+std::vector<std::string> HeadlessErrors();            // lines for standard error
 void HeadlessSetClipboard(const std::string& utf8);   // what the clipboard holds from now on
-std::vector<std::string> HeadlessTitles();   // every window title given to the host, in order
+std::vector<std::string> HeadlessTitles();            // every window title given to the host, in order
 // A file the host was told of as saved, with the bytes it was told of.
 struct HeadlessSavedFile {
     std::string Name;             // the name as the saver gave it
     std::vector<uint8_t> Bytes;   // the bytes written
 };
 std::vector<HeadlessSavedFile> HeadlessSavedFiles();   // every save so far, in order
-uint8_t FramePixel(int x, int y);            // colour index of the emulated screen
-bool SaveFramePpm(const std::string& path);  // the screen as an image, for debugging
+uint8_t FramePixel(int x, int y);                      // colour index of the emulated screen
+bool SaveFramePpm(const std::string& path);            // the screen as an image, for debugging

@@ -35,16 +35,16 @@ namespace {
 constexpr uint64_t FrameIntervalUs = 1000000 / 60;   // at most 60 presents a second
 
 struct SdlHostState {
-    bool VideoTried = false;          // SDL video start was attempted
-    bool VideoReady = false;          // SDL video runs
-    SDL_Window* Window = nullptr;     // the graphics window, while graphics mode is on
-    SDL_Renderer* Renderer = nullptr; // its renderer
-    SDL_Texture* Texture = nullptr;   // 640 x 480 ARGB8888 copy of the emulated screen
-    bool Exposed = false;             // the window needs repainting whatever changed
-    uint64_t LastPresentUs = 0;       // time of the latest present, microseconds
-    bool DrawnPointer = false;        // the pointer was visible in the latest present
-    int16_t DrawnX = 0, DrawnY = 0;   // where it was drawn, screen pixels
-    bool FatalPathsHooked = false;    // the emergency copies are hooked into exit() and Xlib's fatal path
+    bool VideoTried = false;            // SDL video start was attempted
+    bool VideoReady = false;            // SDL video runs
+    SDL_Window* Window = nullptr;       // the graphics window, while graphics mode is on
+    SDL_Renderer* Renderer = nullptr;   // its renderer
+    SDL_Texture* Texture = nullptr;     // 640 x 480 ARGB8888 copy of the emulated screen
+    bool Exposed = false;               // the window needs repainting whatever changed
+    uint64_t LastPresentUs = 0;         // time of the latest present, microseconds
+    bool DrawnPointer = false;          // the pointer was visible in the latest present
+    int16_t DrawnX = 0, DrawnY = 0;     // where it was drawn, screen pixels
+    bool FatalPathsHooked = false;      // the emergency copies are hooked into exit() and Xlib's fatal path
 };
 
 SdlHostState Sdl;
@@ -246,9 +246,9 @@ uint8_t ModsOf(uint16_t mod)
         mods |= ModCtrl;
     if (mod & KMOD_LALT)
         mods |= ModAlt;
-    // Keys that type characters of the layout are given as Ctrl+Alt, which is how Windows reports
-    // AltGr and which the keyboard lets type its text: right Alt (AltGr on most layouts), level 3
-    // shift, and on the Mac either Option key.
+        // Keys that type characters of the layout are given as Ctrl+Alt, which is how Windows reports
+        // AltGr and which the keyboard lets type its text: right Alt (AltGr on most layouts), level 3
+        // shift, and on the Mac either Option key.
 #ifdef __APPLE__
     constexpr uint16_t LayoutShift = KMOD_ALT | KMOD_MODE;
 #else
@@ -304,8 +304,10 @@ void HandleEvent(const SDL_Event& e)
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         MouseDriverMove(e.button.x, e.button.y);
-        int bit = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
-                : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+        int bit = e.button.button == SDL_BUTTON_LEFT     ? 0
+                  : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                  : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                         : -1;
         if (bit >= 0)
             MouseDriverButton(bit, e.type == SDL_MOUSEBUTTONDOWN);
         NoteHostInput();
@@ -508,9 +510,9 @@ void CloseWindow()
 bool OpenWindow()
 {
     int scale = StartScale();
-    Sdl.Window = SDL_CreateWindow(DisplayTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  ScreenWidth * scale, ScreenHeight * scale,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    Sdl.Window =
+        SDL_CreateWindow(DisplayTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
+                         ScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (Sdl.Window) {
         SDL_SetWindowMinimumSize(Sdl.Window, ScreenWidth, ScreenHeight);
         Sdl.Renderer = SDL_CreateRenderer(Sdl.Window, -1, SDL_RENDERER_ACCELERATED);
@@ -671,12 +673,12 @@ void SdlSetTitle(const std::string& utf8)
 void SdlFileSaved(const std::string&, const std::vector<uint8_t>&) {}
 
 const HostInterface SdlHost{
-    "sdl", SdlPumpEvents, SdlSleep, SdlTicksUs, SdlConsoleLine, SdlConsoleClear,
-    SdlErrorLine, SdlDetectMouse, SdlDetectDisplay, SdlEnterGraphics, SdlLeaveGraphics,
-    SdlClipboardText, SdlSetTitle, SdlFileSaved,
+    "sdl",        SdlPumpEvents,  SdlSleep,         SdlTicksUs,       SdlConsoleLine,   SdlConsoleClear,
+    SdlErrorLine, SdlDetectMouse, SdlDetectDisplay, SdlEnterGraphics, SdlLeaveGraphics, SdlClipboardText,
+    SdlSetTitle,  SdlFileSaved,
 };
 
-} // namespace
+}   // namespace
 
 void SdlHostInstall()
 {

@@ -137,15 +137,36 @@ struct NamedKey {
     HostKey Key;
 };
 constexpr NamedKey NamedKeys[] = {
-    {"Backspace", HostKey::Backspace}, {"Tab", HostKey::Tab},         {"Enter", HostKey::Enter},
-    {"NumpadEnter", HostKey::KeypadEnter}, {"Escape", HostKey::Escape}, {"Home", HostKey::Home},
-    {"End", HostKey::End},             {"PageUp", HostKey::PageUp},   {"PageDown", HostKey::PageDown},
-    {"ArrowUp", HostKey::Up},          {"ArrowDown", HostKey::Down},  {"ArrowLeft", HostKey::Left},
-    {"ArrowRight", HostKey::Right},    {"Insert", HostKey::Insert},   {"Delete", HostKey::Delete},
-    {"F1", HostKey::F1},   {"F2", HostKey::F2},   {"F3", HostKey::F3},   {"F4", HostKey::F4},
-    {"F5", HostKey::F5},   {"F6", HostKey::F6},   {"F7", HostKey::F7},   {"F8", HostKey::F8},
-    {"F9", HostKey::F9},   {"F10", HostKey::F10}, {"F11", HostKey::F11}, {"F12", HostKey::F12},
-    {"Pause", HostKey::Pause}, {"Cancel", HostKey::Pause}, {"ScrollLock", HostKey::ScrollLock},
+    {"Backspace", HostKey::Backspace},
+    {"Tab", HostKey::Tab},
+    {"Enter", HostKey::Enter},
+    {"NumpadEnter", HostKey::KeypadEnter},
+    {"Escape", HostKey::Escape},
+    {"Home", HostKey::Home},
+    {"End", HostKey::End},
+    {"PageUp", HostKey::PageUp},
+    {"PageDown", HostKey::PageDown},
+    {"ArrowUp", HostKey::Up},
+    {"ArrowDown", HostKey::Down},
+    {"ArrowLeft", HostKey::Left},
+    {"ArrowRight", HostKey::Right},
+    {"Insert", HostKey::Insert},
+    {"Delete", HostKey::Delete},
+    {"F1", HostKey::F1},
+    {"F2", HostKey::F2},
+    {"F3", HostKey::F3},
+    {"F4", HostKey::F4},
+    {"F5", HostKey::F5},
+    {"F6", HostKey::F6},
+    {"F7", HostKey::F7},
+    {"F8", HostKey::F8},
+    {"F9", HostKey::F9},
+    {"F10", HostKey::F10},
+    {"F11", HostKey::F11},
+    {"F12", HostKey::F12},
+    {"Pause", HostKey::Pause},
+    {"Cancel", HostKey::Pause},
+    {"ScrollLock", HostKey::ScrollLock},
 };
 
 HostKey KeyNamed(const char* name, int letter)
@@ -255,12 +276,12 @@ void WebFileSaved(const std::string& name, const std::vector<uint8_t>& bytes)
 }
 
 const HostInterface WebHost{
-    "web", WebPumpEvents, WebSleep, WebTicksUs, WebConsoleLine, WebConsoleClear,
-    WebErrorLine, WebDetectMouse, WebDetectDisplay, WebEnterGraphics, WebLeaveGraphics,
-    WebClipboardText, WebSetTitle, WebFileSaved,
+    "web",        WebPumpEvents,  WebSleep,         WebTicksUs,       WebConsoleLine,   WebConsoleClear,
+    WebErrorLine, WebDetectMouse, WebDetectDisplay, WebEnterGraphics, WebLeaveGraphics, WebClipboardText,
+    WebSetTitle,  WebFileSaved,
 };
 
-} // namespace
+}   // namespace
 
 // Called by the page's listeners; each input wakes a waiting poll.
 extern "C" {
@@ -333,7 +354,7 @@ EMSCRIPTEN_KEEPALIVE int WebUnsaved()
     return Web.Unsaved != nullptr && Web.Unsaved() ? 1 : 0;
 }
 
-} // extern "C"
+}   // extern "C"
 
 void WebHostInstall()
 {

@@ -17,11 +17,11 @@
 
 namespace {
 
-UINT SavedOutputCodePage = 0;   // the console's code page before ours, 0 when it was not changed
-bool OutputLost = false;          // standard output goes nowhere (no console, no file, no pipe)
-bool WindowOpened = false;        // the window was opened once: no message box at the end
-std::wstring KeptLines;           // lines that went nowhere before the window opened
-WNDPROC SdlWindowProc = nullptr;  // SDL's procedure of the window, which ours passes every message on to
+UINT SavedOutputCodePage = 0;      // the console's code page before ours, 0 when it was not changed
+bool OutputLost = false;           // standard output goes nowhere (no console, no file, no pipe)
+bool WindowOpened = false;         // the window was opened once: no message box at the end
+std::wstring KeptLines;            // lines that went nowhere before the window opened
+WNDPROC SdlWindowProc = nullptr;   // SDL's procedure of the window, which ours passes every message on to
 
 // WM_ENDSESSION is sent straight to the window (SDL's message hook sees only posted messages);
 // once it returns, Windows may end the process at any moment.
@@ -66,7 +66,7 @@ std::string Utf8(const wchar_t* wide)
     return text;
 }
 
-} // namespace
+}   // namespace
 
 void WindowsConsoleAttach()
 {

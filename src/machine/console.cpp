@@ -11,7 +11,7 @@ namespace {
 
 constexpr int DiskWriteError = 101;   // DOS error number of a failed write
 
-int PendingIoResult = 0;              // error number of the last failed write, 0 when none
+int PendingIoResult = 0;   // error number of the last failed write, 0 when none
 
 // Unicode code points of code page 437, as the IBM PC displays each byte.
 constexpr uint16_t Cp437CodePoints[256] = {
@@ -68,8 +68,8 @@ constexpr uint16_t Latin9Replaced[8] = {0xA4, 0xA6, 0xA8, 0xB4, 0xB8, 0xBC, 0xBD
 
 // The letters of ISO 8859-1 from U+00C0 on without their accents, for an ASCII terminal; "?"
 // where there is no plain letter.
-constexpr const char* LatinBase = "AAAAAAECEEEEIIIIDNOOOOOxOUUUUYTs"   // C0 to DF
-                                  "aaaaaaeceeeeiiiidnooooo/ouuuuyty";  // E0 to FF
+constexpr const char* LatinBase = "AAAAAAECEEEEIIIIDNOOOOOxOUUUUYTs"    // C0 to DF
+                                  "aaaaaaeceeeeiiiidnooooo/ouuuuyty";   // E0 to FF
 
 // One code point in a single-byte charset, or "?".
 void AppendSingleByte(std::string& out, uint32_t point, ConsoleCharset charset)
@@ -87,15 +87,16 @@ void AppendSingleByte(std::string& out, uint32_t point, ConsoleCharset charset)
             out.push_back('?');
         return;
     }
-    const bool lost = charset == ConsoleCharset::Latin9 &&
-                      std::find(std::begin(Latin9Replaced), std::end(Latin9Replaced), point) != std::end(Latin9Replaced);
+    const bool lost =
+        charset == ConsoleCharset::Latin9 &&
+        std::find(std::begin(Latin9Replaced), std::end(Latin9Replaced), point) != std::end(Latin9Replaced);
     if (point >= 0xA0 && point <= 0xFF && !lost)
         out.push_back(static_cast<char>(point));
     else
         out.push_back('?');
 }
 
-} // namespace
+}   // namespace
 
 void WriteLine(const std::string& text)
 {

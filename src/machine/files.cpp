@@ -50,16 +50,12 @@ static bool PathExists(const std::string& path)
 static int DosOpenError(int error, const std::string& name)
 {
     switch (error) {
-    case ENOENT:
-        return PathExists(DirectoryOf(name)) ? DosFileNotFound : DosPathNotFound;
+    case ENOENT: return PathExists(DirectoryOf(name)) ? DosFileNotFound : DosPathNotFound;
     case ENOTDIR:
-    case ENAMETOOLONG:
-        return DosPathNotFound;
+    case ENAMETOOLONG: return DosPathNotFound;
     case EMFILE:
-    case ENFILE:
-        return DosTooManyOpenFiles;
-    default:
-        return DosAccessDenied;
+    case ENFILE: return DosTooManyOpenFiles;
+    default: return DosAccessDenied;
     }
 }
 
@@ -402,8 +398,8 @@ static int PlaceWithoutReplacing(const std::string& temporary, const std::string
     return 0;
 }
 
-CreateResult CreateFileSafely(const std::string& name, const std::vector<uint8_t>& bytes,
-                              const std::string& modelName, std::string& message)
+CreateResult CreateFileSafely(const std::string& name, const std::vector<uint8_t>& bytes, const std::string& modelName,
+                              std::string& message)
 {
     if (name.empty()) {
         message = "no file name";
@@ -413,8 +409,7 @@ CreateResult CreateFileSafely(const std::string& name, const std::vector<uint8_t
     if (lstat(name.c_str(), &st) == 0)
         return CreateResult::NameTaken;
     struct stat model;
-    mode_t mode = stat(modelName.c_str(), &model) == 0 ? ((model.st_mode & 0666) | 0600)
-                                                       : (0666 & ~CurrentUmask());
+    mode_t mode = stat(modelName.c_str(), &model) == 0 ? ((model.st_mode & 0666) | 0600) : (0666 & ~CurrentUmask());
     std::string directory = DirectoryOf(name);
     TemporaryFile temporary;
     if (!OpenTemporary(directory, BaseNameOf(name), temporary, message))

@@ -22,7 +22,7 @@ struct InputFile {
     InputFile() = default;
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
-    ~InputFile();                  // closes a stream that FileClose did not
+    ~InputFile();   // closes a stream that FileClose did not
 };
 
 // True when name is not empty and names a regular file that can be opened for reading and
@@ -52,8 +52,8 @@ enum class CreateResult : uint8_t {
 // Writes a new file as ReplaceFileSafely does, but never over anything that exists: the complete
 // file appears under its name in one step, or not at all. It gets the permissions of modelName
 // when that exists (always with reading and writing for its owner), else those of a new file.
-CreateResult CreateFileSafely(const std::string& name, const std::vector<uint8_t>& bytes,
-                              const std::string& modelName, std::string& message);
+CreateResult CreateFileSafely(const std::string& name, const std::vector<uint8_t>& bytes, const std::string& modelName,
+                              std::string& message);
 
 // The longest name, in bytes, that the directory's file system takes for one entry (255 mostly).
 size_t NameLengthLimit(const std::string& directory);

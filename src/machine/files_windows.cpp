@@ -36,12 +36,12 @@ std::wstring Wide(const std::string& name)
 
 std::string Utf8(const std::wstring& wide)
 {
-    int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                     nullptr, nullptr);
+    int length =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
     std::string text(static_cast<size_t>(length > 0 ? length : 0), '\0');
     if (length > 0)
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length,
-                            nullptr, nullptr);
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length, nullptr,
+                            nullptr);
     return text;
 }
 
@@ -49,9 +49,9 @@ std::string Utf8(const std::wstring& wide)
 std::string ErrorText(DWORD error)
 {
     wchar_t* buffer = nullptr;
-    DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                      FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     std::string text = length > 0 ? Utf8(std::wstring(buffer, length)) : std::string();
     LocalFree(buffer);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
@@ -68,20 +68,16 @@ std::string Reason(const std::string& what, const std::string& path, DWORD error
 int DosErrorOf(DWORD error)
 {
     switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-        return DosFileNotFound;
+    case ERROR_FILE_NOT_FOUND: return DosFileNotFound;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME:
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME:
     case ERROR_INVALID_DRIVE:
     case ERROR_FILENAME_EXCED_RANGE:
-    case ERROR_DIRECTORY:
-        return DosPathNotFound;
-    case ERROR_TOO_MANY_OPEN_FILES:
-        return DosTooManyOpenFiles;
-    default:
-        return DosAccessDenied;
+    case ERROR_DIRECTORY: return DosPathNotFound;
+    case ERROR_TOO_MANY_OPEN_FILES: return DosTooManyOpenFiles;
+    default: return DosAccessDenied;
     }
 }
 
@@ -106,8 +102,7 @@ bool IsDeviceName(const std::wstring& path)
         base.pop_back();
     for (wchar_t& c : base)
         c = static_cast<wchar_t>(towupper(c));
-    if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL" || base == L"CONIN$" ||
-        base == L"CONOUT$")
+    if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL" || base == L"CONIN$" || base == L"CONOUT$")
         return true;
     return base.size() == 4 && (base.compare(0, 3, L"COM") == 0 || base.compare(0, 3, L"LPT") == 0) &&
            ((base[3] >= L'0' && base[3] <= L'9') || base[3] == 0xB9 || base[3] == 0xB2 || base[3] == 0xB3);
@@ -115,11 +110,11 @@ bool IsDeviceName(const std::wstring& path)
 
 // What a name is: a disk file, its attributes; false when it names nothing or no disk file.
 struct Found {
-    bool Exists = false;       // the name leads to something
-    bool DiskFile = false;     // a file on a disk, not a folder, device or pipe
-    DWORD Attributes = 0;      // its attributes when it is a disk file
-    std::wstring FinalPath;    // the file reached through every link, when it is a disk file
-    DWORD Error = 0;           // why it could not be looked at, when Exists is false
+    bool Exists = false;      // the name leads to something
+    bool DiskFile = false;    // a file on a disk, not a folder, device or pipe
+    DWORD Attributes = 0;     // its attributes when it is a disk file
+    std::wstring FinalPath;   // the file reached through every link, when it is a disk file
+    DWORD Error = 0;          // why it could not be looked at, when Exists is false
 };
 
 Found Look(const std::wstring& path)
@@ -199,10 +194,10 @@ HANDLE CreateTemporary(const std::wstring& target, std::wstring& temporary)
         wchar_t unique[8];
         swprintf(unique, 8, L"%06x", (GetCurrentProcessId() * 4099u + ++count) & 0xFFFFFFu);
         temporary = prefix + name + unique;
-        HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE | READ_CONTROL | WRITE_DAC, 0, nullptr,
-                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle != INVALID_HANDLE_VALUE || (GetLastError() != ERROR_FILE_EXISTS &&
-                                               GetLastError() != ERROR_ALREADY_EXISTS))
+        HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE | READ_CONTROL | WRITE_DAC, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE ||
+            (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS))
             return handle;
     }
     return INVALID_HANDLE_VALUE;
@@ -246,9 +241,9 @@ void CarryOver(const std::wstring& target, DWORD attributes, HANDLE temporary)
         SECURITY_DESCRIPTOR_CONTROL control = 0;
         DWORD revision = 0;
         GetSecurityDescriptorControl(descriptor, &control, &revision);
-        SECURITY_INFORMATION what = DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED)
-                                                                     ? PROTECTED_DACL_SECURITY_INFORMATION
-                                                                     : UNPROTECTED_DACL_SECURITY_INFORMATION);
+        SECURITY_INFORMATION what =
+            DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                                       : UNPROTECTED_DACL_SECURITY_INFORMATION);
         if (dacl != nullptr)
             SetSecurityInfo(temporary, SE_FILE_OBJECT, what, nullptr, nullptr, dacl, nullptr);
         LocalFree(descriptor);
@@ -277,7 +272,7 @@ DWORD PutInPlace(const std::wstring& temporary, const std::wstring& target)
     return error;
 }
 
-} // namespace
+}   // namespace
 
 bool FileOpensReadWrite(const std::string& name)
 {
@@ -288,9 +283,9 @@ bool FileOpensReadWrite(const std::string& name)
     // counts as not openable, as it did on DOS.
     if (!found.DiskFile || (found.Attributes & FILE_ATTRIBUTE_READONLY))
         return false;
-    HANDLE handle = CreateFileW(found.FinalPath.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                nullptr);
+    HANDLE handle =
+        CreateFileW(found.FinalPath.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
     return CloseHandle(handle) != 0;
@@ -328,7 +323,7 @@ bool ReplaceFileSafely(const std::string& name, const std::vector<uint8_t>& byte
     Found found = Look(Wide(name));
     if (!found.Exists && found.Error != ERROR_FILE_NOT_FOUND) {
         message = found.Error == ERROR_PATH_NOT_FOUND ? "no such directory: " + name
-                                                       : Reason("cannot reach", name, found.Error);
+                                                      : Reason("cannot reach", name, found.Error);
         return false;
     }
     if (found.Exists && !found.DiskFile) {

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int RowBytes = 4 * BytesPerLine;   // the four planes' bytes of one row
-constexpr uint32_t OpaqueBlack = 0xFF000000;  // ARGB alpha of every pixel
+constexpr int RowBytes = 4 * BytesPerLine;     // the four planes' bytes of one row
+constexpr uint32_t OpaqueBlack = 0xFF000000;   // ARGB alpha of every pixel
 
 struct FrameState {
     uint8_t Taken[ScreenHeight][RowBytes];   // each row's plane bytes as last taken, plane by plane
@@ -44,7 +44,7 @@ bool TakeRow(int y)
     return changed;
 }
 
-} // namespace
+}   // namespace
 
 int FrameTakeChangedRows(RowRun (&runs)[MaxRowRuns])
 {
@@ -61,9 +61,15 @@ int FrameTakeChangedRows(RowRun (&runs)[MaxRowRuns])
     return count;
 }
 
-bool FrameWritten() { return Vga.Changed; }
+bool FrameWritten()
+{
+    return Vga.Changed;
+}
 
-void FrameSeen() { Vga.Changed = false; }
+void FrameSeen()
+{
+    Vga.Changed = false;
+}
 
 void FrameRedrawAll()
 {
@@ -84,7 +90,8 @@ void FrameConvertRows(int first, int count, uint32_t* pixels, int pitch)
         for (int b = 0; b < BytesPerLine; ++b) {
             // Byte k holds the colour index of pixel 8b + k.
             const uint64_t colours = Spread.Of[Vga.Plane[0][offset + b]] | Spread.Of[Vga.Plane[1][offset + b]] << 1 |
-                                     Spread.Of[Vga.Plane[2][offset + b]] << 2 | Spread.Of[Vga.Plane[3][offset + b]] << 3;
+                                     Spread.Of[Vga.Plane[2][offset + b]] << 2 |
+                                     Spread.Of[Vga.Plane[3][offset + b]] << 3;
             for (int k = 0; k < 8; ++k)
                 *out++ = OpaqueBlack | VgaPalette[(colours >> (8 * k)) & 0x0F];
         }

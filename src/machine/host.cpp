@@ -15,18 +15,27 @@ uint64_t NoTicks()
     using namespace std::chrono;
     return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
 }
-bool NoConsoleLine(const std::string&) { return false; }
+bool NoConsoleLine(const std::string&)
+{
+    return false;
+}
 void NoConsoleClear() {}
 void NoErrorLine(const std::string&) {}
-bool NoDevice() { return false; }
+bool NoDevice()
+{
+    return false;
+}
 void NoLeave() {}
-std::string NoClipboard() { return {}; }
+std::string NoClipboard()
+{
+    return {};
+}
 void NoTitle(const std::string&) {}
 void NoFileSaved(const std::string&, const std::vector<uint8_t>&) {}
 
 const HostInterface NoHost{
-    "none", NoPump, NoSleep, NoTicks, NoConsoleLine, NoConsoleClear, NoErrorLine,
-    NoDevice, NoDevice, NoDevice, NoLeave, NoClipboard, NoTitle, NoFileSaved,
+    "none",   NoPump,   NoSleep,  NoTicks, NoConsoleLine, NoConsoleClear, NoErrorLine,
+    NoDevice, NoDevice, NoDevice, NoLeave, NoClipboard,   NoTitle,        NoFileSaved,
 };
 
 struct HostGlobals {
@@ -43,13 +52,13 @@ struct HostGlobals {
 HostGlobals Globals;
 
 // Written by signal handlers, so kept apart from the rest and lock-free.
-std::atomic<int> QuitSignals{0};           // quit signals since the quit dialog last answered
-std::atomic<unsigned> SignalsEver{0};      // quit signals since the start, never cleared: new ones are input
-std::atomic<bool> EndSignal{false};        // a signal that ends the program at once
+std::atomic<int> QuitSignals{0};        // quit signals since the quit dialog last answered
+std::atomic<unsigned> SignalsEver{0};   // quit signals since the start, never cleared: new ones are input
+std::atomic<bool> EndSignal{false};     // a signal that ends the program at once
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<unsigned>::is_always_lock_free &&
               std::atomic<bool>::is_always_lock_free);
 
-} // namespace
+}   // namespace
 
 void SetHost(const HostInterface* host)
 {

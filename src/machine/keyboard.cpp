@@ -81,12 +81,12 @@ struct ExtendedCodes {
     uint8_t Plain, Ctrl, Alt;
 };
 constexpr ExtendedCodes ExtendedKeys[] = {
-    {HostKey::Home, ScanHome, 119, 151},    {HostKey::Up, ScanUp, 141, 152},
+    {HostKey::Home, ScanHome, 119, 151},     {HostKey::Up, ScanUp, 141, 152},
     {HostKey::PageUp, ScanPageUp, 132, 153}, {HostKey::Left, ScanLeft, 115, 155},
-    {HostKey::Right, ScanRight, 116, 157},  {HostKey::End, ScanEnd, 117, 159},
-    {HostKey::Down, ScanDown, 145, 160},    {HostKey::PageDown, ScanPageDown, 118, 161},
+    {HostKey::Right, ScanRight, 116, 157},   {HostKey::End, ScanEnd, 117, 159},
+    {HostKey::Down, ScanDown, 145, 160},     {HostKey::PageDown, ScanPageDown, 118, 161},
     {HostKey::Insert, ScanInsert, 146, 162}, {HostKey::Delete, ScanDelete, 147, 163},
-    {HostKey::F11, 133, 137, 139},          {HostKey::F12, 134, 138, 140},
+    {HostKey::F11, 133, 137, 139},           {HostKey::F12, 134, 138, 140},
 };
 
 uint8_t ExtendedScan(HostKey key, Shift shift)
@@ -171,7 +171,7 @@ bool KeyPress(const HostKeyEvent& event)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 bool KeyWaiting()
 {

@@ -9,8 +9,8 @@
 constexpr int KeyBufferSize = 15;   // keys the BIOS buffer holds
 
 // BIOS scan codes of the extended keys in use.
-constexpr uint8_t ScanHome = 71, ScanUp = 72, ScanPageUp = 73, ScanLeft = 75, ScanRight = 77,
-                  ScanEnd = 79, ScanDown = 80, ScanPageDown = 81, ScanInsert = 82, ScanDelete = 83;
+constexpr uint8_t ScanHome = 71, ScanUp = 72, ScanPageUp = 73, ScanLeft = 75, ScanRight = 77, ScanEnd = 79,
+                  ScanDown = 80, ScanPageDown = 81, ScanInsert = 82, ScanDelete = 83;
 
 // Ctrl+letter codes of the desktop commands; the original editor did nothing with them.
 constexpr uint8_t CtrlQ = 17, CtrlS = 19, CtrlV = 22, CtrlY = 25, CtrlZ = 26;
@@ -22,7 +22,7 @@ uint8_t ReadKey();
 
 // Host side. A key with character code 0 is an extended key; the scan code follows it.
 bool KeyboardPut(uint8_t character, uint8_t scan);   // false when the buffer is full
-void KeyboardPutBreak();                               // Ctrl+Break, acted on when read
+void KeyboardPutBreak();                             // Ctrl+Break, acted on when read
 void KeyboardReset();
 // Wheel notches, up when positive: each is a Page Up (or Page Down) key.
 void KeyboardWheel(int notches);
@@ -41,21 +41,48 @@ std::vector<TypedChar> TextToCodes(std::string_view utf8);
 
 // Host-neutral key events, translated to BIOS keys. The host maps its own key codes to HostKey.
 enum class HostKey : uint8_t {
-    Other, Character, Backspace, Tab, Enter, KeypadEnter, Escape,
-    Home, End, PageUp, PageDown, Up, Down, Left, Right, Insert, Delete,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, Pause, ScrollLock
+    Other,
+    Character,
+    Backspace,
+    Tab,
+    Enter,
+    KeypadEnter,
+    Escape,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    Up,
+    Down,
+    Left,
+    Right,
+    Insert,
+    Delete,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    Pause,
+    ScrollLock
 };
 constexpr uint8_t ModShift = 1, ModCtrl = 2, ModAlt = 4;
 struct HostKeyEvent {
-    bool IsText = false;       // a text event (typed characters) rather than a key press
+    bool IsText = false;   // a text event (typed characters) rather than a key press
     HostKey Key = HostKey::Other;
-    char Letter = 0;           // for HostKey::Character: the unshifted key letter or digit
-    uint8_t Mods = 0;          // ModShift | ModCtrl | ModAlt
-    std::string Text;          // UTF-8, for text events
-    bool Released = false;     // a key release: delivers nothing, ends what the press began
+    char Letter = 0;         // for HostKey::Character: the unshifted key letter or digit
+    uint8_t Mods = 0;        // ModShift | ModCtrl | ModAlt
+    std::string Text;        // UTF-8, for text events
+    bool Released = false;   // a key release: delivers nothing, ends what the press began
 };
 // A press that gave a key (or was taken as a combination that gives none, such as Alt+X or
 // Ctrl+1) drops the text event that directly follows it, which the host sends for the same press.
 // Any other key event in between, a release included, ends that: later text is taken.
 void KeyboardHostEvent(const HostKeyEvent& event);
-

@@ -10,7 +10,7 @@ MouseDriverState MouseDriver{};
 
 namespace {
 
-constexpr uint16_t DriverButtons = 2;        // BX after function 0: a two-button mouse
+constexpr uint16_t DriverButtons = 2;   // BX after function 0: a two-button mouse
 constexpr int16_t MaxPointerX = ScreenWidth - 1;
 constexpr int16_t MaxPointerY = ScreenHeight - 1;
 
@@ -44,7 +44,7 @@ void ReadPointer(uint16_t& bx, uint16_t& cx, uint16_t& dx)
     dx = static_cast<uint16_t>(MouseDriver.Y);
 }
 
-} // namespace
+}   // namespace
 
 void MouseInterrupt(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx)
 {
@@ -83,7 +83,10 @@ void MouseDriverButton(int bit, bool down)
     }
 }
 
-PointerPosition MousePointerPosition() { return {MouseDriver.X, MouseDriver.Y}; }
+PointerPosition MousePointerPosition()
+{
+    return {MouseDriver.X, MouseDriver.Y};
+}
 
 bool MousePointerVisible()
 {

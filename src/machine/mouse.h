@@ -5,11 +5,11 @@
 constexpr uint16_t MouseDriverPresent = 0xFFFF;   // AX after function 0 when a driver answers
 
 struct MouseDriverState {
-    bool Installed;     // a pointing device answers function 0
-    int16_t X, Y;       // pointer position in screen pixels, kept within 0..639 and 0..479
-    uint16_t Held;      // buttons down now: bit 0 left, bit 1 right, bit 2 middle
-    uint16_t Pressed;   // buttons pressed since the last function 3 call, so quick clicks are seen
-    int16_t ShowLevel;  // 0 = pointer visible; each hide subtracts 1, each show adds 1 up to 0
+    bool Installed;      // a pointing device answers function 0
+    int16_t X, Y;        // pointer position in screen pixels, kept within 0..639 and 0..479
+    uint16_t Held;       // buttons down now: bit 0 left, bit 1 right, bit 2 middle
+    uint16_t Pressed;    // buttons pressed since the last function 3 call, so quick clicks are seen
+    int16_t ShowLevel;   // 0 = pointer visible; each hide subtracts 1, each show adds 1 up to 0
 };
 
 extern MouseDriverState MouseDriver;

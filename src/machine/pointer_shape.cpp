@@ -4,10 +4,9 @@
 #include "machine/vga.h"
 
 const char* const PointerShape[PointerRows] = {
-    "B",           "BB",          "BWB",         "BWWB",        "BWWWB",
-    "BWWWWB",      "BWWWWWB",     "BWWWWWWB",    "BWWWWWWWB",   "BWWWWWWWWB",
-    "BWWWWWWWWWB", "BWWWWWWBBBB", "BWWWBWWB",    "BWWB BWWB",   "BWB  BWWB",
-    "BB    BWWB",  "B     BWWB",  "       BWWB", "        BB",
+    "B",         "BB",         "BWB",        "BWWB",        "BWWWB",       "BWWWWB",   "BWWWWWB",
+    "BWWWWWWB",  "BWWWWWWWB",  "BWWWWWWWWB", "BWWWWWWWWWB", "BWWWWWWBBBB", "BWWWBWWB", "BWWB BWWB",
+    "BWB  BWWB", "BB    BWWB", "B     BWWB", "       BWWB", "        BB",
 };
 
 void PointerToPixels(uint32_t* pixels, int x, int y, uint32_t black, uint32_t white)

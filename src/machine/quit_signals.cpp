@@ -15,8 +15,8 @@ namespace {
 
 // A signal handler may only write to a pipe; a thread of its own reads it and calls the host's
 // wake function, which need not be safe inside a signal.
-int WakePipe[2] = {-1, -1};    // read end, write end
-void (*HostWake)() = nullptr;  // the host's wake function
+int WakePipe[2] = {-1, -1};     // read end, write end
+void (*HostWake)() = nullptr;   // the host's wake function
 
 void PokeWaker()
 {
@@ -76,7 +76,7 @@ void InstallPosixQuitSignals(void (*wake)())
     Catch(SIGPIPE, SIG_IGN);
 }
 
-} // namespace
+}   // namespace
 #else
 #include <windows.h>
 
@@ -87,7 +87,7 @@ namespace {
 // Windows has no SIGTERM from outside: its ways out are the console's events (Ctrl+C and
 // Ctrl+Break typed in the console the program was started from; that console closing; the user
 // logging off or the system shutting down) and the window's close, which SDL reports itself.
-void (*HostWake)() = nullptr;   // the host's wake function, or null
+void (*HostWake)() = nullptr;        // the host's wake function, or null
 constexpr DWORD EndGraceMs = 3000;   // time the program's own poll has to end it, of the 5 s Windows gives
 
 void Wake()
@@ -123,12 +123,11 @@ BOOL WINAPI OnConsoleEvent(DWORD event)
         Sleep(EndGraceMs);
         RunEmergencyHook();
         return TRUE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
-} // namespace
+}   // namespace
 #endif
 
 void InstallQuitSignals(void (*wake)())

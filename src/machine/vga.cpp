@@ -17,7 +17,7 @@ bool OnScreen(int x, int y)
     return x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight;
 }
 
-} // namespace
+}   // namespace
 
 void VgaPowerOn()
 {
@@ -25,7 +25,7 @@ void VgaPowerOn()
     std::memset(Vga.Latch, 0, sizeof Vga.Latch);
     std::memset(Vga.Gc, 0, sizeof Vga.Gc);
     Vga.Gc[GcColorDontCare] = 0x0F;
-    Vga.Gc[GcMisc] = 0x05;           // graphics mode, memory at A000h, 64 KiB
+    Vga.Gc[GcMisc] = 0x05;   // graphics mode, memory at A000h, 64 KiB
     Vga.Gc[GcBitMask] = 0xFF;
     Vga.GcIndex = 0;
     Vga.SeqIndex = 0;
@@ -98,9 +98,7 @@ void MemWriteByteOtherModes(uint16_t offset, uint8_t value)
         const uint8_t latch = Vga.Latch[p];
         uint8_t data;
         switch (mode) {
-        case 1:
-            VgaDetail::StorePlaneByte(p, offset, latch);
-            continue;
+        case 1: VgaDetail::StorePlaneByte(p, offset, latch); continue;
         case 2: data = VgaDetail::PlaneFill(value, p); break;
         case 3: data = VgaDetail::PlaneFill(setReset, p); break;
         default:

@@ -2,16 +2,16 @@
 #pragma once
 #include <cstdint>
 
-constexpr int ScreenWidth = 640;             // pixels per scan line in mode 12h
-constexpr int ScreenHeight = 480;            // scan lines in mode 12h
-constexpr int BytesPerLine = 80;             // bytes of one plane per scan line
-constexpr uint32_t PlaneBytes = 65536;       // the 64 KiB window at A000h, per plane
+constexpr int ScreenWidth = 640;         // pixels per scan line in mode 12h
+constexpr int ScreenHeight = 480;        // scan lines in mode 12h
+constexpr int BytesPerLine = 80;         // bytes of one plane per scan line
+constexpr uint32_t PlaneBytes = 65536;   // the 64 KiB window at A000h, per plane
 
-constexpr uint16_t GcIndexPort = 0x3CE;      // Graphics Controller index register
-constexpr uint16_t GcDataPort = 0x3CF;       // Graphics Controller data register
-constexpr uint16_t SeqIndexPort = 0x3C4;     // Sequencer index register
-constexpr uint16_t SeqDataPort = 0x3C5;      // Sequencer data register
-constexpr uint8_t SeqMapMask = 2;            // Sequencer register number of the map mask
+constexpr uint16_t GcIndexPort = 0x3CE;    // Graphics Controller index register
+constexpr uint16_t GcDataPort = 0x3CF;     // Graphics Controller data register
+constexpr uint16_t SeqIndexPort = 0x3C4;   // Sequencer index register
+constexpr uint16_t SeqDataPort = 0x3C5;    // Sequencer data register
+constexpr uint8_t SeqMapMask = 2;          // Sequencer register number of the map mask
 
 // Graphics Controller register numbers.
 enum GcRegister : uint8_t {
@@ -28,13 +28,13 @@ enum GcRegister : uint8_t {
 };
 
 struct VgaAdapter {
-    uint8_t Plane[4][PlaneBytes];  // display memory; pixel (x, y) is bit 7 - x % 8 of byte y * 80 + x / 8
-    uint8_t Latch[4];              // plane latches, loaded by every CPU read of display memory
-    uint8_t GcIndex;               // register selected through port 3CEh
-    uint8_t Gc[GcRegisterCount];   // Graphics Controller registers 0 to 8
-    uint8_t SeqIndex;              // Sequencer register selected through port 3C4h
-    uint8_t MapMask;               // Sequencer map mask: planes enabled for CPU writes, bits 0 to 3
-    bool Changed;                  // display memory written since the host last presented it
+    uint8_t Plane[4][PlaneBytes];   // display memory; pixel (x, y) is bit 7 - x % 8 of byte y * 80 + x / 8
+    uint8_t Latch[4];               // plane latches, loaded by every CPU read of display memory
+    uint8_t GcIndex;                // register selected through port 3CEh
+    uint8_t Gc[GcRegisterCount];    // Graphics Controller registers 0 to 8
+    uint8_t SeqIndex;               // Sequencer register selected through port 3C4h
+    uint8_t MapMask;                // Sequencer map mask: planes enabled for CPU writes, bits 0 to 3
+    bool Changed;                   // display memory written since the host last presented it
 };
 
 extern VgaAdapter Vga;
@@ -89,7 +89,7 @@ inline void StorePlaneByte(int p, uint16_t offset, uint8_t value)
     byte = value;
 }
 
-} // namespace VgaDetail
+}   // namespace VgaDetail
 
 inline void PortOutByte(uint16_t port, uint8_t value)
 {
@@ -138,7 +138,8 @@ inline uint8_t MemReadByte(uint16_t offset)
     uint8_t differ = 0;
     for (int p = 0; p < 4; ++p) {
         uint8_t care = VgaDetail::PlaneFill(Vga.Gc[GcColorDontCare], p);
-        differ = static_cast<uint8_t>(differ | ((Vga.Latch[p] ^ VgaDetail::PlaneFill(Vga.Gc[GcColorCompare], p)) & care));
+        differ =
+            static_cast<uint8_t>(differ | ((Vga.Latch[p] ^ VgaDetail::PlaneFill(Vga.Gc[GcColorCompare], p)) & care));
     }
     return static_cast<uint8_t>(~differ);
 }

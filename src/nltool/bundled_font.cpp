@@ -5,9 +5,9 @@
 
 namespace {
 
-std::filesystem::path ProgramFolder;  // the folder of the running program, when known
+std::filesystem::path ProgramFolder;   // the folder of the running program, when known
 
-} // namespace
+}   // namespace
 
 void SetProgramPath(const std::string& argv0)
 {
@@ -22,10 +22,10 @@ std::string FindBundledFont()
 {
     std::error_code error;
     const std::filesystem::path places[] = {
-        "FONT.",                                          // the user's own, as the editor takes it
-        ProgramFolder / "FONT.",                          // a build folder
-        ProgramFolder / ".." / "share" / "nledit" / "FONT.",  // an installation, wherever it was moved
-        NLTOOL_INSTALLED_FONT,                            // the installation it was built for
+        "FONT.",                                               // the user's own, as the editor takes it
+        ProgramFolder / "FONT.",                               // a build folder
+        ProgramFolder / ".." / "share" / "nledit" / "FONT.",   // an installation, wherever it was moved
+        NLTOOL_INSTALLED_FONT,                                 // the installation it was built for
     };
     for (const std::filesystem::path& path : places)
         if (std::filesystem::is_regular_file(path, error))

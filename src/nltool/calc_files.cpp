@@ -10,11 +10,17 @@ namespace {
 
 constexpr size_t TextOffset = 18;   // header, program prologue and length field before the text
 
-} // namespace
+}   // namespace
 
-bool IsDocumentFile(const std::vector<uint8_t>& bytes) { return ParseDocumentBytes(bytes).Ok; }
+bool IsDocumentFile(const std::vector<uint8_t>& bytes)
+{
+    return ParseDocumentBytes(bytes).Ok;
+}
 
-bool IsFontFile(const std::vector<uint8_t>& bytes) { return ParseFontBytes(bytes).Ok; }
+bool IsFontFile(const std::vector<uint8_t>& bytes)
+{
+    return ParseFontBytes(bytes).Ok;
+}
 
 DocumentReading ReadingOf(const std::vector<uint8_t>& bytes)
 {
@@ -38,7 +44,8 @@ DocumentReading ReadingOf(const std::vector<uint8_t>& bytes)
         uint8_t b = byte(at);
         if (b == LineEndByte) {
             endLine();
-        } else if (b == MarkByte && at + 1 < end && (byte(at + 1) == 'B' || byte(at + 1) == 'U' || byte(at + 1) == 'I')) {
+        } else if (b == MarkByte && at + 1 < end &&
+                   (byte(at + 1) == 'B' || byte(at + 1) == 'U' || byte(at + 1) == 'I')) {
             ++at;
         } else {
             ++characters;

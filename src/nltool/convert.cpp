@@ -53,7 +53,10 @@ FileKind OutputKind(const ConvertRequest& request)
     return FileKind::DocumentFile;
 }
 
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> Bytes(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
 
 bool Picture(const IndexedPicture& picture, int scale, std::vector<uint8_t>& bytes, std::string& message)
 {
@@ -114,7 +117,7 @@ bool Output(const ConvertRequest& request, FileKind kind, const ReadValue& value
     return true;
 }
 
-} // namespace
+}   // namespace
 
 int Convert(const ConvertRequest& request)
 {

@@ -95,7 +95,7 @@ void DescribeFont(const GlyphTable& glyphs, const size_t* fileSize)
                                : std::string("nothing"));
 }
 
-} // namespace
+}   // namespace
 
 int Info(const std::string& name)
 {

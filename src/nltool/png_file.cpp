@@ -30,7 +30,7 @@ void OnError(png_structp png, png_const_charp text)
 
 void OnWarning(png_structp, png_const_charp) {}
 
-} // namespace
+}   // namespace
 
 bool EncodePng(const IndexedPicture& picture, std::vector<uint8_t>& bytes, std::string& message)
 {

@@ -23,7 +23,7 @@ bool StartsWith(const std::vector<uint8_t>& bytes, std::string_view prefix)
     return AsText(bytes).substr(0, prefix.size()) == prefix;
 }
 
-} // namespace
+}   // namespace
 
 const char* KindName(FileKind kind)
 {
@@ -56,8 +56,8 @@ bool KindOfContent(const std::vector<uint8_t>& bytes, FileKind& kind, std::strin
     return true;
 }
 
-bool ReadAny(const std::string& shownName, const std::vector<uint8_t>& bytes, FileKind kind,
-             const ReadOptions& options, ReadValue& value, std::string& message)
+bool ReadAny(const std::string& shownName, const std::vector<uint8_t>& bytes, FileKind kind, const ReadOptions& options,
+             ReadValue& value, std::string& message)
 {
     TextRefusal refusal{};
     std::string reason;
@@ -99,14 +99,13 @@ bool ReadAny(const std::string& shownName, const std::vector<uint8_t>& bytes, Fi
     }
     case FileKind::Text:
         value.IsFont = options.WantFont || (!options.WantDocument && LooksLikeFontText(AsText(bytes)));
-        if (value.IsFont ? FontFromText(AsText(bytes), value.Glyphs, refusal)
-                         : DocumentFromText(AsText(bytes), DocumentTextOptions{false, options.Wrap}, value.Doc,
-                                            refusal))
+        if (value.IsFont
+                ? FontFromText(AsText(bytes), value.Glyphs, refusal)
+                : DocumentFromText(AsText(bytes), DocumentTextOptions{false, options.Wrap}, value.Doc, refusal))
             return true;
         message = Place(shownName, refusal);
         return false;
-    case FileKind::Png:
-        break;
+    case FileKind::Png: break;
     }
     message = shownName + ": cannot be read";
     return false;

@@ -19,20 +19,20 @@ bool KindOfContent(const std::vector<uint8_t>& bytes, FileKind& kind, std::strin
 struct ReadValue {
     bool IsFont = false;       // Glyphs rather than Document
     DocumentBuffer Doc;        // the document read
-    GlyphTable Glyphs{};         // the font read
+    GlyphTable Glyphs{};       // the font read
     DocumentReading Reading;   // what the document reader did
     BdfImport Import{};        // for a BDF input: which codes it covered
 };
 
 // What reading may need besides the bytes.
 struct ReadOptions {
-    bool WantFont = false, WantDocument = false;  // how text is taken; neither: by its look
-    bool Wrap = false, Clip = false;              // as on the command line
-    GlyphTable Base{};                              // glyphs for codes a BDF font does not cover
+    bool WantFont = false, WantDocument = false;   // how text is taken; neither: by its look
+    bool Wrap = false, Clip = false;               // as on the command line
+    GlyphTable Base{};                             // glyphs for codes a BDF font does not cover
 };
 
 // Reads the input; false with a message that names the file (and line and column for text).
-bool ReadAny(const std::string& shownName, const std::vector<uint8_t>& bytes, FileKind kind,
-             const ReadOptions& options, ReadValue& value, std::string& message);
+bool ReadAny(const std::string& shownName, const std::vector<uint8_t>& bytes, FileKind kind, const ReadOptions& options,
+             ReadValue& value, std::string& message);
 // Reads a file that must hold a font (a font file, font text or a BDF font).
 bool ReadFontFile(const std::string& name, GlyphTable& glyphs, std::string& message);

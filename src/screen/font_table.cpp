@@ -8,8 +8,7 @@
 
 namespace {
 
-
-}  // namespace
+}   // namespace
 
 void DrawFontTable()
 {

@@ -7,7 +7,6 @@
 
 namespace {
 
-
 // Cell unit to the pixel line that runs through the middle of the cell.
 int16_t BoxEdge(int16_t cell)
 {
@@ -41,21 +40,27 @@ void DrawGridMarks()
     Line(277, 399, 277, 404);
 }
 
-}  // namespace
+}   // namespace
 
 void RaisedBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
 {
     EdgedBox(BoxEdge(x1), BoxEdge(y1), BoxEdge(x2), BoxEdge(y2), White, Black);
 }
 
-void RaisedBox(const CellBox& box) { RaisedBox(box.X1, box.Y1, box.X2, box.Y2); }
+void RaisedBox(const CellBox& box)
+{
+    RaisedBox(box.X1, box.Y1, box.X2, box.Y2);
+}
 
 void SunkenPanel(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
 {
     EdgedBox(x1, y1, x2, y2, Black, White);
 }
 
-void SunkenPanel(const PixelBox& box) { SunkenPanel(box.X1, box.Y1, box.X2, box.Y2); }
+void SunkenPanel(const PixelBox& box)
+{
+    SunkenPanel(box.X1, box.Y1, box.X2, box.Y2);
+}
 
 void CellText(double x, double y, const std::string& s)
 {
@@ -77,11 +82,20 @@ bool InCellBox(int16_t px, int16_t py, int16_t x1, int16_t y1, int16_t x2, int16
     return (x1 - 1) * 8 < px && px < x2 * 8 && (y1 - 1) * 8 < py && py < y2 * 8;
 }
 
-bool InCellBox(int16_t px, int16_t py, const CellBox& box) { return InCellBox(px, py, box.X1, box.Y1, box.X2, box.Y2); }
+bool InCellBox(int16_t px, int16_t py, const CellBox& box)
+{
+    return InCellBox(px, py, box.X1, box.Y1, box.X2, box.Y2);
+}
 
-void ShowMark(const CellMark& mark, const std::string& text) { CellText(mark.X, mark.Y, text); }
+void ShowMark(const CellMark& mark, const std::string& text)
+{
+    CellText(mark.X, mark.Y, text);
+}
 
-void ClearMark(const CellMark& mark) { ClearCellText(mark.X, mark.Y, mark.Width); }
+void ClearMark(const CellMark& mark)
+{
+    ClearCellText(mark.X, mark.Y, mark.Width);
+}
 
 void DrawMainScreen()
 {

@@ -23,7 +23,7 @@ void ShowField(int16_t px, int16_t py, const CellBox& field, double textX, doubl
         MouseShow();
 }
 
-}  // namespace
+}   // namespace
 
 int16_t ColumnFromX(int16_t x)
 {

@@ -11,20 +11,25 @@
 
 namespace {
 
-
 // Draws with the graphics library what the shared line rule asks for.
 struct ScreenCanvas {
     void InverseSpan(int16_t first, int16_t last, int16_t row) { InverseRowSpan(first, last, row); }
-    void Underline(int16_t first, int16_t last, int16_t row, uint8_t colour) { UnderlineRowSpan(first, last, row, colour); }
+    void Underline(int16_t first, int16_t last, int16_t row, uint8_t colour)
+    {
+        UnderlineRowSpan(first, last, row, colour);
+    }
     void Glyph(int16_t column, int16_t row, uint8_t code, uint8_t colour, uint8_t bold)
     {
         DrawGlyph(column, row, code, colour, bold);
     }
 };
 
-int16_t Px(int value) { return static_cast<int16_t>(value); }
+int16_t Px(int value)
+{
+    return static_cast<int16_t>(value);
+}
 
-}  // namespace
+}   // namespace
 
 uint8_t CursorSave[13][2]{};
 

@@ -37,7 +37,7 @@ void ShowRestoredState(const std::vector<uint8_t>& glyphs)
     MouseShow();
 }
 
-} // namespace
+}   // namespace
 
 void UndoCommand()
 {

@@ -23,8 +23,7 @@ std::string FolderOf(const std::string& path)
 }
 
 // Writes one copy under the first free name and says where it went, or why it went nowhere.
-void WriteCopy(const char* what, const std::string& stem, const std::string& model,
-               const std::vector<uint8_t>& bytes)
+void WriteCopy(const char* what, const std::string& stem, const std::string& model, const std::vector<uint8_t>& bytes)
 {
     size_t nameMax = NameLengthLimit(FolderOf(stem));
     std::string name, message;
@@ -40,11 +39,11 @@ void WriteCopy(const char* what, const std::string& stem, const std::string& mod
         case CreateResult::NameTaken: break;
         }
     }
-    Host().ErrorLine(std::string("nledit: the unsaved ") + what + " could not be written: every name up to " +
-                     name + " is taken");
+    Host().ErrorLine(std::string("nledit: the unsaved ") + what + " could not be written: every name up to " + name +
+                     " is taken");
 }
 
-} // namespace
+}   // namespace
 
 std::string EmergencyCopyName(const std::string& stem, int index, size_t nameMax)
 {

@@ -56,10 +56,22 @@ struct TitleFacts {
 void HandleExtendedKey(uint8_t scan)
 {
     switch (scan) {
-    case ScanPageUp: FindLastLine(); ScrollUp(); break;
-    case ScanPageDown: FindLastLine(); ScrollDown(); break;
-    case ScanHome: FindLastLine(); GoTop(); break;
-    case ScanEnd: FindLastLine(); GoEnd(); break;
+    case ScanPageUp:
+        FindLastLine();
+        ScrollUp();
+        break;
+    case ScanPageDown:
+        FindLastLine();
+        ScrollDown();
+        break;
+    case ScanHome:
+        FindLastLine();
+        GoTop();
+        break;
+    case ScanEnd:
+        FindLastLine();
+        GoEnd();
+        break;
     case ScanRight: CursorRight(); break;
     case ScanLeft: CursorLeft(); break;
     case ScanDown: CursorDown(); break;
@@ -162,7 +174,7 @@ void DrawModifiedMarks()
     }
 }
 
-} // namespace
+}   // namespace
 
 void MainLoop()
 {

@@ -35,29 +35,30 @@ void PrintUsage()
     WriteCheckedLine("");
     WriteCheckedLine(" Pour plus d'informations, lisez le fichier NLEDIT.DOC.");
     WriteCheckedLine("");
-    WriteCheckedLine(std::string(" La fonte par d\x82" "faut doit avoir ") + FontFileName + " pour nom.");
-    WriteCheckedLine(" Une carte VGA et une souris sont n\x82" "cessaires.");
-    WriteCheckedLine(" Tous les transferts s'\x82" "ffectuent en mode BINAIRE.");
+    WriteCheckedLine(std::string(" La fonte par d\x82"
+                                 "faut doit avoir ") +
+                     FontFileName + " pour nom.");
+    WriteCheckedLine(" Une carte VGA et une souris sont n\x82"
+                     "cessaires.");
+    WriteCheckedLine(" Tous les transferts s'\x82"
+                     "ffectuent en mode BINAIRE.");
     WriteCheckedLine("");
     WriteCheckedLine(" Test\x82 sur HP 48 G/Gx avec File48 et Nilora V1.2GXb (09-25-93)");
     WriteCheckedLine("");
 }
 
-} // namespace
+}   // namespace
 
 void ReadCommandLine(const std::vector<std::string>& args)
 {
     const CommandLine line = ParseCommandLine(args);
     switch (line.Action) {
-    case CommandAction::Usage:
-        PrintUsage();
-        ExitProgram(0);
-    case CommandAction::Version:
-        WriteCheckedLine(std::string("nledit ") + VersionText);
-        ExitProgram(0);
+    case CommandAction::Usage: PrintUsage(); ExitProgram(0);
+    case CommandAction::Version: WriteCheckedLine(std::string("nledit ") + VersionText); ExitProgram(0);
     case CommandAction::Refused:
         WriteErrorLine("nledit: " + line.Error);
-        WriteErrorLine("nledit: nledit --help donne la syntaxe ; nledit -- NOM ouvre un document dont le nom commence par -");
+        WriteErrorLine(
+            "nledit: nledit --help donne la syntaxe ; nledit -- NOM ouvre un document dont le nom commence par -");
         ExitProgram(CommandLineErrorCode);
     case CommandAction::Edit: break;
     }

@@ -28,12 +28,13 @@ namespace {
     ExitProgram(0);
 }
 
-} // namespace
+}   // namespace
 
 void CheckMouse()
 {
     if (!MouseReset())
-        Refuse(" Souris non d\x82tect\x82" "e ...");
+        Refuse(" Souris non d\x82tect\x82"
+               "e ...");
 }
 
 // The graphics library sees this host's display through its driver calls; see graph.cpp.
@@ -45,7 +46,8 @@ void StartGraphics()
     int16_t mode = 0;
     DetectGraph(driver, mode);
     if (driver != VgaDriver)
-        Refuse(" Une carte VGA est n\x82" "cessaire ...");
+        Refuse(" Une carte VGA est n\x82"
+               "cessaire ...");
     driver = VgaDriver;
     mode = VgaHi;
     InitGraph(driver, mode, "");
@@ -81,7 +83,7 @@ int EndOfRun(const ProgramExit& exit)
     return exit.Code;
 }
 
-} // namespace
+}   // namespace
 
 int RunProgramOnDocument(const std::string& fileName)
 {

@@ -13,7 +13,10 @@
 
 static const char* const LoadDocumentPlace = "LoadDocument";
 
-bool FileExists(const std::string& name) { return FileOpensReadWrite(name); }
+bool FileExists(const std::string& name)
+{
+    return FileOpensReadWrite(name);
+}
 
 void LoaderCheck(int dosError, const char* place)
 {

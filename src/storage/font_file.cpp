@@ -17,7 +17,10 @@ static const char* const LoadFontPlace = "LoadFont";
 void LoadFont()
 {
     if (!FileExists(FontFileName))
-        LoaderRefuse(std::string(" Fonte non trouv\x82" "e (") + FontFileName + ")", LoadFontPlace);
+        LoaderRefuse(std::string(" Fonte non trouv\x82"
+                                 "e (") +
+                         FontFileName + ")",
+                     LoadFontPlace);
     ParsedFont parsed = ParseFontBytes(LoaderReadFile(FontFileName, FontFileSize, LoadFontPlace));
     if (!parsed.Ok)
         LoaderRefuse(" Fonte non correcte (ou fichier non binaire)", LoadFontPlace);

@@ -64,8 +64,14 @@ uint8_t TextPixel(int column, int row, int k, int i)
 }
 
 // Glyph pixel (k, i) of a code in the font table.
-int TableX(uint8_t code, int k) { return 8 * (code % 64) + 21 + (k - 1); }
-int TableY(uint8_t code, int i) { return 10 * (code / 64) + 406 + i; }
+int TableX(uint8_t code, int k)
+{
+    return 8 * (code % 64) + 21 + (k - 1);
+}
+int TableY(uint8_t code, int i)
+{
+    return 10 * (code / 64) + 406 + i;
+}
 
 void PressButton(int x, int y)
 {
@@ -107,12 +113,12 @@ TEST_F(GlyphEditorTest, OpeningShowsTheGridWithEveryBitIncludingSixAndSeven)
             EXPECT_EQ(GridCell(c, r), (glyph[static_cast<size_t>(r - 1)] >> (c - 1) & 1) != 0 ? 0 : 7);
         }
     // Outer corners and inner lines of the grid, and the grey between columns 7 and 8.
-    for (auto [x, y] : std::vector<std::pair<int, int>>{{80, 80}, {140, 160}, {80, 160}, {140, 80}, {90, 125},
-                                                         {115, 90}})
+    for (auto [x, y] :
+         std::vector<std::pair<int, int>>{{80, 80}, {140, 160}, {80, 160}, {140, 80}, {90, 125}, {115, 90}})
         EXPECT_EQ(FramePixel(x, y), 0) << x << ", " << y;
-    EXPECT_EQ(FramePixel(150, 85), 7);    // no line between columns 7 and 8
-    EXPECT_EQ(FramePixel(150, 125), 7);   // nor between two set cells of row 5
-    EXPECT_EQ(MouseDriver.ShowLevel, 0);          // the pointer is shown while editing
+    EXPECT_EQ(FramePixel(150, 85), 7);     // no line between columns 7 and 8
+    EXPECT_EQ(FramePixel(150, 125), 7);    // nor between two set cells of row 5
+    EXPECT_EQ(MouseDriver.ShowLevel, 0);   // the pointer is shown while editing
 }
 
 struct ClickCase {
@@ -124,10 +130,9 @@ struct ClickCase {
 TEST_F(GlyphEditorTest, ClicksCountForTheCellToTheRightOrBelowAndNeverOnTheOuterLines)
 {
     const std::vector<ClickCase> cases = {
-        {80, 85, 0, 0},     {140, 85, 0, 0},    {85, 80, 0, 0},    {85, 160, 0, 0},
-        {79, 85, 0, 0},     {145, 85, 0, 0},    {155, 85, 0, 0},   {85, 165, 0, 0},
-        {81, 81, 1, 0x01},  {89, 89, 1, 0x01},  {90, 85, 1, 0x02}, {85, 90, 2, 0x01},
-        {139, 159, 8, 0x20}, {130, 150, 8, 0x20}, {100, 120, 5, 0x04},
+        {80, 85, 0, 0},    {140, 85, 0, 0},   {85, 80, 0, 0},      {85, 160, 0, 0},     {79, 85, 0, 0},
+        {145, 85, 0, 0},   {155, 85, 0, 0},   {85, 165, 0, 0},     {81, 81, 1, 0x01},   {89, 89, 1, 0x01},
+        {90, 85, 1, 0x02}, {85, 90, 2, 0x01}, {139, 159, 8, 0x20}, {130, 150, 8, 0x20}, {100, 120, 5, 0x04},
     };
     for (const ClickCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "click at " << c.X << ", " << c.Y);
@@ -149,7 +154,7 @@ TEST_F(GlyphEditorTest, LeftDragSetsEveryCellPassedOverPausingTenMillisecondsAPo
     ScriptMouseButton(0, true);           // poll 1 with the button held: cell (1, 2)
     for (int x = 95; x <= 135; x += 10)   // polls 2 to 6: cells (2, 2) to (6, 2)
         ScriptMouseMove(x, 95);
-    for (int y = 105; y <= 155; y += 10)  // polls 7 to 12: cells (6, 3) to (6, 8)
+    for (int y = 105; y <= 155; y += 10)   // polls 7 to 12: cells (6, 3) to (6, 8)
         ScriptMouseMove(135, y);
     EXPECT_FALSE(RunEditor());
     EXPECT_EQ(HeadlessClockMs() - start, 12u * 10u);
@@ -205,26 +210,26 @@ TEST_F(GlyphEditorTest, BothButtonsNeitherPaintNorPause)
 TEST_F(GlyphEditorTest, OkKeepsBitsSixAndSevenWhichClicksCannotReach)
 {
     Prepare(Rows{0xC1, 0x40, 0x80, 0xFF, 0, 0, 0, 0});
-    ScriptClick(145, 85, 0);    // column 7, row 1: outside the editing area
-    ScriptClick(155, 95, 1);    // column 8, row 2
-    ScriptClick(85, 85, 1);     // clears bit 0 of row 1
-    ScriptClick(85, 95, 0);     // sets bit 0 of row 2
+    ScriptClick(145, 85, 0);   // column 7, row 1: outside the editing area
+    ScriptClick(155, 95, 1);   // column 8, row 2
+    ScriptClick(85, 85, 1);    // clears bit 0 of row 1
+    ScriptClick(85, 95, 0);    // sets bit 0 of row 2
     PressButton(OkX, OkY);
     ASSERT_TRUE(RunEditor());
     EXPECT_EQ(GlyphRowsOf(Code), (Rows{0xC0, 0x41, 0x80, 0xFF, 0, 0, 0, 0}));
 }
 
 struct ButtonCase {
-    int X, Y;         // pointer position of a left press
-    bool Closes;      // the editor ends
-    bool Keeps;       // it ends through Ok
+    int X, Y;      // pointer position of a left press
+    bool Closes;   // the editor ends
+    bool Keeps;    // it ends through Ok
 };
 
 TEST_F(GlyphEditorTest, ButtonsReactInsideExactlyTheirZones)
 {
     const std::vector<ButtonCase> cases = {
-        {169, 81, true, true},   {168, 81, false, false}, {239, 103, true, true},  {240, 103, false, false},
-        {200, 80, false, false}, {200, 104, false, false}, {169, 137, true, false}, {169, 136, false, false},
+        {169, 81, true, true},   {168, 81, false, false},  {239, 103, true, true},   {240, 103, false, false},
+        {200, 80, false, false}, {200, 104, false, false}, {169, 137, true, false},  {169, 136, false, false},
         {239, 159, true, false}, {239, 160, false, false}, {200, 120, false, false},
     };
     for (const ButtonCase& c : cases) {
@@ -312,7 +317,7 @@ TEST_F(GlyphEditorTest, AfterOkTheTextAndTheTableShowTheNewShape)
 {
     Prepare(Rows{});
     PutPixel(static_cast<int16_t>(TableX(Code, 6)), static_cast<int16_t>(TableY(Code, 8)), 0);   // a stray dot
-    ScriptClick(105, 95);   // pixel 3 of row 2
+    ScriptClick(105, 95);                                                                        // pixel 3 of row 2
     PressButton(OkX, OkY);
     ASSERT_TRUE(RunEditor());
     EXPECT_EQ(TextPixel(1, 1, 3, 2), 0);
@@ -320,7 +325,7 @@ TEST_F(GlyphEditorTest, AfterOkTheTextAndTheTableShowTheNewShape)
     EXPECT_EQ(TextPixel(5, 3, 2, 2), 7);
     EXPECT_EQ(FramePixel(TableX(Code, 3), TableY(Code, 2)), 0);
     EXPECT_EQ(FramePixel(TableX(Code, 6), TableY(Code, 8)), 7);   // redrawn from the font
-    EXPECT_EQ(FramePixel(100, 76), 7);                             // the dialog is gone
+    EXPECT_EQ(FramePixel(100, 76), 7);                            // the dialog is gone
 }
 
-}  // namespace
+}   // namespace

@@ -56,9 +56,18 @@ void Press(int x, int y, std::initializer_list<int> bits)
         ScriptMouseButton(bit, true);
 }
 
-void OpenQuit() { QuitDialog(); }
-void OpenSaved() { SavedDialog(DocumentSubtitle); }
-void OpenSaveFailed() { SaveFailedDialog(DocumentSubtitle); }
+void OpenQuit()
+{
+    QuitDialog();
+}
+void OpenSaved()
+{
+    SavedDialog(DocumentSubtitle);
+}
+void OpenSaveFailed()
+{
+    SaveFailedDialog(DocumentSubtitle);
+}
 
 class MessageDialogTest : public testing::Test {
 protected:
@@ -123,12 +132,28 @@ TEST_F(MessageDialogTest, QuitReactsToTheLeftButtonInsideExactlyItsTwoZones)
         {"on the question", [] { Press(60, 44, {0}); }, Outcome::StillOpen},
         {"right button on yes", [] { Press(60, 65, {1}); }, Outcome::StillOpen},
         {"right button on no", [] { Press(150, 65, {1}); }, Outcome::StillOpen},
-        {"both buttons on yes", [] { Press(60, 65, {1, 0}); }, Outcome::StillOpen},
-        {"both buttons on no", [] { Press(150, 65, {1, 0}); }, Outcome::StillOpen},
+        {"both buttons on yes",
+         [] {
+             Press(60, 65, {1, 0});
+         },
+         Outcome::StillOpen},
+        {"both buttons on no",
+         [] {
+             Press(150, 65, {1, 0});
+         },
+         Outcome::StillOpen},
         {"middle button on yes", [] { Press(60, 65, {2}); }, Outcome::StillOpen},
         {"left held outside, then moved onto yes",
-         [] { Press(116, 65, {0}); ScriptMouseMove(60, 65); }, Outcome::Exited},
-        {"both held on yes, right let go", [] { Press(60, 65, {1, 0}); ScriptMouseButton(1, false); },
+         [] {
+             Press(116, 65, {0});
+             ScriptMouseMove(60, 65);
+         },
+         Outcome::Exited},
+        {"both held on yes, right let go",
+         [] {
+             Press(60, 65, {1, 0});
+             ScriptMouseButton(1, false);
+         },
          Outcome::Exited},
     };
     const std::vector<uint8_t> open = OpenedLook(OpenQuit);
@@ -152,8 +177,8 @@ struct WarningCase {
 
 TEST_F(MessageDialogTest, QuitWarnsOnlyWhenSomethingIsUnsaved)
 {
-    for (WarningCase c : {WarningCase{false, false}, WarningCase{true, false}, WarningCase{false, true},
-                          WarningCase{true, true}}) {
+    for (WarningCase c :
+         {WarningCase{false, false}, WarningCase{true, false}, WarningCase{false, true}, WarningCase{true, true}}) {
         SCOPED_TRACE(testing::Message() << "file " << c.FileModified << ", font " << c.FontModified);
         Prepare();
         EditorState.FileModified = c.FileModified;
@@ -249,22 +274,22 @@ TEST_F(MessageDialogTest, NoticesPutEveryPixelBackAfterSuiteAndLeaveThePointerSh
 }
 
 struct SuitePressCase {
-    int X, Y;            // pointer position, screen pixels
-    int Bit;             // button pressed: 0 left, 1 right
-    bool Closes;         // the notice is taken away
+    int X, Y;      // pointer position, screen pixels
+    int Bit;       // button pressed: 0 left, 1 right
+    bool Closes;   // the notice is taken away
 };
 
 TEST_F(MessageDialogTest, NoticesCloseOnlyOnTheLeftButtonInsideSuite)
 {
     const std::vector<SuitePressCase> cases = {
-        {81, 57, 0, true},  {80, 57, 0, false},  {151, 79, 0, true}, {152, 79, 0, false},
+        {81, 57, 0, true},   {80, 57, 0, false},  {151, 79, 0, true},  {152, 79, 0, false},
         {100, 56, 0, false}, {100, 80, 0, false}, {100, 68, 1, false}, {60, 68, 0, false},
     };
     for (void (*dialog)() : {OpenSaved, OpenSaveFailed}) {
         const std::vector<uint8_t> open = OpenedLook(dialog);
         for (const SuitePressCase& c : cases) {
-            SCOPED_TRACE(testing::Message() << (dialog == OpenSaved ? "saved" : "failed") << " at (" << c.X
-                                            << ", " << c.Y << ") button " << c.Bit);
+            SCOPED_TRACE(testing::Message() << (dialog == OpenSaved ? "saved" : "failed") << " at (" << c.X << ", "
+                                            << c.Y << ") button " << c.Bit);
             Prepare();
             MouseHide();
             Press(c.X, c.Y, {c.Bit});
@@ -354,4 +379,4 @@ TEST_F(MessageDialogTest, ARefusedBufferEndsWithRunTimeError203)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -80,8 +80,8 @@ inline ::testing::AssertionResult MatchesFreshRedraw()
     for (size_t i = 0; i < shown.size(); ++i)
         if (shown[i] != fresh[i])
             return ::testing::AssertionFailure()
-                   << "pixel (" << AreaLeft + int(i) % width << ", " << AreaTop + int(i) / width
-                   << ") is " << int(shown[i]) << ", a fresh redraw gives " << int(fresh[i]);
+                   << "pixel (" << AreaLeft + int(i) % width << ", " << AreaTop + int(i) / width << ") is "
+                   << int(shown[i]) << ", a fresh redraw gives " << int(fresh[i]);
     return ::testing::AssertionSuccess();
 }
 
@@ -126,7 +126,8 @@ inline ::testing::AssertionResult NoMouseCallNoDrawing(const std::function<void(
     Vga.Changed = false;
     operation();
     if (MouseDriver.ShowLevel != 0 || Vga.Changed)
-        return ::testing::AssertionFailure() << "pointer hidden or screen drawn (level " << MouseDriver.ShowLevel << ")";
+        return ::testing::AssertionFailure()
+               << "pointer hidden or screen drawn (level " << MouseDriver.ShowLevel << ")";
     MouseDriver.ShowLevel = -1;
     operation();
     if (MouseDriver.ShowLevel != -1 || Vga.Changed)

@@ -36,7 +36,7 @@ TEST_F(DocumentTest, FirstAndLastNonBlank)
 {
     struct Case {
         const char* Name;
-        int16_t Column;      // where the text starts, 0 for a blank line
+        int16_t Column;   // where the text starts, 0 for a blank line
         std::string Text;
         int16_t First, Last;
     };
@@ -90,10 +90,10 @@ TEST_F(DocumentTest, ContentLengthCountsLineEndsTextAndMarks)
 {
     struct Case {
         const char* Name;
-        int16_t Line;        // the one line of text
+        int16_t Line;   // the one line of text
         int16_t Column;
         std::string Text;
-        int16_t FlagLine;    // the line given the flags, 0 for none
+        int16_t FlagLine;   // the line given the flags, 0 for none
         Flags FlagValues;
         int16_t Expected;
     };
@@ -134,4 +134,4 @@ TEST_F(DocumentTest, ContentLengthOfAFullDocumentWithAllFlags)
     EXPECT_EQ(Document.LastLine, 496);
 }
 
-}  // namespace
+}   // namespace

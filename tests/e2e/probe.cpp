@@ -131,7 +131,7 @@ size_t RunCommand(const Shot& shot, const std::vector<std::string>& args, size_t
     Fail("unknown command " + name);
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

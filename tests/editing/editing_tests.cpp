@@ -105,18 +105,12 @@ TEST_F(EditingTest, RowIsRepaintedWholeOnlyWhenAnAttributeNeedsIt)
         bool CellOneKept;
     };
     const Case cases[] = {
-        {Insert, "insert, plain", {0, 0, 0}, true},
-        {Insert, "insert, bold", {0, 0, 1}, true},
-        {Insert, "insert, underline", {1, 0, 0}, false},
-        {Insert, "insert, inverse", {0, 1, 0}, false},
-        {Delete, "delete, plain", {0, 0, 0}, true},
-        {Delete, "delete, bold", {0, 0, 1}, false},
-        {Delete, "delete, underline", {1, 0, 0}, false},
-        {Delete, "delete, inverse", {0, 1, 0}, false},
-        {Back, "backspace, plain", {0, 0, 0}, true},
-        {Back, "backspace, bold", {0, 0, 1}, false},
-        {Back, "backspace, underline", {1, 0, 0}, false},
-        {Back, "backspace, inverse", {0, 1, 0}, false},
+        {Insert, "insert, plain", {0, 0, 0}, true},       {Insert, "insert, bold", {0, 0, 1}, true},
+        {Insert, "insert, underline", {1, 0, 0}, false},  {Insert, "insert, inverse", {0, 1, 0}, false},
+        {Delete, "delete, plain", {0, 0, 0}, true},       {Delete, "delete, bold", {0, 0, 1}, false},
+        {Delete, "delete, underline", {1, 0, 0}, false},  {Delete, "delete, inverse", {0, 1, 0}, false},
+        {Back, "backspace, plain", {0, 0, 0}, true},      {Back, "backspace, bold", {0, 0, 1}, false},
+        {Back, "backspace, underline", {1, 0, 0}, false}, {Back, "backspace, inverse", {0, 1, 0}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -277,10 +271,10 @@ TEST_F(EditingTest, BackspaceAtColumn1JoinsTheLineAbove)
         int16_t NewColumn;
     };
     const Case cases[] = {
-        {"above ends at 40, text in 1 to 10", std::string(40, 'A'), "0123456789",
-         std::string(40, 'A') + "0123", "456789", 41},
-        {"above ends at 40, line full", std::string(40, 'A'), FullLine,
-         std::string(40, 'A') + "0123", FullLine.substr(4), 41},
+        {"above ends at 40, text in 1 to 10", std::string(40, 'A'), "0123456789", std::string(40, 'A') + "0123",
+         "456789", 41},
+        {"above ends at 40, line full", std::string(40, 'A'), FullLine, std::string(40, 'A') + "0123",
+         FullLine.substr(4), 41},
         {"leading blanks stay", "ab", "   xyz", "ab   xyz", "", 3},
         {"the whole text fits", std::string(40, 'A'), "wxyz", std::string(40, 'A') + "wxyz", "", 41},
         {"onto a blank line", "", "hello", "hello", "", 1},
@@ -530,7 +524,7 @@ TEST_F(EditingTest, ToggleOnABlankLineShowsOnceTextIsTyped)
     EXPECT_TRUE(MatchesFreshRedraw());
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -540,7 +534,7 @@ TEST_F(EditingTest, BoldOverhangIsKeptAndClearedWithTheGlyphs)
 {
     struct Case {
         const char* Name;
-        int16_t Column;                 // cursor column before the operation
+        int16_t Column;   // cursor column before the operation
         std::function<void()> Operation;
     };
     const Case cases[] = {
@@ -571,4 +565,4 @@ TEST_F(EditingTest, JoinClearsTheOverhangOfBothRows)
     EXPECT_TRUE(MatchesFreshRedraw());
 }
 
-} // namespace
+}   // namespace

@@ -65,12 +65,8 @@ TEST_F(ViewportTest, CursorLeftAndRightWrapOnTheirRow)
         int16_t From, To;
     };
     const Case cases[] = {
-        {CursorRight, "right", 1, 2},
-        {CursorRight, "right", 43, 44},
-        {CursorRight, "right", 44, 1},
-        {CursorLeft, "left", 2, 1},
-        {CursorLeft, "left", 1, 44},
-        {CursorLeft, "left", 44, 43},
+        {CursorRight, "right", 1, 2}, {CursorRight, "right", 43, 44}, {CursorRight, "right", 44, 1},
+        {CursorLeft, "left", 2, 1},   {CursorLeft, "left", 1, 44},    {CursorLeft, "left", 44, 43},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Name << " from " << c.From);
@@ -147,12 +143,9 @@ TEST_F(ViewportTest, ScrollingPagesRedrawsWithNoTraceOfTheOldView)
     // Line 100 (bold, full to the margin) is on pages 11 to 13: scrolls that bring it into view
     // and scrolls that take it away, whose old image must go down to its overhang in the margin.
     const Case cases[] = {
-        {ScrollDown, "page down from 1", 1, 2},
-        {ScrollDown, "page down from 10", 10, 11},
-        {ScrollDown, "page down from 13", 13, 14},
-        {ScrollDown, "page down from 59", 59, 60},
-        {ScrollUp, "page up from 2", 2, 1},
-        {ScrollUp, "page up from 11", 11, 10},
+        {ScrollDown, "page down from 1", 1, 2},    {ScrollDown, "page down from 10", 10, 11},
+        {ScrollDown, "page down from 13", 13, 14}, {ScrollDown, "page down from 59", 59, 60},
+        {ScrollUp, "page up from 2", 2, 1},        {ScrollUp, "page up from 11", 11, 10},
         {ScrollUp, "page up from 60", 60, 59},
     };
     for (const Case& c : cases) {
@@ -223,8 +216,7 @@ TEST_F(ViewportTest, GoEndShowsTheLastLineInTheFirstRowsOfItsPage)
         int16_t Page;
     };
     const Case cases[] = {
-        {0, 1},  {1, 1},  {8, 1},   {9, 2},   {24, 3},  {25, 4},
-        {472, 59}, {473, 60}, {480, 60}, {481, 60}, {496, 60},
+        {0, 1}, {1, 1}, {8, 1}, {9, 2}, {24, 3}, {25, 4}, {472, 59}, {473, 60}, {480, 60}, {481, 60}, {496, 60},
     };
     for (const Case& c : cases) {
         ClearDocument();
@@ -268,4 +260,4 @@ TEST_F(ViewportTest, MovementsLeaveTheDocumentAlone)
     EXPECT_FALSE(EditorState.FileModified);
 }
 
-}  // namespace
+}   // namespace

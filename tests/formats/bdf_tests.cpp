@@ -65,13 +65,16 @@ std::string OneGlyphFont(const std::string& registry, int encoding, const std::s
 
 struct PlaceCase {
     const char* Name;
-    std::string Font;                // BDF text
-    bool Clip;                       // --clip
-    int Code;                        // the code filled, -1 for none
-    std::vector<uint8_t> Rows;       // its rows, or empty when the import is refused
-    std::string Says;                // part of the refusal
+    std::string Font;            // BDF text
+    bool Clip;                   // --clip
+    int Code;                    // the code filled, -1 for none
+    std::vector<uint8_t> Rows;   // its rows, or empty when the import is refused
+    std::string Says;            // part of the refusal
 };
-void PrintTo(const PlaceCase& c, std::ostream* out) { *out << c.Name; }
+void PrintTo(const PlaceCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
 
 class BdfPlacement : public ::testing::TestWithParam<PlaceCase> {};
 
@@ -105,36 +108,82 @@ const std::vector<std::string> Bar5x7 = {"F8", "80", "80", "80", "80", "80", "F8
 INSTANTIATE_TEST_SUITE_P(
     Glyphs, BdfPlacement,
     ::testing::Values(
-        PlaceCase{"CapitalOnBaseline", OneGlyphFont("ISO10646", 'C', "5 7 0 0", Bar5x7), false, 'C',
-                  {0x1F, 0x01, 0x01, 0x01, 0x01, 0x01, 0x1F, 0x00}, ""},
-        PlaceCase{"ShiftedRightAndUp", OneGlyphFont("ISO10646", 'C', "1 1 2 3", {"80"}), false, 'C',
-                  {0, 0, 0, 0x04, 0, 0, 0, 0}, ""},
-        PlaceCase{"OneRowDescender", OneGlyphFont("ISO10646", 'g', "1 2 0 -1", {"80", "80"}), false, 'g',
-                  {0, 0, 0, 0, 0, 0, 0x01, 0x01}, ""},
-        PlaceCase{"TwoRowDescenderRefused", OneGlyphFont("ISO10646", 'g', "1 3 0 -2", {"80", "80", "80"}), false, 'g',
-                  {}, "glyph \"test\" (line 10) does not fit"},
-        PlaceCase{"TwoRowDescenderClipped", OneGlyphFont("ISO10646", 'g', "1 3 0 -2", {"80", "80", "80"}), true, 'g',
-                  {0, 0, 0, 0, 0, 0, 0x01, 0x01}, ""},
+        PlaceCase{"CapitalOnBaseline",
+                  OneGlyphFont("ISO10646", 'C', "5 7 0 0", Bar5x7),
+                  false,
+                  'C',
+                  {0x1F, 0x01, 0x01, 0x01, 0x01, 0x01, 0x1F, 0x00},
+                  ""},
+        PlaceCase{"ShiftedRightAndUp",
+                  OneGlyphFont("ISO10646", 'C', "1 1 2 3", {"80"}),
+                  false,
+                  'C',
+                  {0, 0, 0, 0x04, 0, 0, 0, 0},
+                  ""},
+        PlaceCase{"OneRowDescender",
+                  OneGlyphFont("ISO10646", 'g', "1 2 0 -1", {"80", "80"}),
+                  false,
+                  'g',
+                  {0, 0, 0, 0, 0, 0, 0x01, 0x01},
+                  ""},
+        PlaceCase{"TwoRowDescenderRefused",
+                  OneGlyphFont("ISO10646", 'g', "1 3 0 -2", {"80", "80", "80"}),
+                  false,
+                  'g',
+                  {},
+                  "glyph \"test\" (line 10) does not fit"},
+        PlaceCase{"TwoRowDescenderClipped",
+                  OneGlyphFont("ISO10646", 'g', "1 3 0 -2", {"80", "80", "80"}),
+                  true,
+                  'g',
+                  {0, 0, 0, 0, 0, 0, 0x01, 0x01},
+                  ""},
         PlaceCase{"SeventhColumnRefused", OneGlyphFont("ISO10646", 'W', "7 1 0 0", {"02"}), false, 'W', {}, "--clip"},
-        PlaceCase{"BlankMarginsFit", OneGlyphFont("ISO10646", 'W', "9 12 -1 -3", std::vector<std::string>(12, "0000")),
-                  false, 'W', {0, 0, 0, 0, 0, 0, 0, 0}, ""},
-        PlaceCase{"AccentedLetter", OneGlyphFont("ISO10646", 0xE9, "1 1 0 6", {"80"}), false, 233, {1, 0, 0, 0, 0, 0, 0, 0}, ""},
+        PlaceCase{"BlankMarginsFit",
+                  OneGlyphFont("ISO10646", 'W', "9 12 -1 -3", std::vector<std::string>(12, "0000")),
+                  false,
+                  'W',
+                  {0, 0, 0, 0, 0, 0, 0, 0},
+                  ""},
+        PlaceCase{"AccentedLetter",
+                  OneGlyphFont("ISO10646", 0xE9, "1 1 0 6", {"80"}),
+                  false,
+                  233,
+                  {1, 0, 0, 0, 0, 0, 0, 0},
+                  ""},
         PlaceCase{"Pi", OneGlyphFont("ISO10646", 0x03C0, "1 1 0 0", {"80"}), false, 135, {0, 0, 0, 0, 0, 0, 1, 0}, ""},
-        PlaceCase{"RightArrow", OneGlyphFont("ISO10646", 0x2192, "1 1 0 0", {"80"}), false, 141, {0, 0, 0, 0, 0, 0, 1, 0}, ""},
-        PlaceCase{"Latin1Registry", OneGlyphFont("ISO8859", 0xE9, "1 1 0 0", {"80"}), false, 233, {0, 0, 0, 0, 0, 0, 1, 0}, ""},
-        PlaceCase{"NoDescentBaselineUnderRow8", OneGlyphFont("ISO10646", 'C', "1 8 0 0", std::vector<std::string>(8, "80"), 8, 0),
-                  false, 'C', {1, 1, 1, 1, 1, 1, 1, 1}, ""},
+        PlaceCase{"RightArrow",
+                  OneGlyphFont("ISO10646", 0x2192, "1 1 0 0", {"80"}),
+                  false,
+                  141,
+                  {0, 0, 0, 0, 0, 0, 1, 0},
+                  ""},
+        PlaceCase{"Latin1Registry",
+                  OneGlyphFont("ISO8859", 0xE9, "1 1 0 0", {"80"}),
+                  false,
+                  233,
+                  {0, 0, 0, 0, 0, 0, 1, 0},
+                  ""},
+        PlaceCase{"NoDescentBaselineUnderRow8",
+                  OneGlyphFont("ISO10646", 'C', "1 8 0 0", std::vector<std::string>(8, "80"), 8, 0),
+                  false,
+                  'C',
+                  {1, 1, 1, 1, 1, 1, 1, 1},
+                  ""},
         PlaceCase{"CharacterWithoutCode", OneGlyphFont("ISO10646", 0x20AC, "1 1 0 0", {"80"}), false, -1, {0}, ""},
         PlaceCase{"UnknownRegistry", OneGlyphFont("KOI8", 'C', "1 1 0 0", {"80"}), false, 'C', {}, "KOI8-1"}),
     CaseName<PlaceCase>);
 
 struct ParseRefusalCase {
     const char* Name;
-    std::string Text;  // BDF text
-    int Line;          // where it is refused
-    std::string Says;  // part of the message
+    std::string Text;   // BDF text
+    int Line;           // where it is refused
+    std::string Says;   // part of the message
 };
-void PrintTo(const ParseRefusalCase& c, std::ostream* out) { *out << c.Name; }
+void PrintTo(const ParseRefusalCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
 
 class BdfRefusal : public ::testing::TestWithParam<ParseRefusalCase> {};
 
@@ -150,19 +199,20 @@ TEST_P(BdfRefusal, SaysWhereAndWhy)
 INSTANTIATE_TEST_SUITE_P(
     Refusals, BdfRefusal,
     ::testing::Values(
-        ParseRefusalCase{"NotBdf", "hello\n", 1, "STARTFONT"},
-        ParseRefusalCase{"Empty", "", 1, "STARTFONT"},
+        ParseRefusalCase{"NotBdf", "hello\n", 1, "STARTFONT"}, ParseRefusalCase{"Empty", "", 1, "STARTFONT"},
         ParseRefusalCase{"BadHex", "STARTFONT 2.1\nSTARTCHAR a\nBBX 8 1 0 0\nBITMAP\nZZ\nENDCHAR\nENDFONT\n", 5, "hex"},
-        ParseRefusalCase{"ShortRow", "STARTFONT 2.1\nSTARTCHAR a\nBBX 9 1 0 0\nBITMAP\nFF\nENDCHAR\nENDFONT\n", 5, "4 hex"},
+        ParseRefusalCase{"ShortRow", "STARTFONT 2.1\nSTARTCHAR a\nBBX 9 1 0 0\nBITMAP\nFF\nENDCHAR\nENDFONT\n", 5,
+                         "4 hex"},
         ParseRefusalCase{"RowsMissing", "STARTFONT 2.1\nSTARTCHAR a\nBBX 8 2 0 0\nBITMAP\nFF\n", 5, "inside glyph a"},
         ParseRefusalCase{"HugeBox", "STARTFONT 2.1\nSTARTCHAR a\nBBX 8 100000 0 0\n", 3, "BBX"},
         ParseRefusalCase{"FarOffset", "STARTFONT 2.1\nSTARTCHAR a\nBBX 8 1 2147483647 0\n", 3, "-1024 to 1024"},
         ParseRefusalCase{"NegativeFontBox", "STARTFONT 2.1\nFONTBOUNDINGBOX -9 8 0 0\n", 2, "FONTBOUNDINGBOX"},
         ParseRefusalCase{"NoEndFont", "STARTFONT 2.1\nCHARS 0\n", 2, "ENDFONT"},
-        ParseRefusalCase{"EndCharMissing", "STARTFONT 2.1\nSTARTCHAR a\nBBX 8 2 0 0\nSTARTCHAR b\n", 4, "ENDCHAR is missing"},
+        ParseRefusalCase{"EndCharMissing", "STARTFONT 2.1\nSTARTCHAR a\nBBX 8 2 0 0\nSTARTCHAR b\n", 4,
+                         "ENDCHAR is missing"},
         ParseRefusalCase{"BoxWidenedAfterBitmap",
                          "STARTFONT 2.1\nSTARTCHAR a\nBBX 8 1 0 0\nBITMAP\nFF\nBBX 24 1 0 0\nENDCHAR\nENDFONT\n", 7,
                          "BBX changed"}),
     CaseName<ParseRefusalCase>);
 
-} // namespace
+}   // namespace

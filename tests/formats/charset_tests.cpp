@@ -16,10 +16,13 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info)
 
 struct CodeCase {
     const char* Name;
-    uint8_t Code;         // calculator code
-    std::u32string Text;  // its Unicode text, empty for none
+    uint8_t Code;          // calculator code
+    std::u32string Text;   // its Unicode text, empty for none
 };
-void PrintTo(const CodeCase& c, std::ostream* out) { *out << c.Name; }
+void PrintTo(const CodeCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
 
 class CodeToUnicode : public ::testing::TestWithParam<CodeCase> {};
 
@@ -28,25 +31,28 @@ TEST_P(CodeToUnicode, GivesTheCharacterOfTheCode)
     EXPECT_EQ(CalcCodeToUnicode(GetParam().Code), GetParam().Text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, CodeToUnicode,
-    ::testing::Values(CodeCase{"Nul", 0, U""}, CodeCase{"LineEndByte", 10, U""}, CodeCase{"MarkByte", 11, U""},
-                      CodeCase{"Code30", 30, U""}, CodeCase{"Ellipsis", 31, U"\u2026"},
-                      CodeCase{"Space", 32, U" "}, CodeCase{"Tilde", 126, U"~"},
-                      CodeCase{"Shade", 127, U"\u2592"}, CodeCase{"Angle", 128, U"\u2220"},
-                      CodeCase{"XBar", 129, U"x\u0305"}, CodeCase{"Nabla", 130, U"\u2207"},
-                      CodeCase{"Sigma", 133, U"\u03A3"}, CodeCase{"Pi", 135, U"\u03C0"},
-                      CodeCase{"RightArrow", 141, U"\u2192"}, CodeCase{"Infinity", 159, U"\u221E"},
-                      CodeCase{"NoBreakSpace", 160, U"\u00A0"}, CodeCase{"EAcute", 233, U"\u00E9"},
-                      CodeCase{"YDiaeresis", 255, U"\u00FF"}),
-    CaseName<CodeCase>);
+INSTANTIATE_TEST_SUITE_P(Codes, CodeToUnicode,
+                         ::testing::Values(CodeCase{"Nul", 0, U""}, CodeCase{"LineEndByte", 10, U""},
+                                           CodeCase{"MarkByte", 11, U""}, CodeCase{"Code30", 30, U""},
+                                           CodeCase{"Ellipsis", 31, U"\u2026"}, CodeCase{"Space", 32, U" "},
+                                           CodeCase{"Tilde", 126, U"~"}, CodeCase{"Shade", 127, U"\u2592"},
+                                           CodeCase{"Angle", 128, U"\u2220"}, CodeCase{"XBar", 129, U"x\u0305"},
+                                           CodeCase{"Nabla", 130, U"\u2207"}, CodeCase{"Sigma", 133, U"\u03A3"},
+                                           CodeCase{"Pi", 135, U"\u03C0"}, CodeCase{"RightArrow", 141, U"\u2192"},
+                                           CodeCase{"Infinity", 159, U"\u221E"},
+                                           CodeCase{"NoBreakSpace", 160, U"\u00A0"}, CodeCase{"EAcute", 233, U"\u00E9"},
+                                           CodeCase{"YDiaeresis", 255, U"\u00FF"}),
+                         CaseName<CodeCase>);
 
 struct PointCase {
     const char* Name;
-    char32_t Point;  // one Unicode character
-    int Code;        // its calculator code, NoCalcCode for none
+    char32_t Point;   // one Unicode character
+    int Code;         // its calculator code, NoCalcCode for none
 };
-void PrintTo(const PointCase& c, std::ostream* out) { *out << c.Name; }
+void PrintTo(const PointCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
 
 class UnicodeToCode : public ::testing::TestWithParam<PointCase> {};
 
@@ -57,23 +63,19 @@ TEST_P(UnicodeToCode, GivesTheCodeOrNone)
 
 INSTANTIATE_TEST_SUITE_P(
     Characters, UnicodeToCode,
-    ::testing::Values(PointCase{"Nul", 0, NoCalcCode}, PointCase{"LineFeed", 0x0A, NoCalcCode},
-                      PointCase{"Tab", 0x09, NoCalcCode}, PointCase{"Unit31", 0x1F, NoCalcCode},
-                      PointCase{"Space", ' ', 32}, PointCase{"X", 'x', 120}, PointCase{"Tilde", '~', 126},
-                      PointCase{"Delete", 0x7F, NoCalcCode}, PointCase{"C1First", 0x80, NoCalcCode},
-                      PointCase{"C1Last", 0x9F, NoCalcCode}, PointCase{"NoBreakSpace", 0xA0, 160},
-                      PointCase{"EAcute", 0xE9, 233}, PointCase{"YDiaeresis", 0xFF, 255},
-                      PointCase{"AMacron", 0x100, NoCalcCode}, PointCase{"Ellipsis", 0x2026, 31},
-                      PointCase{"Shade", 0x2592, 127}, PointCase{"Angle", 0x2220, 128},
-                      PointCase{"LoneOverline", 0x0305, NoCalcCode}, PointCase{"LoneMacron", 0x0304, NoCalcCode},
-                      PointCase{"Nabla", 0x2207, 130}, PointCase{"Sigma", 0x03A3, 133},
-                      PointCase{"Triangle", 0x25B6, 134}, PointCase{"Pi", 0x03C0, 135},
-                      PointCase{"LessOrEqual", 0x2264, 137}, PointCase{"Alpha", 0x03B1, 140},
-                      PointCase{"UpArrow", 0x2191, 144}, PointCase{"Omega", 0x03C9, 154},
-                      PointCase{"Delta", 0x0394, 155},
-                      PointCase{"RightArrow", 0x2192, 141}, PointCase{"Square", 0x25A0, 158},
-                      PointCase{"Infinity", 0x221E, 159}, PointCase{"Euro", 0x20AC, NoCalcCode},
-                      PointCase{"Emoji", 0x1F600, NoCalcCode}, PointCase{"Replacement", 0xFFFD, NoCalcCode}),
+    ::testing::Values(
+        PointCase{"Nul", 0, NoCalcCode}, PointCase{"LineFeed", 0x0A, NoCalcCode}, PointCase{"Tab", 0x09, NoCalcCode},
+        PointCase{"Unit31", 0x1F, NoCalcCode}, PointCase{"Space", ' ', 32}, PointCase{"X", 'x', 120},
+        PointCase{"Tilde", '~', 126}, PointCase{"Delete", 0x7F, NoCalcCode}, PointCase{"C1First", 0x80, NoCalcCode},
+        PointCase{"C1Last", 0x9F, NoCalcCode}, PointCase{"NoBreakSpace", 0xA0, 160}, PointCase{"EAcute", 0xE9, 233},
+        PointCase{"YDiaeresis", 0xFF, 255}, PointCase{"AMacron", 0x100, NoCalcCode}, PointCase{"Ellipsis", 0x2026, 31},
+        PointCase{"Shade", 0x2592, 127}, PointCase{"Angle", 0x2220, 128}, PointCase{"LoneOverline", 0x0305, NoCalcCode},
+        PointCase{"LoneMacron", 0x0304, NoCalcCode}, PointCase{"Nabla", 0x2207, 130}, PointCase{"Sigma", 0x03A3, 133},
+        PointCase{"Triangle", 0x25B6, 134}, PointCase{"Pi", 0x03C0, 135}, PointCase{"LessOrEqual", 0x2264, 137},
+        PointCase{"Alpha", 0x03B1, 140}, PointCase{"UpArrow", 0x2191, 144}, PointCase{"Omega", 0x03C9, 154},
+        PointCase{"Delta", 0x0394, 155}, PointCase{"RightArrow", 0x2192, 141}, PointCase{"Square", 0x25A0, 158},
+        PointCase{"Infinity", 0x221E, 159}, PointCase{"Euro", 0x20AC, NoCalcCode},
+        PointCase{"Emoji", 0x1F600, NoCalcCode}, PointCase{"Replacement", 0xFFFD, NoCalcCode}),
     CaseName<PointCase>);
 
 // Every code with a character reads back from its own UTF-8 as exactly that code, and no two
@@ -112,7 +114,10 @@ struct Utf8Case {
     std::vector<char32_t> Points;         // decoded characters, ReplacementChar for invalid bytes
     std::vector<size_t> InvalidOffsets;   // where the invalid bytes are
 };
-void PrintTo(const Utf8Case& c, std::ostream* out) { *out << c.Name; }
+void PrintTo(const Utf8Case& c, std::ostream* out)
+{
+    *out << c.Name;
+}
 
 class Utf8Decoding : public ::testing::TestWithParam<Utf8Case> {};
 
@@ -139,21 +144,30 @@ TEST_P(Utf8Decoding, ReportsEachInvalidByteWhereItIs)
 constexpr char32_t Bad = ReplacementChar;
 INSTANTIATE_TEST_SUITE_P(
     Sequences, Utf8Decoding,
-    ::testing::Values(
-        Utf8Case{"Empty", "", {}, {}}, Utf8Case{"Ascii", "a~", {'a', '~'}, {}},
-        Utf8Case{"TwoBytes", "\xC3\xA9", {0xE9}, {}}, Utf8Case{"ThreeBytes", "\xE2\x86\x92", {0x2192}, {}},
-        Utf8Case{"FourBytes", "\xF0\x9F\x98\x80", {0x1F600}, {}},
-        Utf8Case{"LargestScalar", "\xF4\x8F\xBF\xBF", {0x10FFFF}, {}},
-        Utf8Case{"StrayContinuation", "a\x80" "b", {'a', Bad, 'b'}, {1}},
-        Utf8Case{"CutAtTheEnd", "a\xE2\x86", {'a', Bad, Bad}, {1, 2}},
-        Utf8Case{"CutByAscii", "\xE2\x86z", {Bad, Bad, 'z'}, {0, 1}},
-        Utf8Case{"OverlongTwoBytes", "\xC0\xAF", {Bad, Bad}, {0, 1}},
-        Utf8Case{"OverlongThreeBytes", "\xE0\x80\xAF", {Bad, Bad, Bad}, {0, 1, 2}},
-        Utf8Case{"OverlongFourBytes", "\xF0\x80\x80\xAF", {Bad, Bad, Bad, Bad}, {0, 1, 2, 3}},
-        Utf8Case{"Surrogate", "\xED\xA0\x80", {Bad, Bad, Bad}, {0, 1, 2}},
-        Utf8Case{"PastTheLastScalar", "\xF4\x90\x80\x80", {Bad, Bad, Bad, Bad}, {0, 1, 2, 3}},
-        Utf8Case{"LeadF8", "\xF8" "a", {Bad, 'a'}, {0}}, Utf8Case{"ByteFF", "\xFF", {Bad}, {0}},
-        Utf8Case{"Latin1NotUtf8", "caf\xE9", {'c', 'a', 'f', Bad}, {3}}),
+    ::testing::Values(Utf8Case{"Empty", "", {}, {}}, Utf8Case{"Ascii", "a~", {'a', '~'}, {}},
+                      Utf8Case{"TwoBytes", "\xC3\xA9", {0xE9}, {}},
+                      Utf8Case{"ThreeBytes", "\xE2\x86\x92", {0x2192}, {}},
+                      Utf8Case{"FourBytes", "\xF0\x9F\x98\x80", {0x1F600}, {}},
+                      Utf8Case{"LargestScalar", "\xF4\x8F\xBF\xBF", {0x10FFFF}, {}},
+                      Utf8Case{"StrayContinuation",
+                               "a\x80"
+                               "b",
+                               {'a', Bad, 'b'},
+                               {1}},
+                      Utf8Case{"CutAtTheEnd", "a\xE2\x86", {'a', Bad, Bad}, {1, 2}},
+                      Utf8Case{"CutByAscii", "\xE2\x86z", {Bad, Bad, 'z'}, {0, 1}},
+                      Utf8Case{"OverlongTwoBytes", "\xC0\xAF", {Bad, Bad}, {0, 1}},
+                      Utf8Case{"OverlongThreeBytes", "\xE0\x80\xAF", {Bad, Bad, Bad}, {0, 1, 2}},
+                      Utf8Case{"OverlongFourBytes", "\xF0\x80\x80\xAF", {Bad, Bad, Bad, Bad}, {0, 1, 2, 3}},
+                      Utf8Case{"Surrogate", "\xED\xA0\x80", {Bad, Bad, Bad}, {0, 1, 2}},
+                      Utf8Case{"PastTheLastScalar", "\xF4\x90\x80\x80", {Bad, Bad, Bad, Bad}, {0, 1, 2, 3}},
+                      Utf8Case{"LeadF8",
+                               "\xF8"
+                               "a",
+                               {Bad, 'a'},
+                               {0}},
+                      Utf8Case{"ByteFF", "\xFF", {Bad}, {0}},
+                      Utf8Case{"Latin1NotUtf8", "caf\xE9", {'c', 'a', 'f', Bad}, {3}}),
     CaseName<Utf8Case>);
 
 TEST(Charset, EncodeUtf8AtEachLengthBoundary)
@@ -171,11 +185,14 @@ TEST(Charset, EncodeUtf8AtEachLengthBoundary)
 
 struct TextCase {
     const char* Name;
-    std::string Utf8;           // typed or read text
-    std::vector<int> Codes;     // one entry per character, NoCalcCode for none
-    std::vector<size_t> Starts; // byte offset of each character
+    std::string Utf8;             // typed or read text
+    std::vector<int> Codes;       // one entry per character, NoCalcCode for none
+    std::vector<size_t> Starts;   // byte offset of each character
 };
-void PrintTo(const TextCase& c, std::ostream* out) { *out << c.Name; }
+void PrintTo(const TextCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
 
 class TextToCodes : public ::testing::TestWithParam<TextCase> {};
 
@@ -192,21 +209,20 @@ TEST_P(TextToCodes, OneCodePerCharacterWithTheXBarRule)
 }
 
 constexpr int None = NoCalcCode;
-INSTANTIATE_TEST_SUITE_P(
-    Texts, TextToCodes,
-    ::testing::Values(
-        TextCase{"Plain", "ab", {'a', 'b'}, {0, 1}},
-        TextCase{"XOverline", "x\u0305", {129}, {0}}, TextCase{"XMacron", "x\u0304", {129}, {0}},
-        TextCase{"XBarBetweenLetters", "ax\u0305b", {'a', 129, 'b'}, {0, 1, 4}},
-        TextCase{"CapitalXKeepsItsMark", "X\u0305", {'X', None}, {0, 1}},
-        TextCase{"LoneOverline", "\u0305a", {None, 'a'}, {0, 2}},
-        TextCase{"SecondXTakesTheMark", "xx\u0305", {'x', 129}, {0, 1}},
-        TextCase{"DoubleOverline", "x\u0305\u0305", {129, None}, {0, 3}},
-        TextCase{"XBeforeInvalidByte", "x\xCC", {'x', None}, {0, 1}},
-        TextCase{"XAtTheEnd", "ax", {'a', 'x'}, {0, 1}},
-        TextCase{"Symbols", "\u03C0\u2192\u00E9", {135, 141, 233}, {0, 2, 5}},
-        TextCase{"NoCode", "\u20AC\t\n", {None, None, None}, {0, 3, 4}}),
-    CaseName<TextCase>);
+INSTANTIATE_TEST_SUITE_P(Texts, TextToCodes,
+                         ::testing::Values(TextCase{"Plain", "ab", {'a', 'b'}, {0, 1}},
+                                           TextCase{"XOverline", "x\u0305", {129}, {0}},
+                                           TextCase{"XMacron", "x\u0304", {129}, {0}},
+                                           TextCase{"XBarBetweenLetters", "ax\u0305b", {'a', 129, 'b'}, {0, 1, 4}},
+                                           TextCase{"CapitalXKeepsItsMark", "X\u0305", {'X', None}, {0, 1}},
+                                           TextCase{"LoneOverline", "\u0305a", {None, 'a'}, {0, 2}},
+                                           TextCase{"SecondXTakesTheMark", "xx\u0305", {'x', 129}, {0, 1}},
+                                           TextCase{"DoubleOverline", "x\u0305\u0305", {129, None}, {0, 3}},
+                                           TextCase{"XBeforeInvalidByte", "x\xCC", {'x', None}, {0, 1}},
+                                           TextCase{"XAtTheEnd", "ax", {'a', 'x'}, {0, 1}},
+                                           TextCase{"Symbols", "\u03C0\u2192\u00E9", {135, 141, 233}, {0, 2, 5}},
+                                           TextCase{"NoCode", "\u20AC\t\n", {None, None, None}, {0, 3, 4}}),
+                         CaseName<TextCase>);
 
 TEST(Charset, TypedTextLeavesOutWhatHasNoCode)
 {
@@ -214,4 +230,4 @@ TEST(Charset, TypedTextLeavesOutWhatHasNoCode)
     EXPECT_EQ(CalcCodesOfText(""), "");
 }
 
-} // namespace
+}   // namespace

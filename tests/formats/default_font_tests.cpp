@@ -81,7 +81,8 @@ TEST(DefaultFont, BuiltFileMatchesTheSource)
     for (int code = 0; code < 256; code++)
         for (int row = 0; row < 8; row++) {
             uint8_t byte = built[static_cast<size_t>(FontRowsOffset + 8 * code + row)];
-            ASSERT_EQ(byte, RowByte(glyphs[static_cast<size_t>(code)].Rows[static_cast<size_t>(row)])) << code << " row " << row + 1;
+            ASSERT_EQ(byte, RowByte(glyphs[static_cast<size_t>(code)].Rows[static_cast<size_t>(row)]))
+                << code << " row " << row + 1;
             ASSERT_EQ(byte & 0xC0, 0) << code << " row " << row + 1;
         }
 }
@@ -121,5 +122,4 @@ TEST(DefaultFont, EveryCharacterIsVisibleAndTellsItselfApart)
     }
 }
 
-}  // namespace
-
+}   // namespace

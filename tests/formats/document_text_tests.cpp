@@ -17,7 +17,7 @@ DocumentBuffer Blank()
 
 // A line of a test document: its codes from column 1 and its attributes.
 struct Line {
-    std::string Codes;  // bytes are calculator codes
+    std::string Codes;   // bytes are calculator codes
     bool Bold = false, Underline = false, Inverse = false;
 };
 
@@ -63,11 +63,14 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info)
 
 struct WriteCase {
     const char* Name;
-    std::vector<Line> Lines;  // the document
-    std::string Text;         // its text
-    std::string HpText;       // its text with --hp
+    std::vector<Line> Lines;   // the document
+    std::string Text;          // its text
+    std::string HpText;        // its text with --hp
 };
-void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.Name; }
+void PrintTo(const WriteCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
 
 class DocumentToTextTest : public ::testing::TestWithParam<WriteCase> {};
 
@@ -97,17 +100,17 @@ TEST_P(DocumentToTextTest, WritesAndReadsBack)
 INSTANTIATE_TEST_SUITE_P(
     Documents, DocumentToTextTest,
     ::testing::Values(
-        WriteCase{"Empty", {}, "", ""},
-        WriteCase{"AllBlankLinesWithFlags", {{"   ", true, true, true}, {""}}, "", ""},
+        WriteCase{"Empty", {}, "", ""}, WriteCase{"AllBlankLinesWithFlags", {{"   ", true, true, true}, {""}}, "", ""},
         WriteCase{"TrailingBlanksLeftOut", {{"  ab  "}}, "  ab\n", "  ab\n"},
         WriteCase{"AttributesInFixedOrder", {{"x", true, true, true}}, "\\B\\U\\Ix\n", "\\B\\U\\Ix\n"},
-        WriteCase{"BlankLineInsideKeepsNoFlags", {{"a"}, {"", true}, {"b", false, true}}, "a\n\n\\Ub\n",
-                  "a\n\n\\Ub\n"},
+        WriteCase{"BlankLineInsideKeepsNoFlags", {{"a"}, {"", true}, {"b", false, true}}, "a\n\n\\Ub\n", "a\n\n\\Ub\n"},
         WriteCase{"BackslashDoubled", {{"\\B\\pi\\"}}, "\\\\B\\\\pi\\\\\n", "\\\\B\\\\pi\\\\\n"},
-        WriteCase{"CodesWithoutCharacter", {{std::string("\x00\x0B\x1E", 3)}}, "\\000\\011\\030\n",
-                  "\\000\\011\\030\n"},
+        WriteCase{
+            "CodesWithoutCharacter", {{std::string("\x00\x0B\x1E", 3)}}, "\\000\\011\\030\n", "\\000\\011\\030\n"},
         WriteCase{"XBarAfterX", {{"x\x81x"}}, "xx\u0305x\n", "x\\x-x\n"},
-        WriteCase{"Symbols", {{"\x85\x87\x8D\xE9\x1F\x7F\xAB"}}, "\u03A3\u03C0\u2192\u00E9\u2026\u2592\u00AB\n",
+        WriteCase{"Symbols",
+                  {{"\x85\x87\x8D\xE9\x1F\x7F\xAB"}},
+                  "\u03A3\u03C0\u2192\u00E9\u2026\u2592\u00AB\n",
                   "\\GS\\pi\\->\\233\\031\\127\\<<\n"},
         WriteCase{"FullLine", {{std::string(44, 'w')}}, std::string(44, 'w') + "\n", std::string(44, 'w') + "\n"}),
     CaseName<WriteCase>);
@@ -134,7 +137,8 @@ TEST(DocumentText, EveryCodeRoundTripsInBothForms)
         }
         DocumentBuffer back = Read(text);
         for (size_t l = 0; l < lines.size(); ++l)
-            EXPECT_EQ(LineCodes(back, static_cast<int>(l) + 1), lines[l].Codes.substr(0, lines[l].Codes.find_last_not_of(' ') + 1));
+            EXPECT_EQ(LineCodes(back, static_cast<int>(l) + 1),
+                      lines[l].Codes.substr(0, lines[l].Codes.find_last_not_of(' ') + 1));
     }
 }
 
@@ -143,7 +147,10 @@ struct ReadCase {
     std::string Text;          // input
     std::vector<Line> Lines;   // the document it gives
 };
-void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.Name; }
+void PrintTo(const ReadCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
 
 class DocumentFromTextTest : public ::testing::TestWithParam<ReadCase> {};
 
@@ -164,8 +171,7 @@ TEST_P(DocumentFromTextTest, Reads)
 INSTANTIATE_TEST_SUITE_P(
     Texts, DocumentFromTextTest,
     ::testing::Values(
-        ReadCase{"PlainText", "Hello\nworld", {{"Hello"}, {"world"}}},
-        ReadCase{"CrLf", "a\r\nb\r\n", {{"a"}, {"b"}}},
+        ReadCase{"PlainText", "Hello\nworld", {{"Hello"}, {"world"}}}, ReadCase{"CrLf", "a\r\nb\r\n", {{"a"}, {"b"}}},
         ReadCase{"ByteOrderMark", "\xEF\xBB\xBFok\n", {{"ok"}}},
         ReadCase{"TabStops", "\tx\nab\tc", {{"        x"}, {"ab      c"}}},
         ReadCase{"DeepIndentKept", std::string(40, ' ') + "end", {{std::string(40, ' ') + "end"}}},
@@ -182,11 +188,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct RefusalCase {
     const char* Name;
-    std::string Text;     // input
-    int Line, Column;     // where it is refused
-    std::string Says;     // part of the message
+    std::string Text;   // input
+    int Line, Column;   // where it is refused
+    std::string Says;   // part of the message
 };
-void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.Name; }
+void PrintTo(const RefusalCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
 
 class DocumentTextRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -210,18 +219,17 @@ std::string ManyLines(int n)
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, DocumentTextRefusal,
-    ::testing::Values(
-        RefusalCase{"LineOf45", "ok\n" + std::string(45, 'a'), 2, 45, "45 characters"},
-        RefusalCase{"LongAfterTabAndEscape", "\t\\065" + std::string(36, 'a'), 1, 41, "45 characters"},
-        RefusalCase{"LongCountsXBarOnce", std::string(43, 'a') + "x\u0305bc", 1, 45, "46 characters"},
-        RefusalCase{"Line497", ManyLines(496) + "x", 497, 1, "496 lines"},
-        RefusalCase{"NoCalculatorCode", "price: 5\u20AC", 1, 9, "U+20AC"},
-        RefusalCase{"ControlCharacter", "a\x01", 1, 2, "U+0001"},
-        RefusalCase{"LoneCarriageReturn", "a\rb", 1, 2, "U+000D"},
-        RefusalCase{"InvalidUtf8", "ok\ncaf\xE9", 2, 4, "0xE9"},
-        RefusalCase{"InvalidUtf8AfterXBar", "x\u0305\xC3", 1, 2, "0xC3"},
-        RefusalCase{"MarkThenAttributeLetter", "ab\\011B", 1, 3, "line attribute"},
-        RefusalCase{"LineEndCode", "a\\010b", 1, 2, "code 10"}),
+    ::testing::Values(RefusalCase{"LineOf45", "ok\n" + std::string(45, 'a'), 2, 45, "45 characters"},
+                      RefusalCase{"LongAfterTabAndEscape", "\t\\065" + std::string(36, 'a'), 1, 41, "45 characters"},
+                      RefusalCase{"LongCountsXBarOnce", std::string(43, 'a') + "x\u0305bc", 1, 45, "46 characters"},
+                      RefusalCase{"Line497", ManyLines(496) + "x", 497, 1, "496 lines"},
+                      RefusalCase{"NoCalculatorCode", "price: 5\u20AC", 1, 9, "U+20AC"},
+                      RefusalCase{"ControlCharacter", "a\x01", 1, 2, "U+0001"},
+                      RefusalCase{"LoneCarriageReturn", "a\rb", 1, 2, "U+000D"},
+                      RefusalCase{"InvalidUtf8", "ok\ncaf\xE9", 2, 4, "0xE9"},
+                      RefusalCase{"InvalidUtf8AfterXBar", "x\u0305\xC3", 1, 2, "0xC3"},
+                      RefusalCase{"MarkThenAttributeLetter", "ab\\011B", 1, 3, "line attribute"},
+                      RefusalCase{"LineEndCode", "a\\010b", 1, 2, "code 10"}),
     CaseName<RefusalCase>);
 
 TEST(DocumentText, LineEndCodeHeldInTheDocumentIsWrittenAsAnEscape)
@@ -238,10 +246,13 @@ TEST(DocumentText, BlankLinesPast496AreNoRefusal)
 
 struct WrapCase {
     const char* Name;
-    std::string Text;                // one long input line
-    std::vector<std::string> Lines;  // the lines it wraps into
+    std::string Text;                 // one long input line
+    std::vector<std::string> Lines;   // the lines it wraps into
 };
-void PrintTo(const WrapCase& c, std::ostream* out) { *out << c.Name; }
+void PrintTo(const WrapCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
 
 class DocumentTextWrap : public ::testing::TestWithParam<WrapCase> {};
 
@@ -262,13 +273,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WrapCase{"AtTheLastBlankThatFits", Words, {"one two three four five six seven eight nine", "ten eleven"}},
         WrapCase{"BlankRightAfterColumn44", std::string(44, 'a') + " b", {std::string(44, 'a'), "b"}},
-        WrapCase{"KeepsTheIndentation", "  " + Words, {"  one two three four five six seven eight", "  nine ten eleven"}},
+        WrapCase{
+            "KeepsTheIndentation", "  " + Words, {"  one two three four five six seven eight", "  nine ten eleven"}},
         WrapCase{"CutsAWordLongerThanALine", std::string(50, 'z'), {std::string(44, 'z'), std::string(6, 'z')}},
         WrapCase{"RunOfBlanksAtTheBreak", std::string(40, 'a') + "      bbbb", {std::string(40, 'a'), "bbbb"}},
-        WrapCase{"TooDeepToRepeat", std::string(30, ' ') + "aaaa bbbb cccc dddd",
+        WrapCase{"TooDeepToRepeat",
+                 std::string(30, ' ') + "aaaa bbbb cccc dddd",
                  {std::string(30, ' ') + "aaaa bbbb cccc", "dddd"}},
         WrapCase{"BlanksLongerThanALine", "\t\t\t\t\t\t" + std::string(50, 'x'), {std::string(44, 'x'), "xxxxxx"}},
-        WrapCase{"ThreeLines", std::string(100, 'q'), {std::string(44, 'q'), std::string(44, 'q'), std::string(12, 'q')}}),
+        WrapCase{
+            "ThreeLines", std::string(100, 'q'), {std::string(44, 'q'), std::string(44, 'q'), std::string(12, 'q')}}),
     CaseName<WrapCase>);
 
 TEST(DocumentText, WrappingPast496LinesIsRefusedAtTheInputLine)
@@ -282,4 +296,4 @@ TEST(DocumentText, WrappingPast496LinesIsRefusedAtTheInputLine)
     EXPECT_EQ(refusal.Column, 45);
 }
 
-} // namespace
+}   // namespace

@@ -30,8 +30,7 @@ TEST(Encoding, IntPowerIsOneForExponentZeroOrBelow)
     struct Case {
         int16_t Base, Exponent, Result;
     };
-    for (Case c : {Case{2, 0, 1}, Case{2, 3, 8}, Case{2, -1, 1}, Case{16, 3, 4096}, Case{-3, 3, -27},
-                   Case{0, 0, 1}})
+    for (Case c : {Case{2, 0, 1}, Case{2, 3, 8}, Case{2, -1, 1}, Case{16, 3, 4096}, Case{-3, 3, -27}, Case{0, 0, 1}})
         EXPECT_EQ(IntPower(c.Base, c.Exponent), c.Result) << c.Base << "^" << c.Exponent;
 }
 

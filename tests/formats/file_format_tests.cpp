@@ -45,7 +45,10 @@ struct RefusalCase {
     const char* Reason;           // the reason given
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
 
 // Both formats share the first header; the second one is the prologue or the graphics header.
 const std::vector<RefusalCase> DocumentRefusals = {
@@ -83,7 +86,10 @@ TEST_P(FontRefusalTest, NamesTheReasonAndItsOffset)
     EXPECT_EQ(parsed.Reason, GetParam().Reason);
 }
 
-std::string CaseName(const testing::TestParamInfo<RefusalCase>& info) { return info.param.Name; }
+std::string CaseName(const testing::TestParamInfo<RefusalCase>& info)
+{
+    return info.param.Name;
+}
 
 INSTANTIATE_TEST_SUITE_P(Formats, DocumentRefusalTest, testing::ValuesIn(DocumentRefusals), CaseName);
 INSTANTIATE_TEST_SUITE_P(Formats, FontRefusalTest, testing::ValuesIn(FontRefusals), CaseName);
@@ -179,4 +185,4 @@ TEST(FontFormatTest, RowsRoundTripWithTheirHighBitsAndAShortFileReads26)
     EXPECT_EQ(shortFile.Font.Rows[255][8], PastEndByte);
 }
 
-} // namespace
+}   // namespace

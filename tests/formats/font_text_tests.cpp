@@ -68,12 +68,15 @@ TEST(FontText, TheProjectsFontReadsAsTheBuiltFontFile)
 
 struct RefusalCase {
     const char* Name;
-    std::string Change;  // a line of the text of a blank font
-    std::string With;    // what it is replaced with
-    int Line, Column;    // where the refusal is
-    std::string Says;    // part of its message
+    std::string Change;   // a line of the text of a blank font
+    std::string With;     // what it is replaced with
+    int Line, Column;     // where the refusal is
+    std::string Says;     // part of its message
 };
-void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.Name; }
+void PrintTo(const RefusalCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
 
 class FontTextRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -94,14 +97,13 @@ TEST_P(FontTextRefusal, SaysWhereAndWhy)
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, FontTextRefusal,
-    ::testing::Values(
-        RefusalCase{"BadPixel", "\n1\n......\n", "\n1\n..x...\n", 16, 3, "only '#'"},
-        RefusalCase{"ShortRow", "\n1\n......\n", "\n1\n.....\n", 16, 6, "6 characters"},
-        RefusalCase{"SevenRows", "\n1\n......\n", "\n1\n", 24, 1, "glyph 1 has 7 rows"},
-        RefusalCase{"NineRows", "\n1\n......\n", "\n1\n......\n......\n", 24, 1, "outside a glyph"},
-        RefusalCase{"OutOfOrder", "\n2\n", "\n3\n", 25, 1, "code order"},
-        RefusalCase{"GlyphLineWithoutBlank", "\n2\n", "\n2x\n", 25, 1, "a blank and a name"},
-        RefusalCase{"RowBeforeGlyph", "\n0\n", "\n", 5, 1, "outside a glyph"}),
+    ::testing::Values(RefusalCase{"BadPixel", "\n1\n......\n", "\n1\n..x...\n", 16, 3, "only '#'"},
+                      RefusalCase{"ShortRow", "\n1\n......\n", "\n1\n.....\n", 16, 6, "6 characters"},
+                      RefusalCase{"SevenRows", "\n1\n......\n", "\n1\n", 24, 1, "glyph 1 has 7 rows"},
+                      RefusalCase{"NineRows", "\n1\n......\n", "\n1\n......\n......\n", 24, 1, "outside a glyph"},
+                      RefusalCase{"OutOfOrder", "\n2\n", "\n3\n", 25, 1, "code order"},
+                      RefusalCase{"GlyphLineWithoutBlank", "\n2\n", "\n2x\n", 25, 1, "a blank and a name"},
+                      RefusalCase{"RowBeforeGlyph", "\n0\n", "\n", 5, 1, "outside a glyph"}),
     CaseName<RefusalCase>);
 
 TEST(FontText, TextCutShortIsRefusedAtItsLastLine)
@@ -125,4 +127,4 @@ TEST(FontText, TellsFontTextFromDocumentText)
     EXPECT_FALSE(LooksLikeFontText(""));
 }
 
-} // namespace
+}   // namespace

@@ -11,9 +11,9 @@
 namespace {
 
 struct ReplaySet {
-    const char* Target;                        // folder name under fuzz/corpus and fuzz/regressions
-    const char* Folder;                        // "corpus" or "regressions"
-    int (*Run)(const uint8_t*, size_t);        // the target
+    const char* Target;                   // folder name under fuzz/corpus and fuzz/regressions
+    const char* Folder;                   // "corpus" or "regressions"
+    int (*Run)(const uint8_t*, size_t);   // the target
 };
 
 std::vector<std::filesystem::path> FilesOf(const std::filesystem::path& folder)
@@ -66,4 +66,4 @@ INSTANTIATE_TEST_SUITE_P(Inputs, FuzzReplay,
                              return std::string(test.param.Target) + "_" + test.param.Folder;
                          });
 
-} // namespace
+}   // namespace

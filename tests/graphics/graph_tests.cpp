@@ -61,8 +61,8 @@ void ExpectScreen(const std::vector<uint8_t>& expected, const std::string& what)
     for (int y = 0; y < ScreenHeight && reported < 5; ++y)
         for (int x = 0; x < ScreenWidth && reported < 5; ++x)
             if (FramePixel(x, y) != expected[static_cast<size_t>(y * ScreenWidth + x)]) {
-                ADD_FAILURE() << what << ": pixel " << x << "," << y << " is " << int(FramePixel(x, y))
-                              << ", expected " << int(expected[static_cast<size_t>(y * ScreenWidth + x)]);
+                ADD_FAILURE() << what << ": pixel " << x << "," << y << " is " << int(FramePixel(x, y)) << ", expected "
+                              << int(expected[static_cast<size_t>(y * ScreenWidth + x)]);
                 ++reported;
             }
 }
@@ -73,7 +73,7 @@ void Expect(std::vector<uint8_t>& picture, int x, int y, uint8_t colour)
         picture[static_cast<size_t>(y * ScreenWidth + x)] = colour;
 }
 
-} // namespace
+}   // namespace
 
 TEST(GraphStart, DriverRegistrationAcceptsTheBuiltInImageOnly)
 {
@@ -172,8 +172,7 @@ TEST_F(GraphTest, BarFillsBothCornersAndNothingElse)
         int16_t X1, Y1, X2, Y2;   // corners as passed
     };
     const Case cases[] = {
-        {100, 100, 100, 100}, {11, 11, 542, 398}, {3, 5, 12, 9}, {8, 0, 15, 0}, {0, 0, 639, 479},
-        {35, 35, 200, 85},
+        {100, 100, 100, 100}, {11, 11, 542, 398}, {3, 5, 12, 9}, {8, 0, 15, 0}, {0, 0, 639, 479}, {35, 35, 200, 85},
     };
     for (const Case& c : cases) {
         PaintPattern();
@@ -217,16 +216,16 @@ TEST_F(GraphTest, LineJoinsItsEndPointsOnePixelWide)
         int16_t X1, Y1, X2, Y2;   // end points as passed
     };
     const Case cases[] = {
-        {10, 10, 30, 10}, {30, 12, 10, 12}, {40, 5, 40, 25}, {42, 25, 42, 5}, {50, 50, 50, 50},
-        {60, 10, 80, 30}, {80, 40, 60, 60}, {100, 10, 137, 17}, {137, 30, 100, 23},
-        {150, 10, 157, 47}, {160, 47, 167, 10}, {200, 200, 639, 479}, {0, 479, 639, 0},
+        {10, 10, 30, 10},   {30, 12, 10, 12},     {40, 5, 40, 25},    {42, 25, 42, 5},    {50, 50, 50, 50},
+        {60, 10, 80, 30},   {80, 40, 60, 60},     {100, 10, 137, 17}, {137, 30, 100, 23}, {150, 10, 157, 47},
+        {160, 47, 167, 10}, {200, 200, 639, 479}, {0, 479, 639, 0},
     };
     for (const Case& c : cases) {
         PaintAll(Blue);
         SetColor(14);
         Line(c.X1, c.Y1, c.X2, c.Y2);
-        std::string name = "Line " + std::to_string(c.X1) + "," + std::to_string(c.Y1) + " to " +
-                           std::to_string(c.X2) + "," + std::to_string(c.Y2);
+        std::string name = "Line " + std::to_string(c.X1) + "," + std::to_string(c.Y1) + " to " + std::to_string(c.X2) +
+                           "," + std::to_string(c.Y2);
         EXPECT_EQ(FramePixel(c.X1, c.Y1), 14) << name;
         EXPECT_EQ(FramePixel(c.X2, c.Y2), 14) << name;
         int dx = c.X2 - c.X1, dy = c.Y2 - c.Y1;
@@ -367,9 +366,9 @@ TEST_F(GraphTest, PutImageCopiesToAnotherPlaceAndClipsAtTheEdge)
 TEST_F(GraphTest, PutImageCombinesWithTheScreenByItsOperation)
 {
     struct Case {
-        const char* Name;                        // the operation
-        int16_t Operation;                       // PutImage's operation
-        uint8_t (*Combine)(uint8_t, uint8_t);    // the pixel from (image, screen)
+        const char* Name;                       // the operation
+        int16_t Operation;                      // PutImage's operation
+        uint8_t (*Combine)(uint8_t, uint8_t);   // the pixel from (image, screen)
     };
     const Case cases[] = {
         {"XOR", XorPut, [](uint8_t image, uint8_t screen) { return static_cast<uint8_t>(image ^ screen); }},

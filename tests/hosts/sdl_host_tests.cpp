@@ -100,9 +100,9 @@ TEST_F(SdlHostTest, NoDisplayMeansNoMouseWithOneReasonOnStandardError)
     size_t last = err.rfind("nledit: no display");
     ASSERT_NE(last, std::string::npos) << err;
     EXPECT_EQ(err.find('\n', last), err.size() - 1);   // one line, the last
-    EXPECT_FALSE(Host().DetectDisplay());               // tried once, not again
+    EXPECT_FALSE(Host().DetectDisplay());              // tried once, not again
     EXPECT_EQ(err.find("nledit:"), last);
 }
 #endif
 
-} // namespace
+}   // namespace

@@ -78,7 +78,7 @@ TEST(ConsoleTest, EveryByteFromSpaceUpIsItsOwnCharacter)
     }
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -98,28 +98,43 @@ TEST_P(CharsetTest, InterfaceLettersInTheTerminalsCharset)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CharsetTest,
-    ::testing::Values(
-        CharsetCase{"Utf8", ConsoleCharset::Utf8, "d\x82" "faut \x85", "d\xC3\xA9" "faut \xC3\xA0"},
-        CharsetCase{"Latin1Accents", ConsoleCharset::Latin1, "d\x82" "tect\x82" "e \x85 \x8A\x87\x90", "d\xE9tect\xE9" "e \xE0 \xE8\xE7\xC9"},
-        CharsetCase{"Latin1LacksBoxesAndGreek", ConsoleCharset::Latin1, "\xC9\xE3\xEC", "???"},
-        CharsetCase{"Latin9Accents", ConsoleCharset::Latin9, "\x82\x85\x88", "\xE9\xE0\xEA"},
-        CharsetCase{"Latin9LacksHalfAndQuarter", ConsoleCharset::Latin9, "\xAB\xAC\xF8", "??\xB0"},
-        CharsetCase{"AsciiTakesAccentsOff", ConsoleCharset::Ascii, "n\x82" "cessaire \x85 Test\x82 \x80\x90\xA4", "necessaire a Teste CEn"},
-        CharsetCase{"AsciiLacksTheRest", ConsoleCharset::Ascii, "\xE1\xF8\xC9 ok", "s?? ok"},
-        CharsetCase{"PlainTextUnchanged", ConsoleCharset::Ascii, " NL-Edit , V1.3 ", " NL-Edit , V1.3 "}),
+    ::testing::Values(CharsetCase{"Utf8", ConsoleCharset::Utf8,
+                                  "d\x82"
+                                  "faut \x85",
+                                  "d\xC3\xA9"
+                                  "faut \xC3\xA0"},
+                      CharsetCase{"Latin1Accents", ConsoleCharset::Latin1,
+                                  "d\x82"
+                                  "tect\x82"
+                                  "e \x85 \x8A\x87\x90",
+                                  "d\xE9tect\xE9"
+                                  "e \xE0 \xE8\xE7\xC9"},
+                      CharsetCase{"Latin1LacksBoxesAndGreek", ConsoleCharset::Latin1, "\xC9\xE3\xEC", "???"},
+                      CharsetCase{"Latin9Accents", ConsoleCharset::Latin9, "\x82\x85\x88", "\xE9\xE0\xEA"},
+                      CharsetCase{"Latin9LacksHalfAndQuarter", ConsoleCharset::Latin9, "\xAB\xAC\xF8", "??\xB0"},
+                      CharsetCase{"AsciiTakesAccentsOff", ConsoleCharset::Ascii,
+                                  "n\x82"
+                                  "cessaire \x85 Test\x82 \x80\x90\xA4",
+                                  "necessaire a Teste CEn"},
+                      CharsetCase{"AsciiLacksTheRest", ConsoleCharset::Ascii, "\xE1\xF8\xC9 ok", "s?? ok"},
+                      CharsetCase{"PlainTextUnchanged", ConsoleCharset::Ascii, " NL-Edit , V1.3 ", " NL-Edit , V1.3 "}),
     [](const ::testing::TestParamInfo<CharsetCase>& test) { return std::string(test.param.Name); });
 
 TEST(ConsoleCharsetTest, LocaleCodesetNames)
 {
     const std::vector<std::pair<const char*, ConsoleCharset>> names = {
-        {"UTF-8", ConsoleCharset::Utf8},         {"utf8", ConsoleCharset::Utf8},
-        {"ISO-8859-1", ConsoleCharset::Latin1},  {"ISO8859-1", ConsoleCharset::Latin1},
-        {"CP1252", ConsoleCharset::Latin1},      {"ISO-8859-15", ConsoleCharset::Latin9},
-        {"ANSI_X3.4-1968", ConsoleCharset::Ascii}, {"KOI8-R", ConsoleCharset::Ascii},
+        {"UTF-8", ConsoleCharset::Utf8},
+        {"utf8", ConsoleCharset::Utf8},
+        {"ISO-8859-1", ConsoleCharset::Latin1},
+        {"ISO8859-1", ConsoleCharset::Latin1},
+        {"CP1252", ConsoleCharset::Latin1},
+        {"ISO-8859-15", ConsoleCharset::Latin9},
+        {"ANSI_X3.4-1968", ConsoleCharset::Ascii},
+        {"KOI8-R", ConsoleCharset::Ascii},
         {"", ConsoleCharset::Ascii},
     };
     for (const auto& [name, charset] : names)
         EXPECT_EQ(ConsoleCharsetOf(name), charset) << name;
 }
 
-} // namespace
+}   // namespace

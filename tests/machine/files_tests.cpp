@@ -75,9 +75,8 @@ TEST(Files, OpensReadWriteOnlyForFilesThatCouldBeRewritten)
         std::string Name;
         bool Opens;
     };
-    std::vector<Case> cases = {{dir.File("plain"), true},     {dir.File("empty"), true},
-                               {dir.File("readonly"), false}, {dir.File("folder"), false},
-                               {dir.File("missing"), false},  {"", false}};
+    std::vector<Case> cases = {{dir.File("plain"), true},   {dir.File("empty"), true},    {dir.File("readonly"), false},
+                               {dir.File("folder"), false}, {dir.File("missing"), false}, {"", false}};
 #ifndef _WIN32
     WriteBytes(dir.File("writeonly"), OldBytes);
     chmod(dir.File("writeonly").c_str(), 0200);
@@ -128,7 +127,8 @@ TEST(Files, ReadUpToTakesWholeFilesAndStopsAtTheLimit)
             ASSERT_EQ(FileOpenRead(dir.File("data"), file), 0);
             std::vector<uint8_t> bytes{9, 9};
             EXPECT_EQ(FileReadUpTo(file, limit, bytes), 0);
-            EXPECT_EQ(bytes, std::vector<uint8_t>(content.begin(), content.begin() + std::ptrdiff_t(std::min(size, limit))));
+            EXPECT_EQ(bytes,
+                      std::vector<uint8_t>(content.begin(), content.begin() + std::ptrdiff_t(std::min(size, limit))));
             EXPECT_EQ(FileClose(file), 0);
         }
     }
@@ -380,9 +380,9 @@ TEST(ReplaceFileSafely, CarriesTheExtendedAttributesOver)
 }
 
 struct TemporaryNameCase {
-    const char* Name;   // readable case name
-    size_t BaseLength;  // bytes of the file's name
-    size_t NameMax;     // the folder's limit on one name
+    const char* Name;    // readable case name
+    size_t BaseLength;   // bytes of the file's name
+    size_t NameMax;      // the folder's limit on one name
 };
 
 class TemporaryNameTest : public testing::TestWithParam<TemporaryNameCase> {};
@@ -410,7 +410,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CutName, NeverCutsInsideACharacter)
 {
-    const std::string accented = "ab\xC3\xA9" "c";   // "abéc"
+    const std::string accented = "ab\xC3\xA9"
+                                 "c";   // "abéc"
     EXPECT_EQ(CutName(accented, 5), accented);
     EXPECT_EQ(CutName(accented, 4), "ab\xC3\xA9");
     EXPECT_EQ(CutName(accented, 3), "ab");
@@ -463,4 +464,4 @@ TEST(CreateFileSafely, AFailureSaysWhyAndLeavesNothing)
     EXPECT_TRUE(Strays(dir.Path, {}).empty());
 }
 
-}  // namespace
+}   // namespace

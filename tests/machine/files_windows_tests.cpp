@@ -24,9 +24,9 @@ TEST(WindowsFiles, DevicesAndPipesAreNoDocuments)
     HANDLE pipe = CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 512, 512, 0, nullptr);
     ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
     std::string pipeUtf8(pipeName.begin(), pipeName.end());
-    for (const std::string& name : {std::string("NUL"), std::string("nul.nl"), std::string("COM1"),
-                                    std::string("con"), std::string("Aux.txt"), std::string("LPT1.doc"),
-                                    std::string("prn "), dir.File("nul"), dir.File("COM9.nl"), pipeUtf8}) {
+    for (const std::string& name :
+         {std::string("NUL"), std::string("nul.nl"), std::string("COM1"), std::string("con"), std::string("Aux.txt"),
+          std::string("LPT1.doc"), std::string("prn "), dir.File("nul"), dir.File("COM9.nl"), pipeUtf8}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(FileOpensReadWrite(name));
         std::string message;
@@ -78,4 +78,4 @@ TEST(WindowsFiles, AFailedReplaceGivesTheSystemsReason)
         EXPECT_EQ(entry.path().filename(), "doc.nl");
 }
 
-} // namespace
+}   // namespace

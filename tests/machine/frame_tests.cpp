@@ -42,8 +42,8 @@ void StartShownScreen()
 
 struct DrawingCase {
     const char* Name;
-    void (*Draw)();               // what is drawn after the take
-    std::vector<RowRun> Rows;     // the rows the next take gives
+    void (*Draw)();             // what is drawn after the take
+    std::vector<RowRun> Rows;   // the rows the next take gives
 };
 
 std::ostream& operator<<(std::ostream& out, const DrawingCase& c)
@@ -63,59 +63,58 @@ TEST_P(FrameDrawingTest, OnlyRowsWhoseBytesDifferAreTaken)
 
 INSTANTIATE_TEST_SUITE_P(
     Drawings, FrameDrawingTest,
-    ::testing::Values(
-        DrawingCase{"Nothing", [] {}, {}},
-        DrawingCase{"SameColourAgain", [] { VgaStorePixel(150, 110, LightGrey); }, {}},
-        // A field blanked and written again with the same digits, as the idle refresh does.
-        DrawingCase{"ClearedAndRewrittenTheSame",
-                    [] {
-                        SetFillStyle(SolidFill, LightGrey);
-                        Bar(100, 100, 200, 120);
-                        SetColor(White);
-                        OutTextXY(104, 106, "  870");
-                    },
-                    {}},
-        DrawingCase{"ChangedAndChangedBack",
-                    [] {
-                        VgaStorePixel(0, 0, White);
-                        VgaStorePixel(0, 0, Black);
-                    },
-                    {}},
-        DrawingCase{"TopLeftPixel", [] { VgaStorePixel(0, 0, White); }, {RowRun{0, 1}}},
-        DrawingCase{"BottomRightPixel", [] { VgaStorePixel(639, 479, White); }, {RowRun{479, 1}}},
-        // Colour 8 differs from black on the fourth plane only.
-        DrawingCase{"FourthPlaneOnly", [] { VgaStorePixel(320, 7, 8); }, {RowRun{7, 1}}},
-        DrawingCase{"AdjacentRowsMakeOneRun",
-                    [] {
-                        VgaStorePixel(5, 10, White);
-                        VgaStorePixel(600, 11, White);
-                    },
-                    {RowRun{10, 2}}},
-        DrawingCase{"SeparateRowsMakeTwoRuns",
-                    [] {
-                        VgaStorePixel(5, 12, White);
-                        VgaStorePixel(5, 10, White);
-                    },
-                    {RowRun{10, 1}, RowRun{12, 1}}},
-        DrawingCase{"NewDigits",
-                    [] {
-                        SetFillStyle(SolidFill, LightGrey);
-                        Bar(100, 100, 200, 120);
-                        SetColor(White);
-                        OutTextXY(104, 106, "  871");
-                    },
-                    {RowRun{106, 7}}},   // "0" and "1" share their bottom row
-        DrawingCase{"EveryOtherRow",
-                    [] {
-                        for (int y = 0; y < ScreenHeight; y += 2)
-                            VgaStorePixel(630, y, 9);
-                    },
-                    [] {
-                        std::vector<RowRun> rows;
-                        for (int y = 0; y < ScreenHeight; y += 2)
-                            rows.push_back(RowRun{y, 1});
-                        return rows;
-                    }()}),
+    ::testing::Values(DrawingCase{"Nothing", [] {}, {}},
+                      DrawingCase{"SameColourAgain", [] { VgaStorePixel(150, 110, LightGrey); }, {}},
+                      // A field blanked and written again with the same digits, as the idle refresh does.
+                      DrawingCase{"ClearedAndRewrittenTheSame",
+                                  [] {
+                                      SetFillStyle(SolidFill, LightGrey);
+                                      Bar(100, 100, 200, 120);
+                                      SetColor(White);
+                                      OutTextXY(104, 106, "  870");
+                                  },
+                                  {}},
+                      DrawingCase{"ChangedAndChangedBack",
+                                  [] {
+                                      VgaStorePixel(0, 0, White);
+                                      VgaStorePixel(0, 0, Black);
+                                  },
+                                  {}},
+                      DrawingCase{"TopLeftPixel", [] { VgaStorePixel(0, 0, White); }, {RowRun{0, 1}}},
+                      DrawingCase{"BottomRightPixel", [] { VgaStorePixel(639, 479, White); }, {RowRun{479, 1}}},
+                      // Colour 8 differs from black on the fourth plane only.
+                      DrawingCase{"FourthPlaneOnly", [] { VgaStorePixel(320, 7, 8); }, {RowRun{7, 1}}},
+                      DrawingCase{"AdjacentRowsMakeOneRun",
+                                  [] {
+                                      VgaStorePixel(5, 10, White);
+                                      VgaStorePixel(600, 11, White);
+                                  },
+                                  {RowRun{10, 2}}},
+                      DrawingCase{"SeparateRowsMakeTwoRuns",
+                                  [] {
+                                      VgaStorePixel(5, 12, White);
+                                      VgaStorePixel(5, 10, White);
+                                  },
+                                  {RowRun{10, 1}, RowRun{12, 1}}},
+                      DrawingCase{"NewDigits",
+                                  [] {
+                                      SetFillStyle(SolidFill, LightGrey);
+                                      Bar(100, 100, 200, 120);
+                                      SetColor(White);
+                                      OutTextXY(104, 106, "  871");
+                                  },
+                                  {RowRun{106, 7}}},   // "0" and "1" share their bottom row
+                      DrawingCase{"EveryOtherRow",
+                                  [] {
+                                      for (int y = 0; y < ScreenHeight; y += 2)
+                                          VgaStorePixel(630, y, 9);
+                                  },
+                                  [] {
+                                      std::vector<RowRun> rows;
+                                      for (int y = 0; y < ScreenHeight; y += 2)
+                                          rows.push_back(RowRun{y, 1});
+                                      return rows;
+                                  }()}),
     [](const ::testing::TestParamInfo<DrawingCase>& test) { return std::string(test.param.Name); });
 
 TEST(FrameTest, AfterForgettingEveryRowIsTakenOnce)
@@ -149,4 +148,4 @@ TEST(FrameTest, RowsConvertThroughThePaletteAndKeepToTheirPitch)
     EXPECT_EQ(pixels[643 + 640], Spare);
 }
 
-} // namespace
+}   // namespace

@@ -17,19 +17,34 @@ namespace {
 
 // A host that records the wait of every pump.
 std::vector<int> PumpWaits;
-void RecordPump(int waitMs) { PumpWaits.push_back(waitMs); }
+void RecordPump(int waitMs)
+{
+    PumpWaits.push_back(waitMs);
+}
 void NoSleep(uint32_t) {}
-uint64_t NoTicks() { return 0; }
-bool NoLine(const std::string&) { return true; }
+uint64_t NoTicks()
+{
+    return 0;
+}
+bool NoLine(const std::string&)
+{
+    return true;
+}
 void NoClear() {}
 void NoError(const std::string&) {}
-bool NoDevice() { return false; }
+bool NoDevice()
+{
+    return false;
+}
 void NoLeave() {}
-std::string NoClipboard() { return {}; }
+std::string NoClipboard()
+{
+    return {};
+}
 void NoTitle(const std::string&) {}
 void NoSaved(const std::string&, const std::vector<uint8_t>&) {}
-const HostInterface RecordingHost{"recording", RecordPump, NoSleep, NoTicks, NoLine, NoClear,
-                                  NoError, NoDevice, NoDevice, NoDevice, NoLeave, NoClipboard, NoTitle, NoSaved};
+const HostInterface RecordingHost{"recording", RecordPump, NoSleep,  NoTicks, NoLine,      NoClear, NoError,
+                                  NoDevice,    NoDevice,   NoDevice, NoLeave, NoClipboard, NoTitle, NoSaved};
 
 class PacingTest : public ::testing::Test {
 protected:
@@ -131,7 +146,11 @@ TEST_F(PacingTest, SecondQuitSignalOrAnEndSignalEndsAtTheNextPollWithTheEmergenc
 {
     static int hookRuns = 0;
     hookRuns = 0;
-    for (void (*signals)() : {+[] { NoteQuitSignal(); NoteQuitSignal(); }, +[] { NoteEndSignal(); }}) {
+    for (void (*signals)() : {+[] {
+                                  NoteQuitSignal();
+                                  NoteQuitSignal();
+                              },
+                              +[] { NoteEndSignal(); }}) {
         SetEmergencyHook([] { hookRuns++; });
         signals();
         try {
@@ -215,8 +234,8 @@ TEST(HeadlessTest, ButtonStaysDownUntilItsUpStep)
     }
     EXPECT_EQ(x, 30);
     EXPECT_EQ(y, 40);
-    EXPECT_EQ(seen, (std::vector<uint8_t>{ButtonNone, ButtonLeft, ButtonNone, ButtonRight, ButtonRight,
-                                          ButtonRight, ButtonNone, ButtonNone}));
+    EXPECT_EQ(seen, (std::vector<uint8_t>{ButtonNone, ButtonLeft, ButtonNone, ButtonRight, ButtonRight, ButtonRight,
+                                          ButtonNone, ButtonNone}));
 }
 
 TEST(HeadlessTest, ClockAdvancesPerPollAndByDelayWithoutTakingSteps)
@@ -321,4 +340,4 @@ TEST(HeadlessTest, FrameReadsAndSavesTheEmulatedScreen)
     EXPECT_FALSE(SaveFramePpm("/nonexistent-folder/frame.ppm"));
 }
 
-} // namespace
+}   // namespace

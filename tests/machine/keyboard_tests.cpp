@@ -117,9 +117,9 @@ HostKeyEvent Release()
 }
 
 struct TranslationCase {
-    const char* Name;                  // what the sequence is
-    std::vector<HostKeyEvent> Events;  // as the host delivers them
-    std::vector<int> Keys;             // what ReadKey gives, in order
+    const char* Name;                   // what the sequence is
+    std::vector<HostKeyEvent> Events;   // as the host delivers them
+    std::vector<int> Keys;              // what ReadKey gives, in order
 };
 
 class TranslationTest : public ::testing::TestWithParam<TranslationCase> {};
@@ -142,20 +142,24 @@ INSTANTIATE_TEST_SUITE_P(
         TranslationCase{"TextWithManyCharacters", {Text("\xC3\xA9t\xC3\xA9")}, {233, 't', 233}},
         TranslationCase{"TextWithoutCodeDropped", {Text("\xE2\x82\xAC"), Text("\xF0\x9F\x98\x80")}, {}},
         TranslationCase{"MalformedUtf8Dropped", {Text("\xC3"), Text("\x80z")}, {'z'}},
-        TranslationCase{"CalculatorSymbols", {Text("\xE2\x80\xA6\xE2\x88\x9E\xE2\x96\x92\xCF\x80")}, {31, 159, 127, 135}},
+        TranslationCase{
+            "CalculatorSymbols", {Text("\xE2\x80\xA6\xE2\x88\x9E\xE2\x96\x92\xCF\x80")}, {31, 159, 127, 135}},
         TranslationCase{"XWithOverline", {Text("x\xCC\x85"), Text("\xCC\x85")}, {129}},
         TranslationCase{"XWithMacron", {Text("x\xCC\x84"), Text("\xCC\x84")}, {129}},
         TranslationCase{"ControlKeys",
                         {Press(HostKey::Backspace), Press(HostKey::Enter), Press(HostKey::KeypadEnter),
                          Press(HostKey::Tab), Press(HostKey::Escape)},
                         {8, 13, 13, 9, 27}},
-        TranslationCase{"CtrlLetters", {Letter('a', ModCtrl), Letter('B', ModCtrl | ModShift), Letter('m', ModCtrl)}, {1, 2, 13}},
+        TranslationCase{
+            "CtrlLetters", {Letter('a', ModCtrl), Letter('B', ModCtrl | ModShift), Letter('m', ModCtrl)}, {1, 2, 13}},
         TranslationCase{"DesktopCommandKeys",
                         {Letter('z', ModCtrl), Letter('y', ModCtrl), Letter('Z', ModCtrl | ModShift),
-                         Letter('v', ModCtrl), Press(HostKey::Insert, ModShift), Letter('s', ModCtrl), Letter('q', ModCtrl)},
+                         Letter('v', ModCtrl), Press(HostKey::Insert, ModShift), Letter('s', ModCtrl),
+                         Letter('q', ModCtrl)},
                         {26, 25, 25, 22, 22, 19, 17}},
         TranslationCase{"InsertAloneAndWithCtrlStayExtended",
-                        {Press(HostKey::Insert), Press(HostKey::Insert, ModCtrl)}, {0, 82, 0, 146}},
+                        {Press(HostKey::Insert), Press(HostKey::Insert, ModCtrl)},
+                        {0, 82, 0, 146}},
         TranslationCase{"ExtendedKeys",
                         {Press(HostKey::Home), Press(HostKey::Up), Press(HostKey::PageUp), Press(HostKey::Left),
                          Press(HostKey::Right), Press(HostKey::End), Press(HostKey::Down), Press(HostKey::PageDown),
@@ -165,19 +169,23 @@ INSTANTIATE_TEST_SUITE_P(
                         {Press(HostKey::F1), Press(HostKey::F10), Press(HostKey::F11), Press(HostKey::F12)},
                         {0, 59, 0, 68, 0, 133, 0, 134}},
         TranslationCase{"AltLetterNotTypedAgain", {Letter('x', ModAlt), Text("x"), Release()}, {0, 45}},
-        TranslationCase{"AltDigits", {Letter('1', ModAlt), Text("1"), Letter('0', ModAlt), Text("0")}, {0, 120, 0, 129}},
+        TranslationCase{
+            "AltDigits", {Letter('1', ModAlt), Text("1"), Letter('0', ModAlt), Text("0")}, {0, 120, 0, 129}},
         TranslationCase{"CtrlDigitGivesNothing", {Letter('1', ModCtrl), Text("1")}, {}},
         TranslationCase{"AutoRepeat", {Letter('q', ModAlt), Text("q"), Letter('q', ModAlt), Text("q")}, {0, 16, 0, 16}},
         TranslationCase{"AltGrTypesItsText", {Letter('0', ModCtrl | ModAlt), Text("@")}, {'@'}},
         TranslationCase{"TextAfterReleaseIsTaken", {Letter('a', ModCtrl), Release(), Text("\xC3\xA8")}, {1, 232}},
-        TranslationCase{"TextAfterAnotherPressIsTaken", {Press(HostKey::Escape), Press(HostKey::Other), Text("q")}, {27, 'q'}},
+        TranslationCase{
+            "TextAfterAnotherPressIsTaken", {Press(HostKey::Escape), Press(HostKey::Other), Text("q")}, {27, 'q'}},
         TranslationCase{"UnknownKeyThenItsText", {Press(HostKey::Other), Text("\xC3\xA7")}, {231}},
         TranslationCase{"ShiftedExtendedKeysAreUnchanged",
-                        {Press(HostKey::Home, ModShift), Press(HostKey::Delete, ModShift)}, {0, 71, 0, 83}},
+                        {Press(HostKey::Home, ModShift), Press(HostKey::Delete, ModShift)},
+                        {0, 71, 0, 83}},
         TranslationCase{"CtrlExtendedKeys",
                         {Press(HostKey::Home, ModCtrl), Press(HostKey::Up, ModCtrl), Press(HostKey::PageUp, ModCtrl),
                          Press(HostKey::Left, ModCtrl), Press(HostKey::Right, ModCtrl), Press(HostKey::End, ModCtrl),
-                         Press(HostKey::Down, ModCtrl), Press(HostKey::PageDown, ModCtrl), Press(HostKey::Delete, ModCtrl)},
+                         Press(HostKey::Down, ModCtrl), Press(HostKey::PageDown, ModCtrl),
+                         Press(HostKey::Delete, ModCtrl)},
                         {0, 119, 0, 141, 0, 132, 0, 115, 0, 116, 0, 117, 0, 145, 0, 118, 0, 147}},
         TranslationCase{"AltExtendedKeys",
                         {Press(HostKey::Home, ModAlt), Press(HostKey::Left, ModAlt), Press(HostKey::Delete, ModAlt)},
@@ -220,7 +228,7 @@ TEST_F(KeyboardTest, ScriptedHostKeysGoThroughTheTranslation)
     EXPECT_EQ(DrainKeys(), (std::vector<int>{0, 45, 224, 129}));
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -243,4 +251,4 @@ TEST(TextToCodesTest, WithoutTheEditorOnlyAsciiTypesItself)
     EXPECT_EQ(calc[2].Length, 3u);
 }
 
-} // namespace
+}   // namespace

@@ -77,9 +77,8 @@ TEST_P(MouseButtonTest, ButtonBitsMapToCodesAndOthersLeaveTheCode)
 
 INSTANTIATE_TEST_SUITE_P(AllBx, MouseButtonTest,
                          ::testing::Values(ButtonCase{0, ButtonNone}, ButtonCase{1, ButtonLeft},
-                                           ButtonCase{2, ButtonRight}, ButtonCase{3, ButtonBoth},
-                                           ButtonCase{4, 77}, ButtonCase{5, 77}, ButtonCase{6, 77},
-                                           ButtonCase{7, 77}),
+                                           ButtonCase{2, ButtonRight}, ButtonCase{3, ButtonBoth}, ButtonCase{4, 77},
+                                           ButtonCase{5, 77}, ButtonCase{6, 77}, ButtonCase{7, 77}),
                          [](const ::testing::TestParamInfo<ButtonCase>& test) {
                              return "Bits" + std::to_string(test.param.Held);
                          });
@@ -139,7 +138,9 @@ INSTANTIATE_TEST_SUITE_P(Edges, MouseClampTest,
                                            ClampCase{639, 479, 639, 479}, ClampCase{0, 0, 0, 0},
                                            ClampCase{100000, -100000, 639, 0}, ClampCase{123, 45, 123, 45}),
                          [](const ::testing::TestParamInfo<ClampCase>& test) {
-                             auto number = [](int v) { return (v < 0 ? "Minus" : "") + std::to_string(v < 0 ? -v : v); };
+                             auto number = [](int v) {
+                                 return (v < 0 ? "Minus" : "") + std::to_string(v < 0 ? -v : v);
+                             };
                              return "At" + number(test.param.X) + "_" + number(test.param.Y);
                          });
 
@@ -176,4 +177,4 @@ TEST_F(MouseTest, ThePointerNeverTouchesVideoMemory)
             ASSERT_EQ(Vga.Plane[p][offset], 0) << "plane " << p << " offset " << offset;
 }
 
-} // namespace
+}   // namespace

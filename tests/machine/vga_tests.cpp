@@ -41,21 +41,21 @@ void SetGc(uint8_t reg, uint8_t value)
     PortOutWord(GcIndexPort, static_cast<uint16_t>(value << 8 | reg));
 }
 
-constexpr uint16_t LatchSource = 100;    // the byte read to load the latches
-constexpr uint16_t Destination = 200;    // the byte written afterwards
+constexpr uint16_t LatchSource = 100;   // the byte read to load the latches
+constexpr uint16_t Destination = 200;   // the byte written afterwards
 constexpr PlaneBytes4 LatchBytes{{0x0F, 0xF0, 0x33, 0xCC}};
 constexpr PlaneBytes4 OldBytes{{0xAA, 0x55, 0x00, 0xFF}};
 
 struct WriteCase {
-    const char* Name;       // what the case shows
-    uint8_t Mode;           // register 5
-    uint8_t SetReset;       // register 0
-    uint8_t EnableSetReset; // register 1
-    uint8_t Rotate;         // register 3: rotate count and function
-    uint8_t BitMask;        // register 8
-    uint8_t MapMask;        // sequencer map mask
-    uint8_t Value;          // CPU byte written
-    PlaneBytes4 Expected;   // destination byte of each plane afterwards
+    const char* Name;         // what the case shows
+    uint8_t Mode;             // register 5
+    uint8_t SetReset;         // register 0
+    uint8_t EnableSetReset;   // register 1
+    uint8_t Rotate;           // register 3: rotate count and function
+    uint8_t BitMask;          // register 8
+    uint8_t MapMask;          // sequencer map mask
+    uint8_t Value;            // CPU byte written
+    PlaneBytes4 Expected;     // destination byte of each plane afterwards
 };
 
 // Latches come from another byte than the one written, so a write that mixes in the old
@@ -83,7 +83,7 @@ const WriteCase WriteCases[] = {
     {"mode 3 XOR with latches", 3, 0x03, 0, 0x18, 0xFF, 0x0F, 0xFF, {{0xF0, 0x0F, 0x33, 0xCC}}},
 };
 
-} // namespace
+}   // namespace
 
 TEST(Vga, PowerOnClearsMemoryAndSetsBiosDefaults)
 {
@@ -103,9 +103,8 @@ TEST(Vga, PowerOnClearsMemoryAndSetsBiosDefaults)
 
 TEST(Vga, PaletteIsTheStandardSixteenColours)
 {
-    const uint32_t expected[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                   0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                   0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    const uint32_t expected[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                   0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
     for (int c = 0; c < 16; ++c)
         EXPECT_EQ(VgaPalette[c], expected[c]) << "colour " << c;
 }
@@ -149,7 +148,7 @@ TEST(Vga, ReadMode1ComparesColours)
     SetGc(GcMode, 0x08);
     SetGc(GcColorCompare, 6);
     EXPECT_EQ(MemReadByte(LatchSource), 0x30);
-    SetGc(GcColorDontCare, 0x01);         // only plane 0 counts: colours 6 and 10 look alike
+    SetGc(GcColorDontCare, 0x01);   // only plane 0 counts: colours 6 and 10 look alike
     SetGc(GcColorCompare, 0);
     EXPECT_EQ(MemReadByte(LatchSource), 0xF0);
 }

@@ -55,7 +55,9 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> DocumentFiles()
     std::string many;
     for (int i = 0; i < 500; ++i)
         many += "l" + std::to_string(i) + "\n";
-    files.emplace_back("mark inside a line", FileWithText("ab\x0B" "Bcd\x0B\x0B" "U\n"));
+    files.emplace_back("mark inside a line", FileWithText("ab\x0B"
+                                                          "Bcd\x0B\x0B"
+                                                          "U\n"));
     files.emplace_back("mark as the last byte", FileWithText("ab\n\x0B"));
     files.emplace_back("line of 50", FileWithText(std::string(50, 'w') + "\n"));
     files.emplace_back("500 lines", FileWithText(many));
@@ -104,7 +106,8 @@ TEST(NltoolFiles, DocumentsRoundTripThroughText)
             DocumentBuffer back;
             std::vector<uint8_t> saved = EncodeDocumentBytes(read.Document);
             TextRefusal refusal{};
-            ASSERT_TRUE(DocumentFromText(DocumentToText(read.Document, DocumentTextOptions{hp, false}), {}, back, refusal))
+            ASSERT_TRUE(
+                DocumentFromText(DocumentToText(read.Document, DocumentTextOptions{hp, false}), {}, back, refusal))
                 << refusal.Line << ":" << refusal.Column << ": " << refusal.Message;
             EXPECT_EQ(EncodeDocumentBytes(back), saved);
             editorFiles += saved == bytes;
@@ -152,4 +155,4 @@ TEST(NltoolFiles, KindsAreToldByContent)
     EXPECT_FALSE(IsFontFile(header));
 }
 
-} // namespace
+}   // namespace

@@ -37,8 +37,8 @@ const std::string Sample = NLEDIT_BINARY_DIR "/samples/bienvenue.nl";
 
 // What a run of a command printed and ended with.
 struct RunResult {
-    int Code;                 // exit code, -1 when it did not exit
-    std::string Out, Err;     // standard output and error
+    int Code;               // exit code, -1 when it did not exit
+    std::string Out, Err;   // standard output and error
 };
 
 RunResult Shell(const TempDir& dir, const std::string& command)
@@ -46,7 +46,8 @@ RunResult Shell(const TempDir& dir, const std::string& command)
     std::string out = dir.File("run.out"), err = dir.File("run.err");
     int status = std::system(("cd '" + dir.Path + "' && " + command + " > '" + out + "' 2> '" + err + "'").c_str());
     std::vector<uint8_t> o = ReadBytes(out), e = ReadBytes(err);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(o.begin(), o.end()), std::string(e.begin(), e.end())};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(o.begin(), o.end()),
+            std::string(e.begin(), e.end())};
 }
 
 // The text with every run of blanks made one blank, for output that aligns its columns.
@@ -59,9 +60,15 @@ std::string OneBlank(const std::string& text)
     return out;
 }
 
-RunResult Nltool(const TempDir& dir, const std::string& arguments) { return Shell(dir, "'" + Tool + "' " + arguments); }
+RunResult Nltool(const TempDir& dir, const std::string& arguments)
+{
+    return Shell(dir, "'" + Tool + "' " + arguments);
+}
 
-void Write(const std::string& path, const std::string& text) { WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end())); }
+void Write(const std::string& path, const std::string& text)
+{
+    WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
 
 std::string Text(const std::string& path)
 {
@@ -75,7 +82,10 @@ struct UsageCase {
     int Code;                // exit code
     std::string Says;        // part of what it prints, on either stream
 };
-void PrintTo(const UsageCase& c, std::ostream* out) { *out << c.Name; }
+void PrintTo(const UsageCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
 
 class NltoolUsage : public ::testing::TestWithParam<UsageCase> {};
 
@@ -102,23 +112,26 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"MissingInput", "convert none.txt b.nl", 1, "none.txt: no such file"},
                       UsageCase{"FolderInput", "info .", 1, "a folder"},
                       UsageCase{"ReadOnlyOutput",
-                                "convert '" + Sample + "' a.txt && chmod 444 a.txt && '" + Tool + "' convert '" + Sample +
-                                    "' a.txt",
+                                "convert '" + Sample + "' a.txt && chmod 444 a.txt && '" + Tool + "' convert '" +
+                                    Sample + "' a.txt",
                                 1, "nltool: a.txt: the file is read-only\n"},
                       UsageCase{"FolderOutput", "convert '" + Sample + "' .", 1, "nltool: .: not a regular file\n"},
                       UsageCase{"FontAsDocument", "convert '" + BuiltFont + "' out.nl", 1,
                                 "a font cannot be written as a document file"},
                       UsageCase{"DocumentAsBdf", "convert '" + Sample + "' out.bdf", 1, "needs a font"},
-                      UsageCase{"PictureInput", "convert '" + Sample + "' a.png && '" + Tool + "' convert a.png b.txt", 1,
-                                "does not read them"}),
+                      UsageCase{"PictureInput", "convert '" + Sample + "' a.png && '" + Tool + "' convert a.png b.txt",
+                                1, "does not read them"}),
     CaseName<UsageCase>);
 
 struct TextRefusalCase {
     const char* Name;
-    std::string Text;     // input text
-    std::string Says;     // part of the message, from the line and column on
+    std::string Text;   // input text
+    std::string Says;   // part of the message, from the line and column on
 };
-void PrintTo(const TextRefusalCase& c, std::ostream* out) { *out << c.Name; }
+void PrintTo(const TextRefusalCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
 
 class NltoolTextRefusal : public ::testing::TestWithParam<TextRefusalCase> {};
 
@@ -148,7 +161,10 @@ INSTANTIATE_TEST_SUITE_P(
         TextRefusalCase{"LineOf45", "ok\n" + std::string(45, 'a') + "\n", "2:45: the line has 45 characters"},
         TextRefusalCase{"TwoByteCharacterAt45", std::string(44, 'a') + "\xC3\xA9\n", "1:45: the line has 45"},
         TextRefusalCase{"CharacterWithoutCode", "\\B\xCE\xB2\n", "1:3: the character U+03B2 has no calculator code"},
-        TextRefusalCase{"ControlCharacter", "a\x01" "b\n", "1:2: the character U+0001"},
+        TextRefusalCase{"ControlCharacter",
+                        "a\x01"
+                        "b\n",
+                        "1:2: the character U+0001"},
         TextRefusalCase{"BrokenUtf8", "x\xC3\n", "1:2: byte 0xC3 is not UTF-8"},
         TextRefusalCase{"MarkBeforeLetter", "\\011U\n", "1:1: code 11 followed by U"},
         TextRefusalCase{"Line497", Lines(497), "497:1: the document would have more than 496 lines"}),
@@ -189,8 +205,9 @@ TEST(Nltool, FontTextRefusalsKeepTheOldFont)
 TEST(Nltool, TextBecomesTheDocumentItDescribes)
 {
     TempDir dir;
-    Write(dir.File("doc.txt"), "\\BTitre\n\n\\U\\I  \xC3\xA9t\xC3\xA9 \xE2\x88\xAB \xCF\x80 x\xCC\x85 x\xCC\x84\n\\I\\B\\U" +
-                                   std::string(44, 'z') + "\r\n\xE2\x80\xA6\xE2\x96\x92\t\\pi\\\\\n");
+    Write(dir.File("doc.txt"),
+          "\\BTitre\n\n\\U\\I  \xC3\xA9t\xC3\xA9 \xE2\x88\xAB \xCF\x80 x\xCC\x85 x\xCC\x84\n\\I\\B\\U" +
+              std::string(44, 'z') + "\r\n\xE2\x80\xA6\xE2\x96\x92\t\\pi\\\\\n");
     ASSERT_EQ(Nltool(dir, "convert doc.txt doc.nl").Code, 0);
     ParsedDocument parsed = ParseDocumentBytes(ReadBytes(dir.File("doc.nl")));
     ASSERT_TRUE(parsed.Ok) << parsed.Reason;
@@ -220,9 +237,11 @@ TEST(Nltool, EveryPairOfTheTable)
     WriteBytes(dir.File("sample.nl"), sample);
     WriteBytes(dir.File("FONT."), font);
     const char* steps[] = {
-        "convert sample.nl sample.txt", "convert sample.txt back.nl", "convert --hp sample.nl hp.txt",
-        "convert hp.txt hpback.nl", "convert sample.nl sample.png", "convert --scale 2 --font FONT. sample.nl big.png",
-        "convert FONT. font.png", "convert FONT. font.txt", "convert font.txt back.font", "convert FONT. font.bdf",
+        "convert sample.nl sample.txt",  "convert sample.txt back.nl",
+        "convert --hp sample.nl hp.txt", "convert hp.txt hpback.nl",
+        "convert sample.nl sample.png",  "convert --scale 2 --font FONT. sample.nl big.png",
+        "convert FONT. font.png",        "convert FONT. font.txt",
+        "convert font.txt back.font",    "convert FONT. font.bdf",
         "convert font.bdf bdfback.font", "convert --to doc sample.txt other.bin",
     };
     for (const char* step : steps) {
@@ -296,20 +315,29 @@ TEST(Nltool, InfoTellsWhatEachFileHolds)
     WriteBytes(dir.File("long.font"), cut);
     struct Case {
         const char* File;
-        std::vector<std::string> Says;   // lines or parts of lines it prints
-        std::vector<std::string> Never;  // what it must not print
+        std::vector<std::string> Says;    // lines or parts of lines it prints
+        std::vector<std::string> Never;   // what it must not print
     };
     const Case cases[] = {
-        {"long.nl", {"document file of 81 bytes", "lines: 3", "bold lines: 3", "as the editor saves it: 81 bytes",
-                     "the editor would change: nothing"}, {}},
-        {"joined.nl", {"lines: 3", "bold lines: 3", "the editor would change: 1 line over 44 characters, continued"}, {}},
-        {"cut.nl", {"file size: 500 bytes", "the editor would change: 8 lines over 44 characters",
-                    "the file ends 359 bytes short of its length; they read as code 26\n"},
+        {"long.nl",
+         {"document file of 81 bytes", "lines: 3", "bold lines: 3", "as the editor saves it: 81 bytes",
+          "the editor would change: nothing"},
+         {}},
+        {"joined.nl",
+         {"lines: 3", "bold lines: 3", "the editor would change: 1 line over 44 characters, continued"},
+         {}},
+        {"cut.nl",
+         {"file size: 500 bytes", "the editor would change: 8 lines over 44 characters",
+          "the file ends 359 bytes short of its length; they read as code 26\n"},
          {"after the text"}},
         {"short.txt", {"text of 6 bytes that reads as a document", "lines: 2", "bold lines: 2"}, {}},
-        {"FONT.", {"font file of 2066 bytes", "blank glyphs: 32, 160", "bits 6 or 7 set: none",
-                   "the editor would change: nothing"}, {}},
-        {"cut.font", {"font file of 2000 bytes", "the editor would change: the file ends 66 bytes short; they read as code 26\n"}, {}},
+        {"FONT.",
+         {"font file of 2066 bytes", "blank glyphs: 32, 160", "bits 6 or 7 set: none",
+          "the editor would change: nothing"},
+         {}},
+        {"cut.font",
+         {"font file of 2000 bytes", "the editor would change: the file ends 66 bytes short; they read as code 26\n"},
+         {}},
         {"long.font", {"font file of 2070 bytes", "the editor would change: 4 bytes after the glyphs, not read\n"}, {}},
         {"f.bdf", {"BDF font", "glyphs: 256", "character set: HP48-1", "codes not covered: none"}, {}},
     };
@@ -370,7 +398,8 @@ TEST(Nltool, BdfIsAcceptedByTheX11ToolsAndFreeType)
             EXPECT_EQ(face->glyph->bitmap_top, 7);
             for (int row = 0; row < 8; ++row)
                 for (int x = 0; x < 6; ++x)
-                    EXPECT_EQ((bitmap.buffer[row * bitmap.pitch] >> (7 - x) & 1) != 0, (glyphs.Rows[code][row + 1] >> x & 1) != 0)
+                    EXPECT_EQ((bitmap.buffer[row * bitmap.pitch] >> (7 - x) & 1) != 0,
+                              (glyphs.Rows[code][row + 1] >> x & 1) != 0)
                         << "row " << row << " pixel " << x;
         }
         FT_Done_Face(face);
@@ -403,7 +432,8 @@ TEST(Nltool, ImportsTheX11TerminalFonts)
         EXPECT_NE(font->Rows['g'][8], 0) << "a descender reaches row 8";
         EXPECT_NE(font->Rows[135][7], 0) << "pi comes from U+03C0";
     }
-    EXPECT_EQ(std::memcmp(clipped.Rows[0], base.Rows[0], sizeof base.Rows[0] * 31), 0) << "codes 0 to 30 keep the base's glyphs";
+    EXPECT_EQ(std::memcmp(clipped.Rows[0], base.Rows[0], sizeof base.Rows[0] * 31), 0)
+        << "codes 0 to 30 keep the base's glyphs";
     EXPECT_EQ(std::memcmp(clipped.Rows[129], base.Rows[129], sizeof base.Rows[129]), 0) << "x-bar has no Unicode glyph";
     RunResult info = Nltool(dir, "info 5x8.bdf");
     EXPECT_NE(OneBlank(info.Out).find("codes not covered: 0-30, 129\n"), std::string::npos) << info.Out;
@@ -417,5 +447,5 @@ TEST(Nltool, ImportsTheX11TerminalFonts)
     EXPECT_NE(tall.Out.find("(convert cuts them only with --clip)\n"), std::string::npos) << tall.Out;
 }
 
-} // namespace
+}   // namespace
 #endif

@@ -187,7 +187,8 @@ TEST(Picture, PaletteIsTheVgaColoursAndScaleRepeatsPixels)
     ASSERT_EQ(png.Height, 6u);
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 9; ++x)
-            EXPECT_EQ(png.Pixels[static_cast<size_t>(y * 9 + x)], picture.Pixels[static_cast<size_t>(y / 3 * 3 + x / 3)]);
+            EXPECT_EQ(png.Pixels[static_cast<size_t>(y * 9 + x)],
+                      picture.Pixels[static_cast<size_t>(y / 3 * 3 + x / 3)]);
 }
 
-} // namespace
+}   // namespace

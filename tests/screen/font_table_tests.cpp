@@ -27,8 +27,7 @@ TEST_F(FontTableTest, GlyphsStandInRowsOf64)
         int Code;
         int X1, Y1;   // top-left pixel of the glyph's six columns and eight rows
     };
-    const Case cases[] = {{0, 21, 407}, {1, 29, 407}, {63, 525, 407}, {64, 21, 417},
-                          {130, 37, 427}, {255, 525, 437}};
+    const Case cases[] = {{0, 21, 407}, {1, 29, 407}, {63, 525, 407}, {64, 21, 417}, {130, 37, 427}, {255, 525, 437}};
     for (const Case& c : cases) {
         std::memset(GlyphFont, 0, sizeof GlyphFont);
         Paint(18, 405, 532, 446, LightGrey);
@@ -83,8 +82,10 @@ TEST_F(FontTableTest, SingleGlyphDrawsAllEightBits)
         DrawFontTable();
         EXPECT_EQ(CountColour(18, 405, 532, 446, Black), 2) << "code " << c.Code;
         DrawTableGlyph(uint8_t(c.Code));
-        ExpectPixels({{c.X1 + 7, c.Y1, Black}, {c.X1 + 6, c.Y1 + 1, Black},
-                      {c.X1, c.Y1 + 7, Black}, {c.X1 + 5, c.Y1 + 7, Black}});
+        ExpectPixels({{c.X1 + 7, c.Y1, Black},
+                      {c.X1 + 6, c.Y1 + 1, Black},
+                      {c.X1, c.Y1 + 7, Black},
+                      {c.X1 + 5, c.Y1 + 7, Black}});
         EXPECT_EQ(CountColour(18, 405, 532, 446, Black), 4) << "code " << c.Code;
     }
 }
@@ -114,4 +115,4 @@ TEST_F(FontTableTest, SingleGlyphRedrawReplacesTheOldShape)
     EXPECT_EQ(CountColour(18, 405, 532, 446, Black), 1);
 }
 
-}  // namespace
+}   // namespace

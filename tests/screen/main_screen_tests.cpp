@@ -84,8 +84,8 @@ TEST(MainScreen, MatchesTheReferencePicture)
     std::ifstream in(ReferencePath, std::ios::binary);
     ASSERT_TRUE(in.good()) << "no reference picture; run once with NLEDIT_UPDATE_REFERENCE=1";
     const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(drawn == kept) << "first differing line of " << ReferencePath << ": "
-                               << FirstDifferentLine(drawn, kept) << " (pixel row y is line y + 2)";
+    EXPECT_TRUE(drawn == kept) << "first differing line of " << ReferencePath << ": " << FirstDifferentLine(drawn, kept)
+                               << " (pixel row y is line y + 2)";
 }
 
-}  // namespace
+}   // namespace

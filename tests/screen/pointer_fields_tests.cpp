@@ -14,22 +14,21 @@ namespace {
 using PointerFieldsTest = ScreenTest;
 
 struct MappingCase {
-    int16_t In;     // pointer coordinate
-    int16_t Out;    // expected column or row
+    int16_t In;    // pointer coordinate
+    int16_t Out;   // expected column or row
 };
 
 TEST(PointerMapping, ColumnFromX)
 {
-    const MappingCase cases[] = {{12, 1},  {13, 1},  {22, 1},  {23, 2},   {34, 2},    {35, 3},
-                                 {526, 43}, {527, 44}, {539, 44}, {540, 44}, {541, 1}, {0, 1},
-                                 {-1, 1},  {-32768, 1}, {32767, 1}};
+    const MappingCase cases[] = {{12, 1},   {13, 1},   {22, 1},  {23, 2}, {34, 2}, {35, 3},     {526, 43}, {527, 44},
+                                 {539, 44}, {540, 44}, {541, 1}, {0, 1},  {-1, 1}, {-32768, 1}, {32767, 1}};
     for (const MappingCase& c : cases)
         EXPECT_EQ(ColumnFromX(c.In), c.Out) << "x " << c.In;
 }
 
 TEST(PointerMapping, RowFromY)
 {
-    const MappingCase cases[] = {{12, 1},  {13, 1},  {28, 1}, {29, 2},  {44, 2}, {45, 3},
+    const MappingCase cases[] = {{12, 1},   {13, 1},   {28, 1},   {29, 2},  {44, 2},  {45, 3},
                                  {380, 23}, {381, 24}, {396, 24}, {397, 1}, {-20, 1}, {32767, 1}};
     for (const MappingCase& c : cases)
         EXPECT_EQ(RowFromY(c.In), c.Out) << "y " << c.In;
@@ -42,10 +41,24 @@ TEST(PointerMapping, CodeAtPointer)
         int16_t Code;
     };
     const Case cases[] = {
-        {20, 405, 0},   {27, 414, 0},   {28, 405, 1},   {35, 405, 1},   {524, 405, 63}, {531, 414, 63},
-        {20, 415, 64},  {20, 424, 64},  {20, 425, 128}, {20, 435, 192}, {531, 444, 255}, {30, 418, 65},
+        {20, 405, 0},
+        {27, 414, 0},
+        {28, 405, 1},
+        {35, 405, 1},
+        {524, 405, 63},
+        {531, 414, 63},
+        {20, 415, 64},
+        {20, 424, 64},
+        {20, 425, 128},
+        {20, 435, 192},
+        {531, 444, 255},
+        {30, 418, 65},
         // a coordinate outside the table counts as the first column or row
-        {19, 440, 192}, {532, 440, 192}, {300, 404, 35}, {300, 445, 35}, {0, 0, 0},
+        {19, 440, 192},
+        {532, 440, 192},
+        {300, 404, 35},
+        {300, 445, 35},
+        {0, 0, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CodeAtPointer(c.X, c.Y), c.Code) << c.X << ", " << c.Y;
@@ -82,14 +95,21 @@ TEST_F(PointerFieldsTest, FileLengthOfDocuments)
     const Case cases[] = {
         {"blank", [] {}, "29"},
         {"one character", [] { Document.Text[1][1] = 'a'; }, "31"},
-        {"line 3 bold", [] { Document.Text[2][3] = 'a'; Document.Bold[3] = 1; }, "36"},
-        {"everything full", [] {
+        {"line 3 bold",
+         [] {
+             Document.Text[2][3] = 'a';
+             Document.Bold[3] = 1;
+         },
+         "36"},
+        {"everything full",
+         [] {
              for (int16_t line = 1; line <= MaxLines; ++line) {
                  for (int16_t c = 1; c <= MaxColumns; ++c)
                      Document.Text[c][line] = 'x';
                  Document.Bold[line] = Document.Inverse[line] = Document.Underline[line] = 1;
              }
-         }, "27309"},
+         },
+         "27309"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -161,14 +181,11 @@ TEST_F(PointerFieldsTest, FieldsHideThePointerOnlyOverTheirOwnBox)
         bool Hides;
     };
     const Case cases[] = {
-        {ShowFileLength, 600, 360, true},  {ShowFileLength, 545, 337, true},
-        {ShowFileLength, 631, 383, true},  {ShowFileLength, 544, 360, false},
-        {ShowFileLength, 600, 384, false}, {ShowFileLength, 30, 418, false},
-        {ShowFileLength, 600, 430, false},
-        {ShowCharCode, 600, 430, true},    {ShowCharCode, 545, 401, true},
-        {ShowCharCode, 631, 447, true},    {ShowCharCode, 632, 430, false},
-        {ShowCharCode, 600, 400, false},   {ShowCharCode, 30, 418, false},
-        {ShowCharCode, 600, 360, false},
+        {ShowFileLength, 600, 360, true},  {ShowFileLength, 545, 337, true},  {ShowFileLength, 631, 383, true},
+        {ShowFileLength, 544, 360, false}, {ShowFileLength, 600, 384, false}, {ShowFileLength, 30, 418, false},
+        {ShowFileLength, 600, 430, false}, {ShowCharCode, 600, 430, true},    {ShowCharCode, 545, 401, true},
+        {ShowCharCode, 631, 447, true},    {ShowCharCode, 632, 430, false},   {ShowCharCode, 600, 400, false},
+        {ShowCharCode, 30, 418, false},    {ShowCharCode, 600, 360, false},
     };
     for (const Case& c : cases) {
         MouseDriver.ShowLevel = 1;
@@ -177,4 +194,4 @@ TEST_F(PointerFieldsTest, FieldsHideThePointerOnlyOverTheirOwnBox)
     }
 }
 
-}  // namespace
+}   // namespace

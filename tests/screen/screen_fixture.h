@@ -37,15 +37,14 @@ inline ::testing::AssertionResult RegionIs(int x1, int y1, int x2, int y2, uint8
         for (int x = x1; x <= x2; ++x)
             if (FramePixel(x, y) != colour)
                 return ::testing::AssertionFailure()
-                       << "pixel (" << x << ", " << y << ") is " << int(FramePixel(x, y)) << ", not "
-                       << int(colour);
+                       << "pixel (" << x << ", " << y << ") is " << int(FramePixel(x, y)) << ", not " << int(colour);
     return ::testing::AssertionSuccess();
 }
 
 // A pixel and the colour it should have, for tables of expected pixels.
 struct PixelCase {
-    int X, Y;        // screen pixel
-    uint8_t Colour;  // expected colour index
+    int X, Y;         // screen pixel
+    uint8_t Colour;   // expected colour index
 };
 
 inline void ExpectPixels(std::initializer_list<PixelCase> cases)

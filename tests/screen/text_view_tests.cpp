@@ -7,11 +7,11 @@
 namespace {
 
 // Glyphs of the synthetic font.
-constexpr uint8_t TopRow = 1;      // all six pixels of row 1
-constexpr uint8_t HighBits = 2;    // only bits 6 and 7, in every row
-constexpr uint8_t Corners = 3;     // bit 0 of row 1 and bit 5 of row 8
-constexpr uint8_t Full = 4;        // every used pixel
-constexpr uint8_t Space = 32;      // given pixels too, which must never show
+constexpr uint8_t TopRow = 1;     // all six pixels of row 1
+constexpr uint8_t HighBits = 2;   // only bits 6 and 7, in every row
+constexpr uint8_t Corners = 3;    // bit 0 of row 1 and bit 5 of row 8
+constexpr uint8_t Full = 4;       // every used pixel
+constexpr uint8_t Space = 32;     // given pixels too, which must never show
 
 class TextViewTest : public ScreenTest {
 protected:
@@ -119,9 +119,18 @@ TEST_F(TextViewTest, InverseBarCoversFirstToLastNonBlankColumn)
     Document.Text[4][1] = Corners;
     DrawTextLine(1, 1);
     ExpectPixels({
-        {37, 13, LightGrey}, {58, 28, Black}, {49, 13, LightGrey}, {50, 14, LightGrey}, {51, 13, Black},
-        {59, 27, LightGrey}, {60, 27, LightGrey}, {57, 27, Black}, {36, 20, LightGrey}, {61, 20, LightGrey},
-        {37, 12, LightGrey}, {37, 29, LightGrey},
+        {37, 13, LightGrey},
+        {58, 28, Black},
+        {49, 13, LightGrey},
+        {50, 14, LightGrey},
+        {51, 13, Black},
+        {59, 27, LightGrey},
+        {60, 27, LightGrey},
+        {57, 27, Black},
+        {36, 20, LightGrey},
+        {61, 20, LightGrey},
+        {37, 12, LightGrey},
+        {37, 29, LightGrey},
     });
     EXPECT_TRUE(RegionIs(13, 13, 36, 28, LightGrey));
     EXPECT_TRUE(RegionIs(61, 13, 540, 28, LightGrey));
@@ -163,8 +172,13 @@ TEST_F(TextViewTest, BoldInverseOverhangIsGreyOnGrey)
     Document.Bold[1] = 1;
     DrawTextLine(1, 1);
     ExpectPixels({
-        {61, 13, LightGrey}, {62, 13, LightGrey}, {63, 13, LightGrey},
-        {60, 15, Black}, {60, 13, LightGrey}, {37, 13, LightGrey}, {37, 15, Black},
+        {61, 13, LightGrey},
+        {62, 13, LightGrey},
+        {63, 13, LightGrey},
+        {60, 15, Black},
+        {60, 13, LightGrey},
+        {37, 13, LightGrey},
+        {37, 15, Black},
     });
     EXPECT_TRUE(RegionIs(61, 13, 540, 28, LightGrey));
 }
@@ -313,4 +327,4 @@ TEST_F(TextViewTest, MoveCursorToTheSameCellDrawsItAgain)
     EXPECT_EQ(CountColour(0, 0, 639, 479, White), 24);
 }
 
-}  // namespace
+}   // namespace

@@ -22,7 +22,6 @@
 
 namespace {
 
-
 // The screen that undo must give back: the text area, the font table and the two marks; the
 // two information fields on the right follow the pointer and the idle refresh instead.
 std::vector<uint8_t> EditorPixels()
@@ -114,8 +113,8 @@ void WriteStartDocument()
     Document.Underline[4] = 1;
     Document.Inverse[4] = 1;
     std::vector<uint8_t> bytes = DocumentFileBytes();
-    std::ofstream("doc.nl", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+    std::ofstream("doc.nl", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 void Keys(std::initializer_list<int> codes)
@@ -188,27 +187,57 @@ void Nothing() {}
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, UndoRedoTest,
-    testing::Values(
-        ChangeCase{"TypingInTheMiddleOfALine", [] { Keys({Right, Right}); }, [] { Keys({'x'}); }, Nothing},
-        ChangeCase{"TypingOnAnInverseLine", [] { Keys({Down, Down, Down}); }, [] { Keys({'x'}); }, Nothing},
-        ChangeCase{"DeletingACharacter", [] { Keys({Down}); }, [] { Keys({Del}); }, Nothing},
-        ChangeCase{"DeletingABlankLineMovesTheRestUp", [] { Keys({Down, Down}); }, [] { Keys({Del}); }, Nothing},
-        ChangeCase{"BackspaceJoinsTwoLines", [] { Keys({Down, Down, Down, Down}); }, [] { Keys({8}); }, Nothing},
-        ChangeCase{"EnterSplitsALine", [] { Keys({Right, Right, Right}); }, [] { Keys({13}); }, Nothing},
-        ChangeCase{"BoldToggle", [] { Keys({Down, Down, Down, Down}); }, [] { ScriptClick(BoldX, BoldY); }, Nothing},
-        ChangeCase{"GlyphTableClickTypesAGlyph", [] { Keys({Down}); }, [] { ScriptClick(20 + 8 * 33 + 3, 407); },
-                   [] { ScriptMouseMove(600, 300); }},
-        ChangeCase{"GlyphEditorOk", [] { ScriptMouseMove(600, 300); },
-                   [] {
-                       ScriptClick(20 + 8 * ('P' % 64) + 3, 405 + 10 * ('P' / 64) + 3, 1);
-                       ScriptClick(85, 85, 0);
-                       ScriptClick(OkX, OkY, 0);
-                       ScriptMouseMove(600, 300);
-                   },
-                   Nothing},
-        ChangeCase{"PasteOfSeveralLines", [] { HeadlessSetClipboard("ab\ncd\r\nef"); Keys({Right}); },
-                   [] { Keys({CtrlV}); }, Nothing},
-        ChangeCase{"UndoBringsTheViewBack", [] { Keys({PgDn}); }, [] { Keys({'q'}); }, [] { Keys({PgUp, Down}); }}),
+    testing::Values(ChangeCase{"TypingInTheMiddleOfALine",
+                               [] {
+                                   Keys({Right, Right});
+                               },
+                               [] { Keys({'x'}); }, Nothing},
+                    ChangeCase{"TypingOnAnInverseLine",
+                               [] {
+                                   Keys({Down, Down, Down});
+                               },
+                               [] { Keys({'x'}); }, Nothing},
+                    ChangeCase{"DeletingACharacter", [] { Keys({Down}); }, [] { Keys({Del}); }, Nothing},
+                    ChangeCase{"DeletingABlankLineMovesTheRestUp",
+                               [] {
+                                   Keys({Down, Down});
+                               },
+                               [] { Keys({Del}); }, Nothing},
+                    ChangeCase{"BackspaceJoinsTwoLines",
+                               [] {
+                                   Keys({Down, Down, Down, Down});
+                               },
+                               [] { Keys({8}); }, Nothing},
+                    ChangeCase{"EnterSplitsALine",
+                               [] {
+                                   Keys({Right, Right, Right});
+                               },
+                               [] { Keys({13}); }, Nothing},
+                    ChangeCase{"BoldToggle",
+                               [] {
+                                   Keys({Down, Down, Down, Down});
+                               },
+                               [] { ScriptClick(BoldX, BoldY); }, Nothing},
+                    ChangeCase{"GlyphTableClickTypesAGlyph", [] { Keys({Down}); },
+                               [] { ScriptClick(20 + 8 * 33 + 3, 407); }, [] { ScriptMouseMove(600, 300); }},
+                    ChangeCase{"GlyphEditorOk", [] { ScriptMouseMove(600, 300); },
+                               [] {
+                                   ScriptClick(20 + 8 * ('P' % 64) + 3, 405 + 10 * ('P' / 64) + 3, 1);
+                                   ScriptClick(85, 85, 0);
+                                   ScriptClick(OkX, OkY, 0);
+                                   ScriptMouseMove(600, 300);
+                               },
+                               Nothing},
+                    ChangeCase{"PasteOfSeveralLines",
+                               [] {
+                                   HeadlessSetClipboard("ab\ncd\r\nef");
+                                   Keys({Right});
+                               },
+                               [] { Keys({CtrlV}); }, Nothing},
+                    ChangeCase{"UndoBringsTheViewBack", [] { Keys({PgDn}); }, [] { Keys({'q'}); },
+                               [] {
+                                   Keys({PgUp, Down});
+                               }}),
     [](const testing::TestParamInfo<ChangeCase>& test) { return std::string(test.param.Name); });
 
 // The modified mark follows the saved state: off where undo or redo reach it, on elsewhere.
@@ -268,8 +297,8 @@ TEST_F(CommandsTest, SplitsOfAFullDocumentAreUndoneAndTakeLittleMemory)
         Document.Bold[line] = line % 3 == 0;
     }
     std::vector<uint8_t> bytes = DocumentFileBytes();
-    std::ofstream("doc.nl", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+    std::ofstream("doc.nl", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     Checkpoint();
     for (int i = 0; i < 399; ++i)
         Keys({13, 256 + ScanUp});
@@ -293,7 +322,8 @@ TEST_F(CommandsTest, SplitsOfAFullDocumentAreUndoneAndTakeLittleMemory)
 TEST_F(CommandsTest, APasteGivesTheSameDocumentAsTypingIt)
 {
     // Line ends of every kind, accents and calculator symbols; a tab and a euro sign have no code.
-    const std::string text = "d\xC3\xA9j\xC3\xA0\r\n\xCF\x80 \xE2\x89\xA4 \xE2\x88\x9E\rx\xCC\x85\tz\xE2\x82\xAC\n\nfin";
+    const std::string text =
+        "d\xC3\xA9j\xC3\xA0\r\n\xCF\x80 \xE2\x89\xA4 \xE2\x88\x9E\rx\xCC\x85\tz\xE2\x82\xAC\n\nfin";
     HeadlessSetClipboard(text);
     Keys({CtrlV});
     ASSERT_FALSE(Run().Exited);
@@ -353,7 +383,7 @@ TEST_F(CommandsTest, TheTitleShowsTheNameTheUnsavedMarkAndTheLine)
     EXPECT_EQ(titles, expected);
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -375,7 +405,7 @@ TEST_F(CommandsTest, StandardErrorLinesAreWrittenAgainAfterTheExitLine)
     EXPECT_EQ(HeadlessConsoleClears(), 1);
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -388,4 +418,4 @@ TEST(WindowTitleTest, ABadlyEncodedNameShowsReplacementCharacters)
     EXPECT_EQ(HeadlessTitles().front(), "caf\xEF\xBF\xBD \xC3\xA9t\xC3\xA9.nl - ligne 1 - nledit");
 }
 
-} // namespace
+}   // namespace

@@ -21,11 +21,11 @@
 namespace {
 
 struct NameCase {
-    const char* Name;     // readable case name
-    std::string Stem;     // the file's name
-    int Index;            // copy number
-    size_t NameMax;       // the folder's limit on one name
-    std::string Expected; // the copy's name
+    const char* Name;       // readable case name
+    std::string Stem;       // the file's name
+    int Index;              // copy number
+    size_t NameMax;         // the folder's limit on one name
+    std::string Expected;   // the copy's name
 };
 
 const std::string Long250(250, 'd');
@@ -39,28 +39,26 @@ TEST_P(EmergencyCopyNameTest, GivesTheExpectedName)
     const NameCase& c = GetParam();
     std::string name = EmergencyCopyName(c.Stem, c.Index, c.NameMax);
     EXPECT_EQ(name, c.Expected);
-    EXPECT_LE(name.size() - (name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1),
-              c.NameMax);
+    EXPECT_LE(name.size() - (name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1), c.NameMax);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, EmergencyCopyNameTest,
-    testing::Values(
-        NameCase{"first", "doc.nl", 0, 255, "doc.nl.save"},
-        NameCase{"second", "doc.nl", 1, 255, "doc.nl.save.1"},
-        NameCase{"twelfth", "doc.nl", 12, 255, "doc.nl.save.12"},
-        NameCase{"font", "FONT", 0, 255, "FONT.save"},
-        NameCase{"in_its_folder", "../notes/doc.nl", 0, 255, "../notes/doc.nl.save"},
-        NameCase{"long_name_that_just_fits", Long250, 0, 255, Long250 + ".save"},
-        NameCase{"long_name_cut_for_a_number", Long250, 1, 255, std::string(248, 'd') + ".save.1"},
-        NameCase{"cut_before_a_whole_character", LongAccented, 1, 255, std::string(247, 'd') + ".save.1"},
-        NameCase{"only_the_last_name_is_cut", std::string(300, 'f') + "/" + Long250, 1, 255,
-                 std::string(300, 'f') + "/" + std::string(248, 'd') + ".save.1"}),
+    testing::Values(NameCase{"first", "doc.nl", 0, 255, "doc.nl.save"},
+                    NameCase{"second", "doc.nl", 1, 255, "doc.nl.save.1"},
+                    NameCase{"twelfth", "doc.nl", 12, 255, "doc.nl.save.12"},
+                    NameCase{"font", "FONT", 0, 255, "FONT.save"},
+                    NameCase{"in_its_folder", "../notes/doc.nl", 0, 255, "../notes/doc.nl.save"},
+                    NameCase{"long_name_that_just_fits", Long250, 0, 255, Long250 + ".save"},
+                    NameCase{"long_name_cut_for_a_number", Long250, 1, 255, std::string(248, 'd') + ".save.1"},
+                    NameCase{"cut_before_a_whole_character", LongAccented, 1, 255, std::string(247, 'd') + ".save.1"},
+                    NameCase{"only_the_last_name_is_cut", std::string(300, 'f') + "/" + Long250, 1, 255,
+                             std::string(300, 'f') + "/" + std::string(248, 'd') + ".save.1"}),
     [](const testing::TestParamInfo<NameCase>& test) { return std::string(test.param.Name); });
 
 // Points of the screen that the runs click.
-constexpr int GlyphAX = 32, GlyphAY = 420;  // glyph 65 of the font table
-constexpr int GridX = 85, GridY = 85;     // the glyph editor's cell (1, 1)
+constexpr int GlyphAX = 32, GlyphAY = 420;   // glyph 65 of the font table
+constexpr int GridX = 85, GridY = 85;        // the glyph editor's cell (1, 1)
 
 std::vector<uint8_t> ReadFile(const std::string& name)
 {
@@ -99,9 +97,9 @@ protected:
 
 // The ways out that write the copies, each with its exit code.
 struct WayOut {
-    const char* Name;     // readable case name
-    void (*Script)();     // what ends the run, after the changes
-    int Code;             // expected exit code
+    const char* Name;   // readable case name
+    void (*Script)();   // what ends the run, after the changes
+    int Code;           // expected exit code
 };
 
 class WaysOutTest : public EmergencyCopiesTest, public testing::WithParamInterface<WayOut> {};
@@ -119,27 +117,48 @@ TEST_P(WaysOutTest, WriteBothCopiesAsSavingWouldAndKeepTheOriginals)
     EXPECT_EQ(ReadFile("FONT."), font_);
     EXPECT_FALSE(Exists("doc.nl"));
     EXPECT_EQ(HeadlessErrors(), (std::vector<std::string>{"nledit: the unsaved document was written to doc.nl.save",
-                                                            "nledit: the unsaved font was written to FONT.save"}));
+                                                          "nledit: the unsaved font was written to FONT.save"}));
     // Nothing else in the folder: no temporary file is left.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ends, WaysOutTest,
-    testing::Values(
-        WayOut{"two_quit_signals", [] { ScriptQuitSignal(); ScriptQuitSignal(); }, 1},
-        WayOut{"second_signal_in_the_open_dialog", [] { ScriptQuitSignal(); ScriptIdle(3); ScriptQuitSignal(); }, 1},
-        WayOut{"signals_while_the_button_opened_dialog_is_open",
-               [] { ScriptClick(QuitX, QuitY); ScriptIdle(2); ScriptQuitSignal(); ScriptIdle(2); ScriptQuitSignal(); }, 1},
-        WayOut{"end_signal", [] { ScriptEndSignal(); }, 1},
-        WayOut{"ctrl_break", [] { ScriptBreak(); ScriptIdle(1); }, 255},
-        WayOut{"run_time_error_of_a_dialog",
-               [] {
-                   SavedAreaAllocator = [](std::size_t) -> void* { return nullptr; };
-                   ScriptClick(QuitX, QuitY);
-               },
-               203}),
-    [](const testing::TestParamInfo<WayOut>& test) { return std::string(test.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Ends, WaysOutTest,
+                         testing::Values(WayOut{"two_quit_signals",
+                                                [] {
+                                                    ScriptQuitSignal();
+                                                    ScriptQuitSignal();
+                                                },
+                                                1},
+                                         WayOut{"second_signal_in_the_open_dialog",
+                                                [] {
+                                                    ScriptQuitSignal();
+                                                    ScriptIdle(3);
+                                                    ScriptQuitSignal();
+                                                },
+                                                1},
+                                         WayOut{"signals_while_the_button_opened_dialog_is_open",
+                                                [] {
+                                                    ScriptClick(QuitX, QuitY);
+                                                    ScriptIdle(2);
+                                                    ScriptQuitSignal();
+                                                    ScriptIdle(2);
+                                                    ScriptQuitSignal();
+                                                },
+                                                1},
+                                         WayOut{"end_signal", [] { ScriptEndSignal(); }, 1},
+                                         WayOut{"ctrl_break",
+                                                [] {
+                                                    ScriptBreak();
+                                                    ScriptIdle(1);
+                                                },
+                                                255},
+                                         WayOut{"run_time_error_of_a_dialog",
+                                                [] {
+                                                    SavedAreaAllocator = [](std::size_t) -> void* { return nullptr; };
+                                                    ScriptClick(QuitX, QuitY);
+                                                },
+                                                203}),
+                         [](const testing::TestParamInfo<WayOut>& test) { return std::string(test.param.Name); });
 
 TEST_F(EmergencyCopiesTest, QuitDialogYesDropsTheChangesWithoutCopies)
 {
@@ -200,7 +219,7 @@ TEST_F(EmergencyCopiesTest, TakenNamesAreNeverWrittenOver)
     EXPECT_EQ(ReadFile("FONT.save"), taken);
     EXPECT_EQ(ReadFile("FONT.save.1"), FontFileBytes());
     EXPECT_EQ(HeadlessErrors(), (std::vector<std::string>{"nledit: the unsaved document was written to doc.nl.save.2",
-                                                            "nledit: the unsaved font was written to FONT.save.1"}));
+                                                          "nledit: the unsaved font was written to FONT.save.1"}));
 }
 
 TEST_F(EmergencyCopiesTest, ACopyThatCannotBeWrittenSaysWhy)
@@ -250,4 +269,4 @@ TEST_F(EmergencyCopiesTest, ACloseRequestWhileTheDialogIsOpenIsAnsweredByThatDia
     EXPECT_NE(FramePixel(36, 60), 15);
 }
 
-} // namespace
+}   // namespace

@@ -50,21 +50,22 @@ protected:
 TEST_F(MainLoopTest, TypingSplittingJoiningAndSavingGivesTheExpectedFile)
 {
     ScriptText("abc");
-    ScriptKey(13);                    // Enter: "abc" / ""
-    ScriptText("de");                 // line 2 "de", cursor column 3
+    ScriptKey(13);      // Enter: "abc" / ""
+    ScriptText("de");   // line 2 "de", cursor column 3
     ScriptExtendedKey(ScanLeft);
-    ScriptExtendedKey(ScanLeft);      // column 1
-    ScriptKey(8);                     // Backspace joins: "abcde", cursor at column 4 of row 1
-    ScriptKey(13);                    // Enter splits again: "abc" / "de"
-    ScriptText("\xC3\xA9");           // é, calculator code 233, at column 1 of line 2
-    ScriptClick(BoldX, BoldY);        // bold on line 2
+    ScriptExtendedKey(ScanLeft);   // column 1
+    ScriptKey(8);                  // Backspace joins: "abcde", cursor at column 4 of row 1
+    ScriptKey(13);                 // Enter splits again: "abc" / "de"
+    ScriptText("\xC3\xA9");        // é, calculator code 233, at column 1 of line 2
+    ScriptClick(BoldX, BoldY);     // bold on line 2
     ScriptClick(SaveDocumentX, SaveDocumentY);
     ScriptClick(SuiteX, SuiteY);
     RunResult run = Run();
     ASSERT_FALSE(run.Exited);
 
     EXPECT_EQ(LineText(1), "abc");
-    EXPECT_EQ(LineText(2), "\xE9" "de");
+    EXPECT_EQ(LineText(2), "\xE9"
+                           "de");
     EXPECT_EQ(Document.Bold[2], 1);
     EXPECT_FALSE(EditorState.FileModified);
 
@@ -84,8 +85,8 @@ TEST_F(MainLoopTest, ModifiedMarkAppearsAfterTheFirstEdit)
     ASSERT_FALSE(run.Exited);
     EXPECT_TRUE(EditorState.FileModified);
     EXPECT_TRUE(EditorState.FileMarkShown);
-    EXPECT_TRUE(AnyPixel(553, 257, 625, 264, 0));   // ">Fichier<"
-    EXPECT_FALSE(AnyPixel(553, 273, 625, 280, 0));  // no "> Fonte <"
+    EXPECT_TRUE(AnyPixel(553, 257, 625, 264, 0));    // ">Fichier<"
+    EXPECT_FALSE(AnyPixel(553, 273, 625, 280, 0));   // no "> Fonte <"
 }
 
 TEST_F(MainLoopTest, SavingTakesTheModifiedMarkAway)
@@ -102,7 +103,8 @@ TEST_F(MainLoopTest, SavingTakesTheModifiedMarkAway)
 
 TEST_F(MainLoopTest, IgnoredKeysChangeNothing)
 {
-    for (uint8_t code : {uint8_t{1}, uint8_t{7}, uint8_t{9}, uint8_t{10}, uint8_t{12}, uint8_t{14}, uint8_t{27}, uint8_t{31}})
+    for (uint8_t code :
+         {uint8_t{1}, uint8_t{7}, uint8_t{9}, uint8_t{10}, uint8_t{12}, uint8_t{14}, uint8_t{27}, uint8_t{31}})
         ScriptKey(code);
     ScriptExtendedKey(59);   // F1
     ScriptExtendedKey(ScanInsert);
@@ -154,10 +156,10 @@ TEST_F(MainLoopTest, LeftClickOnTheFontTableTypesThatGlyphAndShowsItsCode)
 // The pause after a poll that found a button down lasts while the button stays down, up to 200 ms.
 struct ClickPauseCase {
     const char* Name;
-    void (*Script)();         // the clicks, keys and polls of the case
-    const char* Text;         // line 1 afterwards
-    uint8_t Bold;             // line 1's bold flag afterwards
-    uint64_t MinMs, MaxMs;    // virtual time the run takes, bounds included
+    void (*Script)();        // the clicks, keys and polls of the case
+    const char* Text;        // line 1 afterwards
+    uint8_t Bold;            // line 1's bold flag afterwards
+    uint64_t MinMs, MaxMs;   // virtual time the run takes, bounds included
 };
 
 constexpr int GlyphAX = 20 + 8 * 1, GlyphAY = 405 + 10;   // code 65 in the font table
@@ -185,12 +187,34 @@ INSTANTIATE_TEST_SUITE_P(
     Clicks, MainLoopClickPause,
     testing::Values(
         // Press and release between two polls: no pause, the key and the second click come at once.
-        ClickPauseCase{"QuickClickThenKey", [] { ScriptQuickClick(GlyphAX, GlyphAY); ScriptText("b"); ScriptIdle(1); }, "Ab", 0, 0, 20},
+        ClickPauseCase{"QuickClickThenKey",
+                       [] {
+                           ScriptQuickClick(GlyphAX, GlyphAY);
+                           ScriptText("b");
+                           ScriptIdle(1);
+                       },
+                       "Ab", 0, 0, 20},
         ClickPauseCase{"TwoQuickClicks",
-                       [] { ScriptQuickClick(GlyphAX, GlyphAY); ScriptQuickClick(GlyphAX, GlyphAY); }, "AA", 0, 0, 20},
-        ClickPauseCase{"QuickClickOutsideEverything", [] { ScriptQuickClick(600, 470); ScriptText("b"); ScriptIdle(1); }, "b", 0, 0, 20},
+                       [] {
+                           ScriptQuickClick(GlyphAX, GlyphAY);
+                           ScriptQuickClick(GlyphAX, GlyphAY);
+                       },
+                       "AA", 0, 0, 20},
+        ClickPauseCase{"QuickClickOutsideEverything",
+                       [] {
+                           ScriptQuickClick(600, 470);
+                           ScriptText("b");
+                           ScriptIdle(1);
+                       },
+                       "b", 0, 0, 20},
         // The release comes one poll later: the pause waits for it, at most 200 ms.
-        ClickPauseCase{"ReleaseAtTheNextPoll", [] { ScriptClick(GlyphAX, GlyphAY); ScriptText("b"); ScriptIdle(1); }, "Ab", 0, 200, 220},
+        ClickPauseCase{"ReleaseAtTheNextPoll",
+                       [] {
+                           ScriptClick(GlyphAX, GlyphAY);
+                           ScriptText("b");
+                           ScriptIdle(1);
+                       },
+                       "Ab", 0, 200, 220},
         // Held over two more passes (two polls each): the glyph again at each, 200 ms apart.
         ClickPauseCase{"GlyphHeldThreePolls",
                        [] {
@@ -218,7 +242,13 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        "", 0, 400, 420},
         // A right click outside the table pauses the same way.
-        ClickPauseCase{"RightQuickClickOutsideTheTable", [] { ScriptQuickClick(300, 200, 1); ScriptText("b"); ScriptIdle(1); }, "b", 0, 0, 20}),
+        ClickPauseCase{"RightQuickClickOutsideTheTable",
+                       [] {
+                           ScriptQuickClick(300, 200, 1);
+                           ScriptText("b");
+                           ScriptIdle(1);
+                       },
+                       "b", 0, 0, 20}),
     [](const testing::TestParamInfo<ClickPauseCase>& test) { return std::string(test.param.Name); });
 
 TEST_F(MainLoopTest, MiddleButtonKeepsThePreviousButtonCode)
@@ -325,4 +355,4 @@ TEST_F(MainLoopTest, CtrlBreakEndsTheProgramWith255)
     EXPECT_EQ(run.Code, 255);
 }
 
-} // namespace
+}   // namespace

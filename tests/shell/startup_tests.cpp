@@ -23,9 +23,12 @@ const std::vector<std::string> UsageText = {
     "",
     " Pour plus d'informations, lisez le fichier NLEDIT.DOC.",
     "",
-    " La fonte par d\x82" "faut doit avoir FONT. pour nom.",
-    " Une carte VGA et une souris sont n\x82" "cessaires.",
-    " Tous les transferts s'\x82" "ffectuent en mode BINAIRE.",
+    " La fonte par d\x82"
+    "faut doit avoir FONT. pour nom.",
+    " Une carte VGA et une souris sont n\x82"
+    "cessaires.",
+    " Tous les transferts s'\x82"
+    "ffectuent en mode BINAIRE.",
     "",
     " Test\x82 sur HP 48 G/Gx avec File48 et Nilora V1.2GXb (09-25-93)",
     "",
@@ -50,9 +53,9 @@ TEST(Startup, NoArgumentPrintsTheUsageTextAndEndsWithZero)
 struct CommandLineCase {
     const char* Name;
     std::vector<std::string> Args;
-    int Code;                          // exit code; -1: the editor runs
-    std::vector<std::string> Console;  // what it prints on standard output before it runs or ends
-    std::string FileName;              // the document it edits, when it runs
+    int Code;                           // exit code; -1: the editor runs
+    std::vector<std::string> Console;   // what it prints on standard output before it runs or ends
+    std::string FileName;               // the document it edits, when it runs
 };
 
 class CommandLineTest : public testing::TestWithParam<CommandLineCase> {};
@@ -79,16 +82,15 @@ TEST_P(CommandLineTest, OptionsAndTheDocumentName)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandLineTest,
-    testing::Values(
-        CommandLineCase{"Help", {"--help"}, 0, UsageText, ""},
-        CommandLineCase{"ShortHelp", {"-h"}, 0, UsageText, ""},
-        CommandLineCase{"HelpAfterAName", {"doc.nl", "--help"}, 0, UsageText, ""},
-        CommandLineCase{"Version", {"--version"}, 0, {"nledit V1.3 - 21/02/96"}, ""},
-        CommandLineCase{"UnknownOption", {"-x"}, 2, {}, ""},
-        CommandLineCase{"DoubleDashEndsTheOptions", {"--", "--help"}, -1, {}, "--help"},
-        CommandLineCase{"PlainName", {"doc.nl"}, -1, {}, "doc.nl"},
-        CommandLineCase{"FurtherArgumentsIgnored", {"a.nl", "b.nl", "c.nl"}, -1, {}, "a.nl"},
-        CommandLineCase{"NameWithBlanksAndAccents", {"mon doc Ã©tÃ©.nl"}, -1, {}, "mon doc Ã©tÃ©.nl"}),
+    testing::Values(CommandLineCase{"Help", {"--help"}, 0, UsageText, ""},
+                    CommandLineCase{"ShortHelp", {"-h"}, 0, UsageText, ""},
+                    CommandLineCase{"HelpAfterAName", {"doc.nl", "--help"}, 0, UsageText, ""},
+                    CommandLineCase{"Version", {"--version"}, 0, {"nledit V1.3 - 21/02/96"}, ""},
+                    CommandLineCase{"UnknownOption", {"-x"}, 2, {}, ""},
+                    CommandLineCase{"DoubleDashEndsTheOptions", {"--", "--help"}, -1, {}, "--help"},
+                    CommandLineCase{"PlainName", {"doc.nl"}, -1, {}, "doc.nl"},
+                    CommandLineCase{"FurtherArgumentsIgnored", {"a.nl", "b.nl", "c.nl"}, -1, {}, "a.nl"},
+                    CommandLineCase{"NameWithBlanksAndAccents", {"mon doc Ã©tÃ©.nl"}, -1, {}, "mon doc Ã©tÃ©.nl"}),
     [](const testing::TestParamInfo<CommandLineCase>& test) { return std::string(test.param.Name); });
 
 struct RefusalCase {
@@ -121,15 +123,19 @@ HeadlessConfig Config(bool mouse, bool display, bool opens)
     return config;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Messages, StartupRefusal,
-    testing::Values(
-        RefusalCase{"FontBeforeMouse", false, Config(false, false, false), " Fonte non trouv\x82" "e (FONT.)"},
-        RefusalCase{"NoMouse", true, Config(false, true, true), " Souris non d\x82tect\x82" "e ..."},
-        RefusalCase{"NoVga", true, Config(true, false, true), " Une carte VGA est n\x82" "cessaire ..."},
-        RefusalCase{"GraphicsFail", true, Config(true, true, false),
-                    " Erreur lors de l'initialisation du mode graphique ..."}),
-    [](const testing::TestParamInfo<RefusalCase>& test) { return std::string(test.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Messages, StartupRefusal,
+                         testing::Values(RefusalCase{"FontBeforeMouse", false, Config(false, false, false),
+                                                     " Fonte non trouv\x82"
+                                                     "e (FONT.)"},
+                                         RefusalCase{"NoMouse", true, Config(false, true, true),
+                                                     " Souris non d\x82tect\x82"
+                                                     "e ..."},
+                                         RefusalCase{"NoVga", true, Config(true, false, true),
+                                                     " Une carte VGA est n\x82"
+                                                     "cessaire ..."},
+                                         RefusalCase{"GraphicsFail", true, Config(true, true, false),
+                                                     " Erreur lors de l'initialisation du mode graphique ..."}),
+                         [](const testing::TestParamInfo<RefusalCase>& test) { return std::string(test.param.Name); });
 
 TEST(Startup, SuccessfulStartShowsTheMainScreenWithTheCursorAtTheFirstCell)
 {
@@ -171,4 +177,4 @@ TEST(Startup, ADocumentNamedElsewhereThanOnACommandLineIsTakenAsItIs)
     }
 }
 
-} // namespace
+}   // namespace

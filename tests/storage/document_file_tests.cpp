@@ -20,8 +20,7 @@ namespace {
 const std::string FormatMessage = " Format de fichier incorrect (ou fichier non binaire)";
 
 // Puts text into a line from column 1 and sets its three flags.
-void SetLine(int16_t line, const std::string& text, bool bold = false, bool underline = false,
-             bool inverse = false)
+void SetLine(int16_t line, const std::string& text, bool bold = false, bool underline = false, bool inverse = false)
 {
     for (size_t i = 0; i < text.size(); i++)
         Document.Text[i + 1][line] = static_cast<uint8_t>(text[i]);
@@ -159,20 +158,49 @@ TEST_F(DocumentFileTest, ReaderRules)
         {"mark after the text", "ab\x0BI\n", {"ab"}, 1, "0", "0", "1"},
         {"lone 11 at the end", "ab\x0B", {"ab\x0B"}, 1, "0", "0", "0"},
         {"11 then a line end", "a\x0B\nb\n", {"a\x0B", "b"}, 2, "00", "00", "00"},
-        {"11 then a mark", "\x0B\x0B" "Bx\n", {"\x0Bx"}, 1, "1", "0", "0"},
+        {"11 then a mark",
+         "\x0B\x0B"
+         "Bx\n",
+         {"\x0Bx"},
+         1,
+         "1",
+         "0",
+         "0"},
         {"11 then another letter", "\x0BX\x0Bi\n", {"\x0BX\x0Bi"}, 1, "0", "0", "0"},
         {"several 11s kept to the last", "\x0B\x0B\x0B", {"\x0B\x0B\x0B"}, 1, "0", "0", "0"},
         {"line of exactly 44 then 10", full + "\nb\n", {full, "b"}, 2, "00", "00", "00"},
         {"line longer than 44", full + "bc\n\x0BUd\n", {full, "bc", "d"}, 3, "000", "001", "000"},
         {"mark after a full line stays on it", full + "\x0BIx\n", {full, "x"}, 2, "00", "00", "10"},
-        {"full lines without line ends", full + std::string(44, 'b') + "cd\n", {full, std::string(44, 'b'), "cd"}, 3,
-         "000", "000", "000"},
-        {"line end at column 45 of a full line, last byte", full + std::string(44, 'b') + "\n",
-         {full, std::string(44, 'b')}, 2, "00", "00", "00"},
-        {"mark at column 44", std::string(43, 'a') + "\x0B" "Bz\n", {std::string(43, 'a') + "z"}, 1, "1", "0", "0"},
+        {"full lines without line ends",
+         full + std::string(44, 'b') + "cd\n",
+         {full, std::string(44, 'b'), "cd"},
+         3,
+         "000",
+         "000",
+         "000"},
+        {"line end at column 45 of a full line, last byte",
+         full + std::string(44, 'b') + "\n",
+         {full, std::string(44, 'b')},
+         2,
+         "00",
+         "00",
+         "00"},
+        {"mark at column 44",
+         std::string(43, 'a') + "\x0B"
+                                "Bz\n",
+         {std::string(43, 'a') + "z"},
+         1,
+         "1",
+         "0",
+         "0"},
         {"blank lines", "\n\nz\n", {"", "", "z"}, 3, "000", "000", "000"},
-        {"control and high codes kept", std::string("\x00\x1A\x7F\xFF", 4) + "\n",
-         {std::string("\x00\x1A\x7F\xFF", 4)}, 1, "0", "0", "0"},
+        {"control and high codes kept",
+         std::string("\x00\x1A\x7F\xFF", 4) + "\n",
+         {std::string("\x00\x1A\x7F\xFF", 4)},
+         1,
+         "0",
+         "0",
+         "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -368,7 +396,7 @@ TEST_F(SaveDocumentTest, FailureKeepsTheOldFileAndTheModifiedState)
     EXPECT_EQ(HeadlessErrors().size(), 1u);
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -394,4 +422,4 @@ TEST_F(DocumentFileTest, SamplesLoadWithTheirAttributes)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -17,11 +17,15 @@
 
 namespace {
 
-const std::string NotFound = " Fonte non trouv\x82" "e (FONT.)";
+const std::string NotFound = " Fonte non trouv\x82"
+                             "e (FONT.)";
 const std::string NotAFont = " Fonte non correcte (ou fichier non binaire)";
 
 // A pattern that uses every bit of the row bytes, bits 6 and 7 included.
-uint8_t Pattern(int code, int row) { return static_cast<uint8_t>((code * 8 + row) * 37 + code / 3); }
+uint8_t Pattern(int code, int row)
+{
+    return static_cast<uint8_t>((code * 8 + row) * 37 + code / 3);
+}
 
 void FillPattern()
 {
@@ -66,7 +70,8 @@ TEST_F(FontFileTest, BytesFollowTheLayout)
               HexBytes("48 50 48 50 34 38 2D 53 1E 2B F0 00 01 00 08 80 00 00"));
     for (int code = 0; code < GlyphCount; code++)
         for (int row = 1; row <= GlyphRows; row++)
-            ASSERT_EQ(bytes[static_cast<size_t>(FontRowsOffset + 8 * code + row - 1)], Pattern(code, row)) << code << "," << row;
+            ASSERT_EQ(bytes[static_cast<size_t>(FontRowsOffset + 8 * code + row - 1)], Pattern(code, row))
+                << code << "," << row;
 }
 
 TEST_F(FontFileTest, RoundTripKeepsEveryBit)
@@ -95,8 +100,9 @@ TEST_F(FontFileTest, LooseFilesStillLoad)
         std::vector<uint8_t> Bytes;
         int KnownRows;   // row bytes present in the file; the rest read as 26
     };
-    for (const Case& c : {Case{"any version letter", versionE, 2048}, Case{"more data after", longer, 2048},
-                          Case{"cut short", cut, 26}, Case{"header only", std::vector<uint8_t>(good.begin(), good.begin() + 18), 0}}) {
+    for (const Case& c :
+         {Case{"any version letter", versionE, 2048}, Case{"more data after", longer, 2048}, Case{"cut short", cut, 26},
+          Case{"header only", std::vector<uint8_t>(good.begin(), good.begin() + 18), 0}}) {
         SCOPED_TRACE(c.Name);
         std::memset(GlyphFont, 0, sizeof GlyphFont);
         ASSERT_EQ(Load(c.Bytes), -1);
@@ -202,4 +208,4 @@ TEST_F(SaveFontTest, FailureKeepsTheOldFileAndTheFontState)
     EXPECT_TRUE(MousePointerVisible());
 }
 
-}  // namespace
+}   // namespace

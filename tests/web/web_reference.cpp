@@ -30,11 +30,11 @@ struct NamedKey {
     HostKey Key;
 };
 constexpr NamedKey Keys[] = {
-    {"Enter", HostKey::Enter},       {"Backspace", HostKey::Backspace}, {"Tab", HostKey::Tab},
-    {"Escape", HostKey::Escape},     {"Home", HostKey::Home},           {"End", HostKey::End},
-    {"PageUp", HostKey::PageUp},     {"PageDown", HostKey::PageDown},   {"ArrowUp", HostKey::Up},
-    {"ArrowDown", HostKey::Down},    {"ArrowLeft", HostKey::Left},      {"ArrowRight", HostKey::Right},
-    {"Delete", HostKey::Delete},     {"Insert", HostKey::Insert},
+    {"Enter", HostKey::Enter},    {"Backspace", HostKey::Backspace}, {"Tab", HostKey::Tab},
+    {"Escape", HostKey::Escape},  {"Home", HostKey::Home},           {"End", HostKey::End},
+    {"PageUp", HostKey::PageUp},  {"PageDown", HostKey::PageDown},   {"ArrowUp", HostKey::Up},
+    {"ArrowDown", HostKey::Down}, {"ArrowLeft", HostKey::Left},      {"ArrowRight", HostKey::Right},
+    {"Delete", HostKey::Delete},  {"Insert", HostKey::Insert},
 };
 
 bool AddStep(const std::string& step)
@@ -104,7 +104,7 @@ bool WriteScreen(const std::string& path)
     return static_cast<bool>(out);
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
