@@ -188,9 +188,20 @@ void WebPumpEvents(int waitMs)
             return;
         BrowserTurn(0);
     } else {
-        int untilPresent = MsUntilPresent();
-        bool presentFirst = untilPresent >= 0 && untilPresent < waitMs;
-        BrowserTurn(presentFirst ? untilPresent : waitMs, !presentFirst && waitMs >= IdleWaitMs);
+        // As the desktop host does: a present that falls due first is made, and the wait then
+        // goes on for the rest of its time, unless input ended it. A turn that ends before its
+        // time was ended by input (timers do not fire early).
+        const double end = NowMs() + waitMs;
+        for (double left = waitMs; left >= 1; left = end - NowMs()) {
+            const int untilPresent = MsUntilPresent();
+            const bool presentFirst = untilPresent >= 0 && untilPresent < left;
+            const int ms = presentFirst ? untilPresent : static_cast<int>(std::ceil(left));
+            const double before = NowMs();
+            BrowserTurn(ms, !presentFirst && waitMs >= IdleWaitMs);
+            if (!presentFirst || NowMs() - before + 1 < ms)
+                break;
+            PresentIfDue();
+        }
     }
     PresentIfDue();
 }

@@ -47,12 +47,11 @@ void NoteHostInput();
 // wait at once); the FreePollCount polls after it neither wait nor take events, so that the idle
 // passes the loops count (15000 of the main loop's, two polls each) run out within milliseconds;
 // every later poll waits up to LongWaitMs, as a program that only waits for input: input, a quit
-// signal or a due present ends it. The browser host still counts on a wait that ends within a
-// second to tell pages that it is idle, so the wait stays at one wake-up a second for now.
+// signal or a due present ends it, so an idle program wakes about once a minute.
 constexpr int PollsBeforeIdleWait = 1;   // polls after input that take events without waiting
 constexpr int IdleWaitMs = 1000;         // longest wait of the first idle poll, milliseconds
 constexpr int FreePollCount = 32000;     // polls after that wait that neither wait nor take events
-constexpr int LongWaitMs = 1000;         // longest wait of every later poll, milliseconds
+constexpr int LongWaitMs = 60000;        // longest wait of every later poll, milliseconds
 constexpr int NoPumpWait = -1;           // PumpEvents argument of a poll that need not take events
 static_assert(FreePollCount > 2 * 15000, "the main loop's idle passes end within the free polls");
 // Starts the pacing afresh, as at program start.
