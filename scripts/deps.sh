@@ -7,7 +7,8 @@ need=${1:-test}
 run_packages=(cmake g++ ninja-build pkg-config libsdl2-dev libcli11-dev libpng-dev)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xfonts-base xdotool xclip openbox imagemagick
                clang clang-format libclang-rt-14-dev man-db libfreetype-dev xfonts-utils pcf2bdf
-               libxtst-dev libxdamage-dev emscripten chromium chromium-driver python3-selenium)
+               libxtst-dev libxdamage-dev emscripten chromium chromium-driver python3-selenium
+               ckermit gkermit socat)
 case $need in
   run) packages=("${run_packages[@]}") ;;
   test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
