@@ -21,6 +21,7 @@
 #include "session/mouse_wrapper.h"
 #include "screen/font_table.h"
 #include "screen/layout.h"
+#include "screen/repaint.h"
 
 namespace {
 
