@@ -10,6 +10,7 @@
 #include "nltool/info.h"
 #include "machine/serial.h"
 #include "nltool/send_receive.h"
+#include "nltool/thumbnail.h"
 
 int main(int argc, char** argv)
 {
@@ -40,6 +41,18 @@ int main(int argc, char** argv)
     CLI::App* info = app.add_subcommand("info", "Tells what FILE is and what it holds.");
     info->add_option("FILE", file, "the file to describe, - for the standard input")->required();
 
+    // The thumbnail of a document or a font, as file managers ask for it (the thumbnailer entry).
+    std::string thumbInput, thumbOutput, thumbFont;
+    int thumbSize = 128;
+    CLI::App* thumbnail = app.add_subcommand("thumbnail", "Writes a PNG picture of INPUT (a document's first screen, "
+                                                          "a font's glyphs) that fits SIZE x SIZE pixels.");
+    thumbnail->add_option("INPUT", thumbInput, "the document or font file")->required();
+    thumbnail->add_option("OUTPUT", thumbOutput, "the PNG file to write")->required();
+    thumbnail->add_option("-s,--size", thumbSize, "the largest width and height, in pixels (default: 128)")
+        ->check(CLI::Range(1, MaxThumbnailSize));
+    thumbnail->add_option("--font", thumbFont,
+                          "the font of a document (default: FONT. beside it, else the bundled font)");
+
     SendRequest sending;
     CLI::App* send = app.add_subcommand("send", "Sends each FILE in binary mode to the calculator (in SERVER or RECV "
                                                 "mode) over its serial cable, by Kermit.");
@@ -67,10 +80,10 @@ int main(int argc, char** argv)
     receive->add_option("--into", receiving.Into, "the folder the files go to (default: here)");
     receive->add_flag("--force", receiving.Force, "replace files that exist");
 
-    const std::vector<std::string> commands{"convert", "info", "send", "receive"};
+    const std::vector<std::string> commands{"convert", "info", "thumbnail", "send", "receive"};
     if (argc > 1 && argv[1][0] != '-' && std::find(commands.begin(), commands.end(), argv[1]) == commands.end()) {
         std::fprintf(stderr,
-                     "nltool: no command \"%s\"; the commands are convert, info, send and receive\n"
+                     "nltool: no command \"%s\"; the commands are convert, info, thumbnail, send and receive\n"
                      "Try 'nltool --help'.\n",
                      argv[1]);
         return 2;
@@ -83,6 +96,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "nltool: %s\nTry 'nltool --help'.\n", error.what());
         return 2;
     }
+    if (thumbnail->parsed())
+        return Thumbnail(thumbInput, thumbOutput, thumbSize, thumbFont);
     if (send->parsed())
         return Send(sending);
     if (receive->parsed())
