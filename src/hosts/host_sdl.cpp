@@ -673,9 +673,20 @@ void SdlSetTitle(const std::string& utf8)
 void SdlFileSaved(const std::string&, const std::vector<uint8_t>&) {}
 
 const HostInterface SdlHost{
-    "sdl",        SdlPumpEvents,  SdlSleep,         SdlTicksUs,       SdlConsoleLine,   SdlConsoleClear,
-    SdlErrorLine, SdlDetectMouse, SdlDetectDisplay, SdlEnterGraphics, SdlLeaveGraphics, SdlClipboardText,
-    SdlSetTitle,  SdlFileSaved,
+    .Name = "sdl",
+    .PumpEvents = SdlPumpEvents,
+    .Sleep = SdlSleep,
+    .TicksUs = SdlTicksUs,
+    .ConsoleLine = SdlConsoleLine,
+    .ConsoleClear = SdlConsoleClear,
+    .ErrorLine = SdlErrorLine,
+    .DetectMouse = SdlDetectMouse,
+    .DetectDisplay = SdlDetectDisplay,
+    .EnterGraphics = SdlEnterGraphics,
+    .LeaveGraphics = SdlLeaveGraphics,
+    .ClipboardText = SdlClipboardText,
+    .SetTitle = SdlSetTitle,
+    .FileSaved = SdlFileSaved,
 };
 
 }   // namespace
