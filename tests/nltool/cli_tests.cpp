@@ -18,7 +18,7 @@ TEST(NltoolCli, RunsThroughAPosixShell)
 #include <filesystem>
 
 #include "formats/font_text.h"
-#include "nltool/calc_files.h"
+#include "formats/document_format.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -102,25 +102,27 @@ TEST_P(NltoolUsage, ExitCodeAndMessage)
 
 INSTANTIATE_TEST_SUITE_P(
     Usage, NltoolUsage,
-    ::testing::Values(UsageCase{"Help", "--help", 0, "convert"}, UsageCase{"Version", "--version", 0, "nltool 1.3"},
-                      UsageCase{"ConvertHelp", "convert --help", 0, "--wrap"},
-                      UsageCase{"NoCommand", "", 2, "nltool --help"},
-                      UsageCase{"UnknownCommand", "frobnicate", 2, "frobnicate"},
-                      UsageCase{"OneFileOnly", "convert a.txt", 2, "OUTPUT"},
-                      UsageCase{"ScaleZero", "convert a.txt b.png --scale 0", 2, "scale"},
-                      UsageCase{"UnknownKind", "convert a.txt b --to jpeg", 2, "jpeg"},
-                      UsageCase{"MissingInput", "convert none.txt b.nl", 1, "none.txt: no such file"},
-                      UsageCase{"FolderInput", "info .", 1, "a folder"},
-                      UsageCase{"ReadOnlyOutput",
-                                "convert '" + Sample + "' a.txt && chmod 444 a.txt && '" + Tool + "' convert '" +
-                                    Sample + "' a.txt",
-                                1, "nltool: a.txt: the file is read-only\n"},
-                      UsageCase{"FolderOutput", "convert '" + Sample + "' .", 1, "nltool: .: not a regular file\n"},
-                      UsageCase{"FontAsDocument", "convert '" + BuiltFont + "' out.nl", 1,
-                                "a font cannot be written as a document file"},
-                      UsageCase{"DocumentAsBdf", "convert '" + Sample + "' out.bdf", 1, "needs a font"},
-                      UsageCase{"PictureInput", "convert '" + Sample + "' a.png && '" + Tool + "' convert a.png b.txt",
-                                1, "does not read them"}),
+    ::testing::Values(
+        UsageCase{"Help", "--help", 0, "convert"}, UsageCase{"Version", "--version", 0, "nltool 1.3"},
+        UsageCase{"ConvertHelp", "convert --help", 0, "--wrap"}, UsageCase{"NoCommand", "", 2, "nltool --help"},
+        UsageCase{"UnknownCommand", "frobnicate", 2, "frobnicate"},
+        UsageCase{"OneFileOnly", "convert a.txt", 2, "OUTPUT"},
+        UsageCase{"ScaleZero", "convert a.txt b.png --scale 0", 2, "scale"},
+        UsageCase{"UnknownKind", "convert a.txt b --to jpeg", 2, "jpeg"},
+        UsageCase{"MissingInput", "convert none.txt b.nl", 1, "none.txt: no such file"},
+        UsageCase{"FolderInput", "info .", 1, "a folder"},
+        UsageCase{"ReadOnlyOutput",
+                  "convert '" + Sample + "' a.txt && chmod 444 a.txt && '" + Tool + "' convert '" + Sample + "' a.txt",
+                  1, "nltool: a.txt: the file is read-only\n"},
+        UsageCase{"FolderOutput", "convert '" + Sample + "' .", 1, "nltool: .: not a regular file\n"},
+        UsageCase{"FontAsDocument", "convert '" + BuiltFont + "' out.nl", 1,
+                  "a font cannot be written as a document file"},
+        UsageCase{"DocumentAsBdf", "convert '" + Sample + "' out.bdf", 1, "needs a font"},
+        UsageCase{"ThumbnailSizeZero", "thumbnail '" + Sample + "' a.png --size 0", 2, "size"},
+        UsageCase{"ThumbnailOfText", "convert '" + Sample + "' a.txt && '" + Tool + "' thumbnail a.txt a.png", 1,
+                  "a.txt: a text: thumbnails are made of documents and fonts"},
+        UsageCase{"PictureInput", "convert '" + Sample + "' a.png && '" + Tool + "' convert a.png b.txt", 1,
+                  "does not read them"}),
     CaseName<UsageCase>);
 
 struct TextRefusalCase {
