@@ -106,8 +106,10 @@ TEST(NltoolFiles, DocumentsRoundTripThroughText)
             DocumentBuffer back;
             std::vector<uint8_t> saved = EncodeDocumentBytes(read.Document);
             TextRefusal refusal{};
-            ASSERT_TRUE(
-                DocumentFromText(DocumentToText(read.Document, DocumentTextOptions{hp, false}), {}, back, refusal))
+            const DocumentTextOptions options{hp ? TextEscapes::Hp : TextEscapes::Standard, false};
+            std::string text;
+            ASSERT_TRUE(DocumentToText(read.Document, options, text, refusal));
+            ASSERT_TRUE(DocumentFromText(text, options, back, refusal))
                 << refusal.Line << ":" << refusal.Column << ": " << refusal.Message;
             EXPECT_EQ(EncodeDocumentBytes(back), saved);
             editorFiles += saved == bytes;

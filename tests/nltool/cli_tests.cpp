@@ -109,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"OneFileOnly", "convert a.txt", 2, "OUTPUT"},
                       UsageCase{"ScaleZero", "convert a.txt b.png --scale 0", 2, "scale"},
                       UsageCase{"UnknownKind", "convert a.txt b --to jpeg", 2, "jpeg"},
+                      UsageCase{"HpAndPlain", "convert --hp --plain a.txt b.nl", 2, "--hp excludes --plain"},
                       UsageCase{"MissingInput", "convert none.txt b.nl", 1, "none.txt: no such file"},
                       UsageCase{"FolderInput", "info .", 1, "a folder"},
                       UsageCase{"ReadOnlyOutput",
@@ -170,6 +171,39 @@ INSTANTIATE_TEST_SUITE_P(
         TextRefusalCase{"Line497", Lines(497), "497:1: the document would have more than 496 lines"}),
     CaseName<TextRefusalCase>);
 
+struct EscapeCase {
+    const char* Name;
+    std::string Option;   // how the text is read
+    std::string Back;     // the document read, written as text without an option
+};
+void PrintTo(const EscapeCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class NltoolEscapes : public ::testing::TestWithParam<EscapeCase> {};
+
+// Backslashes in a text that was not written for nltool: a line attribute, a LaTeX command, a path.
+TEST_P(NltoolEscapes, BackslashesAreReadAsAskedFor)
+{
+    TempDir dir;
+    Write(dir.File("bs.txt"), "\\Bonjour\nLaTeX: \\Gamma\nC:\\pictures\\oops\n");
+    RunResult run = Nltool(dir, "convert " + GetParam().Option + " bs.txt bs.nl");
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    RunResult back = Nltool(dir, "convert bs.nl -");
+    ASSERT_EQ(back.Code, 0) << back.Err;
+    EXPECT_EQ(back.Out, GetParam().Back);
+}
+
+INSTANTIATE_TEST_SUITE_P(Escapes, NltoolEscapes,
+                         ::testing::Values(EscapeCase{"AttributesButNoTranslationCodes", "",
+                                                      "\\Bonjour\nLaTeX: \\\\Gamma\nC:\\\\pictures\\\\oops\n"},
+                                           EscapeCase{"PlainHasNoEscapeAtAll", "--plain",
+                                                      "\\\\Bonjour\nLaTeX: \\\\Gamma\nC:\\\\pictures\\\\oops\n"},
+                                           EscapeCase{"HpReadsTranslationCodes", "--hp",
+                                                      "\\Bonjour\nLaTeX: \u03B1mma\nC:\u03C0ctures\u221Eps\n"}),
+                         CaseName<EscapeCase>);
+
 TEST(Nltool, FontTextRefusalsKeepTheOldFont)
 {
     std::string source = Text(NLEDIT_SOURCE_DIR "/assets/font/font.txt");
@@ -222,7 +256,7 @@ TEST(Nltool, TextBecomesTheDocumentItDescribes)
     EXPECT_EQ(line(2), "");
     EXPECT_EQ(line(3), "  \xE9t\xE9 \x84 \x87 \x81 \x81");
     EXPECT_EQ(line(4), std::string(44, 'z'));
-    EXPECT_EQ(line(5), "\x1F\x7F      \x87\\");
+    EXPECT_EQ(line(5), "\x1F\x7F      \\pi\\") << "a translation code is text without --hp";
     EXPECT_EQ(document.LastLine, 5);
     EXPECT_TRUE(document.Bold[1] && !document.Underline[1] && !document.Inverse[1]);
     EXPECT_TRUE(!document.Bold[3] && document.Underline[3] && document.Inverse[3]);
@@ -238,7 +272,7 @@ TEST(Nltool, EveryPairOfTheTable)
     WriteBytes(dir.File("FONT."), font);
     const char* steps[] = {
         "convert sample.nl sample.txt",  "convert sample.txt back.nl",
-        "convert --hp sample.nl hp.txt", "convert hp.txt hpback.nl",
+        "convert --hp sample.nl hp.txt", "convert --hp hp.txt hpback.nl",
         "convert sample.nl sample.png",  "convert --scale 2 --font FONT. sample.nl big.png",
         "convert FONT. font.png",        "convert FONT. font.txt",
         "convert font.txt back.font",    "convert FONT. font.bdf",
