@@ -3,7 +3,7 @@
 thread's time while idle, each beside a floor measured in the same run on a bare page that
 draws a 640 x 480 picture on every key and otherwise does nothing.
 
-Usage: web_bench.py SITE   (the built site, build-web/). Prints a table: figure, value, floor,
+Usage: web_bench.py SITE   (the built site, build-web/site/). Prints a table: figure, value, floor,
 ratio, target, verdict.
 """
 import gzip

@@ -154,5 +154,5 @@ done
 say ""
 say "== The editor in a browser (headless Chromium; medians)"
 bash "$root/scripts/web.sh" --build-only >"$results/web_build.txt" 2>&1
-/usr/bin/python3 "$root/bench/web_bench.py" "$root/build-web" | tee -a "$summary"
+/usr/bin/python3 "$root/bench/web_bench.py" "$root/build-web/site" | tee -a "$summary"
 echo "Summary written to $summary"

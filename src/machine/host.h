@@ -31,6 +31,9 @@ struct ProgramExit {
     int Code;
 };
 [[noreturn]] void ExitProgram(int code);
+// Exit code of a start-up refusal (a missing or bad font, a file that is not a document, no
+// display or mouse), so that scripts and launchers see that the editor did not start.
+constexpr int RefusalExitCode = 1;
 
 // Lets ms pass, however early the host's sleep ends.
 void Delay(uint16_t ms);

@@ -19,13 +19,13 @@
 
 namespace {
 
-// A start-up refusal: the message between two empty lines, then exit code 0.
+// A start-up refusal: the message between two empty lines, then the refusal's exit code.
 [[noreturn]] void Refuse(const std::string& message)
 {
     WriteLine("");
     WriteLine(message);
     WriteLine("");
-    ExitProgram(0);
+    ExitProgram(RefusalExitCode);
 }
 
 }   // namespace

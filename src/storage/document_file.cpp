@@ -35,7 +35,7 @@ void LoaderRefuse(const std::string& message, const char* place)
     LoaderWriteLine("", place);
     LoaderWriteLine(message, place);
     LoaderWriteLine("", place);
-    ExitProgram(0);
+    ExitProgram(RefusalExitCode);
 }
 
 std::vector<uint8_t> LoaderReadFile(const std::string& name, size_t limit, const char* place)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Start-up refusals seen from the console: each prints its message between two empty lines and ends
-# with exit code 0 before any window opens. Cases: no_font, bad_font, bad_document, and
+# with exit code 1 before any window opens. Cases: no_font, bad_font, bad_document, and
 # no_display / no_display_x11 (no X display, with no video driver asked for or with x11 asked for).
 source "$(dirname "$0")/lib.sh"
 
@@ -32,7 +32,7 @@ esac
 
 RC=0
 (cd run && exec timeout 20 "$NLEDIT" doc.nl) >stdout 2>stderr || RC=$?
-expect_exit_code 0
+expect_exit_code 1
 
 case $Case in
     no_font)

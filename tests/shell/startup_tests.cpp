@@ -102,14 +102,14 @@ struct RefusalCase {
 
 class StartupRefusal : public testing::TestWithParam<RefusalCase> {};
 
-TEST_P(StartupRefusal, PrintsOnlyTheFirstFailureAndEndsWithZero)
+TEST_P(StartupRefusal, PrintsOnlyTheFirstFailureAndEndsWithOne)
 {
     const RefusalCase& c = GetParam();
     ScratchFolder folder(c.FontPresent);
     HeadlessStart(c.Config);
     RunResult run = RunScripted({"doc.nl"});
     EXPECT_TRUE(run.Exited);
-    EXPECT_EQ(run.Code, 0);
+    EXPECT_EQ(run.Code, 1);
     EXPECT_EQ(HeadlessConsole(), Framed(c.Message));
     EXPECT_FALSE(GraphicsActive());
 }

@@ -311,7 +311,7 @@ TEST_F(DocumentFileTest, ForeignFilesAreRefusedWithTheFormatMessage)
         SCOPED_TRACE(c.Name);
         HeadlessStart();
         ClearDocument();
-        EXPECT_EQ(Load(c.Bytes), 0);
+        EXPECT_EQ(Load(c.Bytes), 1);
         EXPECT_EQ(HeadlessConsole(), (std::vector<std::string>{"", FormatMessage, ""}));
         EXPECT_EQ(LineText(1), "");
     }

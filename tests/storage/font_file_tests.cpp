@@ -138,21 +138,21 @@ TEST_F(FontFileTest, RefusalsPrintTheirMessageAndEndWithZero)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         HeadlessStart();
-        EXPECT_EQ(Load(c.Bytes), 0);
+        EXPECT_EQ(Load(c.Bytes), 1);
         EXPECT_EQ(HeadlessConsole(), (std::vector<std::string>{"", NotAFont, ""}));
     }
 }
 
 TEST_F(FontFileTest, MissingOrReadOnlyFontIsNotFound)
 {
-    EXPECT_EQ(LoadOrExit(), 0);
+    EXPECT_EQ(LoadOrExit(), 1);
     EXPECT_EQ(HeadlessConsole(), (std::vector<std::string>{"", NotFound, ""}));
 
     HeadlessStart();
     FillPattern();
     WriteBytes("FONT.", FontFileBytes());
     chmod("FONT.", 0444);
-    EXPECT_EQ(LoadOrExit(), 0);
+    EXPECT_EQ(LoadOrExit(), 1);
     EXPECT_EQ(HeadlessConsole(), (std::vector<std::string>{"", NotFound, ""}));
 }
 
