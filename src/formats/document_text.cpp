@@ -146,27 +146,34 @@ bool ReadInputLine(std::string_view bytes, int number, TextEscapes escapes, Read
             ++i;
             continue;
         }
-        uint8_t code = 0;
-        size_t length = c.Source.Point == '\\' ? ReadEscape(chars, i, escapes, code) : 0;
+        uint8_t escaped = 0;
+        size_t length = c.Source.Point == '\\' ? ReadEscape(chars, i, escapes, escaped) : 0;
+        std::string codes;   // what the character or escape stands for
         if (c.Source.Point == '\\' && length == 0) {
-            code = Backslash;
+            codes = std::string(1, static_cast<char>(Backslash));
             length = 1;
         } else if (length == 0) {
-            if (c.Code == NoCalcCode)
+            if (c.Codes.empty())
                 return Refuse(refusal, number, column,
                               "the character " + CodePointName(c.Source.Point) + " has no calculator code; replace it" +
                                   (escapes == TextEscapes::None ? "" : " or write a code as \\NNN"));
-            code = static_cast<uint8_t>(c.Code);
+            codes = c.Codes;
             length = 1;
+        } else {
+            codes = std::string(1, static_cast<char>(escaped));
         }
-        if (code == LineEndByte)
-            return Refuse(refusal, number, column,
-                          "code 10 would end the line in the document file; start a new line instead");
-        if (!line.Codes.empty() && line.Codes.back().Code == MarkByte && (code == 'B' || code == 'U' || code == 'I'))
-            return Refuse(refusal, number, line.Codes.back().Column,
-                          std::string("code 11 followed by ") + static_cast<char>(code) +
-                              " would be read back as a line attribute; put something between them");
-        line.Codes.push_back(ReadCode{code, column});
+        for (char byte : codes) {
+            const uint8_t code = static_cast<uint8_t>(byte);
+            if (code == LineEndByte)
+                return Refuse(refusal, number, column,
+                              "code 10 would end the line in the document file; start a new line instead");
+            if (!line.Codes.empty() && line.Codes.back().Code == MarkByte &&
+                (code == 'B' || code == 'U' || code == 'I'))
+                return Refuse(refusal, number, line.Codes.back().Column,
+                              std::string("code 11 followed by ") + static_cast<char>(code) +
+                                  " would be read back as a line attribute; put something between them");
+            line.Codes.push_back(ReadCode{code, column});
+        }
         i += length;
     }
     while (!line.Codes.empty() && line.Codes.back().Code == Blank)

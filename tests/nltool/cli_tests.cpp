@@ -161,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TextRefusalCase{"LineOf45", "ok\n" + std::string(45, 'a') + "\n", "2:45: the line has 45 characters"},
         TextRefusalCase{"TwoByteCharacterAt45", std::string(44, 'a') + "\xC3\xA9\n", "1:45: the line has 45"},
-        TextRefusalCase{"CharacterWithoutCode", "\\B\xCE\xB2\n", "1:3: the character U+03B2 has no calculator code"},
+        TextRefusalCase{"CharacterWithoutCode", "\\B\xE2\x82\xAC\n",
+                        "1:3: the character U+20AC has no calculator code"},
         TextRefusalCase{"ControlCharacter",
                         "a\x01"
                         "b\n",
@@ -261,6 +262,18 @@ TEST(Nltool, TextBecomesTheDocumentItDescribes)
     EXPECT_TRUE(document.Bold[1] && !document.Underline[1] && !document.Inverse[1]);
     EXPECT_TRUE(!document.Bold[3] && document.Underline[3] && document.Inverse[3]);
     EXPECT_TRUE(document.Bold[4] && document.Underline[4] && document.Inverse[4]);
+}
+
+// Typographic characters become the codes closest to them; a character without any is refused.
+TEST(Nltool, TypographicCharactersBecomeTheirClosestCodes)
+{
+    TempDir dir;
+    Write(dir.File("in.txt"), "l\u2019\u00E9cole \u2013 \u201CC\u0153ur\u201D\u202F! \u03BCm \u2212\u03B2\n");
+    RunResult run = Nltool(dir, "convert in.txt in.nl");
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    RunResult back = Nltool(dir, "convert in.nl -");
+    EXPECT_EQ(back.Out, "l'\u00E9cole - \"Coeur\"\u00A0! \u00B5m -\u00DF\n");
 }
 
 // Every row of the table, from the command line, checked by the round trip of the bytes.
