@@ -6,7 +6,7 @@ set -euo pipefail
 need=${1:-test}
 run_packages=(cmake g++ ninja-build pkg-config libsdl2-dev libcli11-dev libpng-dev)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xfonts-base xdotool xclip openbox imagemagick
-               clang clang-format libclang-rt-14-dev man-db libfreetype-dev xfonts-utils pcf2bdf
+               clang clang-format libclang-rt-14-dev man-db libfreetype-dev fontconfig xfonts-utils pcf2bdf
                libxtst-dev libxdamage-dev emscripten chromium chromium-driver python3-selenium)
 case $need in
   run) packages=("${run_packages[@]}") ;;

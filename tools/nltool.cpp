@@ -31,6 +31,9 @@ int main(int argc, char** argv)
         ->excludes(hp);
     convert->add_flag("--wrap", request.Wrap, "wrap text lines longer than 44 characters at a blank");
     convert->add_flag("--clip", request.Clip, "cut BDF glyphs that do not fit the 6 x 8 cell");
+    convert->add_flag("--hp48-bdf", request.Hp48Bdf,
+                      "write a BDF font in the character set HP48-1 (ENCODING the calculator code) instead of "
+                      "ISO10646-1");
     convert->add_option("--font", request.Font,
                         "the font of a document's picture (default: FONT. here, else the bundled font)");
     convert->add_option("--scale", request.Scale, "picture pixels per screen pixel")->check(CLI::Range(1, 16));

@@ -94,7 +94,7 @@ bool Output(const ConvertRequest& request, FileKind kind, const ReadValue& value
         if (!value.IsFont)
             needs = "a font";
         else
-            bytes = Bytes(FontToBdf(value.Glyphs));
+            bytes = Bytes(FontToBdf(value.Glyphs, request.Hp48Bdf ? BdfCharset::Calculator : BdfCharset::Unicode));
         break;
     case FileKind::Text: {
         std::string text = value.IsFont ? FontToText(value.Glyphs) : std::string();

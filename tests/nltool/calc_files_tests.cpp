@@ -137,11 +137,13 @@ TEST(NltoolFiles, FontsRoundTripThroughTextAndBdf)
         TextRefusal refusal{};
         ASSERT_TRUE(FontFromText(FontToText(glyphs), fromText, refusal)) << refusal.Message;
         EXPECT_EQ(EncodeFontBytes(fromText), saved);
-        BdfFont bdf;
-        BdfImport import;
-        ASSERT_TRUE(ParseBdf(FontToBdf(glyphs), bdf, refusal)) << refusal.Message;
-        ASSERT_TRUE(ImportBdf(bdf, GlyphTable{}, false, import, reason)) << reason;
-        EXPECT_EQ(EncodeFontBytes(import.Glyphs), saved);
+        for (BdfCharset charset : {BdfCharset::Unicode, BdfCharset::Calculator}) {
+            BdfFont bdf;
+            BdfImport import;
+            ASSERT_TRUE(ParseBdf(FontToBdf(glyphs, charset), bdf, refusal)) << refusal.Message;
+            ASSERT_TRUE(ImportBdf(bdf, GlyphTable{}, false, import, reason)) << reason;
+            EXPECT_EQ(EncodeFontBytes(import.Glyphs), saved);
+        }
     }
 }
 

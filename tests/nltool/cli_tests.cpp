@@ -17,6 +17,7 @@ TEST(NltoolCli, RunsThroughAPosixShell)
 #include <cstring>
 #include <filesystem>
 
+#include "formats/bdf.h"
 #include "formats/font_text.h"
 #include "nltool/calc_files.h"
 #include "support/temp_dir.h"
@@ -284,12 +285,13 @@ TEST(Nltool, EveryPairOfTheTable)
     WriteBytes(dir.File("sample.nl"), sample);
     WriteBytes(dir.File("FONT."), font);
     const char* steps[] = {
-        "convert sample.nl sample.txt",  "convert sample.txt back.nl",
-        "convert --hp sample.nl hp.txt", "convert --hp hp.txt hpback.nl",
-        "convert sample.nl sample.png",  "convert --scale 2 --font FONT. sample.nl big.png",
-        "convert FONT. font.png",        "convert FONT. font.txt",
-        "convert font.txt back.font",    "convert FONT. font.bdf",
-        "convert font.bdf bdfback.font", "convert --to doc sample.txt other.bin",
+        "convert sample.nl sample.txt",   "convert sample.txt back.nl",
+        "convert --hp sample.nl hp.txt",  "convert --hp hp.txt hpback.nl",
+        "convert sample.nl sample.png",   "convert --scale 2 --font FONT. sample.nl big.png",
+        "convert FONT. font.png",         "convert FONT. font.txt",
+        "convert font.txt back.font",     "convert FONT. font.bdf",
+        "convert font.bdf bdfback.font",  "convert --hp48-bdf FONT. hp48.bdf",
+        "convert hp48.bdf hp48back.font", "convert --to doc sample.txt other.bin",
     };
     for (const char* step : steps) {
         RunResult run = Nltool(dir, step);
@@ -300,6 +302,7 @@ TEST(Nltool, EveryPairOfTheTable)
     EXPECT_EQ(ReadBytes(dir.File("other.bin")), sample);
     EXPECT_EQ(ReadBytes(dir.File("back.font")), font);
     EXPECT_EQ(ReadBytes(dir.File("bdfback.font")), font);
+    EXPECT_EQ(ReadBytes(dir.File("hp48back.font")), font);
     for (char c : Text(dir.File("hp.txt")))
         ASSERT_LT(static_cast<unsigned char>(c), 128u);
     EXPECT_EQ(ReadBytes(dir.File("sample.png")).size() > 8 && Text(dir.File("sample.png")).substr(1, 3) == "PNG", true);
@@ -348,6 +351,7 @@ TEST(Nltool, InfoTellsWhatEachFileHolds)
     ASSERT_EQ(Nltool(dir, "convert --wrap long.txt long.nl").Code, 0);
     WriteBytes(dir.File("FONT."), ReadBytes(BuiltFont));
     ASSERT_EQ(Nltool(dir, "convert FONT. f.bdf").Code, 0);
+    ASSERT_EQ(Nltool(dir, "convert --hp48-bdf FONT. hp48.bdf").Code, 0);
     // The first line end of long.nl made a character: one line of 47 that the reader continues.
     std::vector<uint8_t> joined = ReadBytes(dir.File("long.nl"));
     *std::find(joined.begin() + 18, joined.end(), uint8_t{10}) = 'w';
@@ -386,7 +390,8 @@ TEST(Nltool, InfoTellsWhatEachFileHolds)
          {"font file of 2000 bytes", "the editor would change: the file ends 66 bytes short; they read as code 26\n"},
          {}},
         {"long.font", {"font file of 2070 bytes", "the editor would change: 4 bytes after the glyphs, not read\n"}, {}},
-        {"f.bdf", {"BDF font", "glyphs: 256", "character set: HP48-1", "codes not covered: none"}, {}},
+        {"f.bdf", {"BDF font", "glyphs: 256", "character set: ISO10646-1", "codes not covered: none"}, {}},
+        {"hp48.bdf", {"BDF font", "glyphs: 256", "character set: HP48-1", "codes not covered: none"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.File);
@@ -414,28 +419,35 @@ TEST(Nltool, InfoDescribesABdfItCannotTake)
         << run.Err;
 }
 
-// The BDF goes through bdftopcf, and FreeType reads the glyphs back from both files.
+// The BDF goes through bdftopcf, and FreeType reads the glyphs back from both files: by their
+// Unicode characters from the default font, by the calculator codes from the HP48-1 one.
 TEST(Nltool, BdfIsAcceptedByTheX11ToolsAndFreeType)
 {
     TempDir dir;
     GlyphTable glyphs = ParseFontBytes(ReadBytes(BuiltFont)).Font;
     ASSERT_EQ(Nltool(dir, "convert '" + BuiltFont + "' font.bdf").Code, 0);
+    ASSERT_EQ(Nltool(dir, "convert --hp48-bdf '" + BuiltFont + "' hp48.bdf").Code, 0);
     RunResult pcf = Shell(dir, "bdftopcf -o font.pcf font.bdf");
     ASSERT_EQ(pcf.Code, 0) << pcf.Err;
     FT_Library library;
     ASSERT_EQ(FT_Init_FreeType(&library), 0);
-    for (const char* file : {"font.bdf", "font.pcf"}) {
+    for (const char* file : {"font.bdf", "font.pcf", "hp48.bdf"}) {
         SCOPED_TRACE(file);
+        const bool unicode = std::string(file) != "hp48.bdf";
         FT_Face face;
         ASSERT_EQ(FT_New_Face(library, dir.File(file).c_str(), 0, &face), 0);
         EXPECT_GE(face->num_glyphs, 256);
         ASSERT_GE(face->num_charmaps, 1);
-        ASSERT_EQ(FT_Set_Charmap(face, face->charmaps[0]), 0);   // the file's own codes
+        if (unicode)
+            ASSERT_EQ(FT_Select_Charmap(face, FT_ENCODING_UNICODE), 0) << "a Unicode character map";
+        else
+            ASSERT_EQ(FT_Set_Charmap(face, face->charmaps[0]), 0);   // the file's own codes
         ASSERT_EQ(face->num_fixed_sizes, 1);
         EXPECT_EQ(face->available_sizes[0].height, 8);
-        for (int code : {33, 65, 103, 129, 135, 233, 255}) {
+        for (int code : {5, 33, 65, 103, 129, 135, 141, 233, 255}) {
             SCOPED_TRACE("code " + std::to_string(code));
-            FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(code));
+            const FT_ULong character = unicode ? BdfUnicodeOfCode(static_cast<uint8_t>(code)) : FT_ULong(code);
+            FT_UInt index = FT_Get_Char_Index(face, character);
             ASSERT_NE(index, 0u);
             ASSERT_EQ(FT_Load_Glyph(face, index, FT_LOAD_DEFAULT), 0);
             const FT_Bitmap& bitmap = face->glyph->bitmap;
@@ -452,6 +464,18 @@ TEST(Nltool, BdfIsAcceptedByTheX11ToolsAndFreeType)
         FT_Done_Face(face);
     }
     FT_Done_FreeType(library);
+}
+
+// fontconfig takes the default BDF as a font of its own, with every character of the calculator.
+TEST(Nltool, BdfIsAFontForFontconfig)
+{
+    TempDir dir;
+    ASSERT_EQ(Nltool(dir, "convert '" + BuiltFont + "' calc.bdf").Code, 0);
+    RunResult query = Shell(dir, "fc-query -f '%{family}|%{foundry}|%{pixelsize}|%{spacing}|%{charset}\\n' calc.bdf");
+    ASSERT_EQ(query.Code, 0) << query.Err;
+    EXPECT_EQ(query.Out, "calculator|nledit|8|110|20-7e a0-ff 394 3a0 3a3 3a9 3b1 3b3-3b5 3b7-3b8 3bb 3c0-3c1 3c3-3c4 "
+                         "3c9 2026 2190-2193 2202 2207 221a 221e 2220 222b 2260 2264-2265 2592 25a0 25b6 e000-e01e "
+                         "e081\n");
 }
 
 // The X11 terminal fonts through pcf2bdf: 5 x 8 fits as it is, 6 x 9 needs its descenders cut.
