@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "session/session.h"
 #include "document/document.h"
 #include "session/editor_state.h"
 #include "storage/document_file.h"
@@ -70,13 +71,13 @@ void BM_LoadDocument(benchmark::State& state)
 {
     if (!PrepareFiles(state))
         return;
-    EditorState.FileName = LargestName;
+    Session().Editor.FileName = LargestName;
     for (auto _ : state) {
-        ClearDocument();   // start-up loads into a blank document
+        ClearDocument(Session().Document);   // start-up loads into a blank document
         LoadDocument();
-        benchmark::DoNotOptimize(Document.LastLine);
+        benchmark::DoNotOptimize(Session().Document.LastLine);
     }
-    if (ContentLength() != LargestContent || Document.Inverse[MaxLines] != 1)
+    if (ContentLength(Session().Document) != LargestContent || Session().Document.Inverse[MaxLines] != 1)
         state.SkipWithError("the document did not load back whole");
     state.SetBytesProcessed(int64_t(state.iterations()) * (LargestContent + DocumentFileOverhead));
 }
@@ -103,9 +104,9 @@ void BM_LoadFont(benchmark::State& state)
         return;
     for (auto _ : state) {
         LoadFont();
-        benchmark::DoNotOptimize(GlyphFont[255][8]);
+        benchmark::DoNotOptimize(Session().Font.Rows[255][8]);
     }
-    if (GlyphFont[255][8] != 0x3F)
+    if (Session().Font.Rows[255][8] != 0x3F)
         state.SkipWithError("the font did not load back whole");
     state.SetBytesProcessed(int64_t(state.iterations()) * FontFileSize);
 }

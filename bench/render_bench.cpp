@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "session/session.h"
 #include "document/document.h"
 #include "session/editor_state.h"
 #include "editing/viewport.h"
@@ -26,9 +27,9 @@ void StartPage(bool bold, bool inverse, bool underline)
     InitGraph(driver, mode, "");
     FillWorstFont();
     FillFullLines(1, ViewRows, bold, inverse, underline);
-    EditorState.Page = 1;
-    EditorState.CursorColumn = 1;
-    EditorState.CursorRow = 1;
+    Session().Editor.Page = 1;
+    Session().Editor.CursorColumn = 1;
+    Session().Editor.CursorRow = 1;
 }
 
 void PageRedraw(benchmark::State& state, bool bold, bool inverse, bool underline)
@@ -81,10 +82,10 @@ GlyphRowMask MaskOf(int16_t line, int glyphRow, bool bold)
 {
     GlyphRowMask mask{};
     for (int16_t column = 1; column <= MaxColumns; ++column) {
-        const uint8_t code = Document.Text[column][line];
+        const uint8_t code = Session().Document.Text[column][line];
         if (code == ' ')
             continue;
-        const uint64_t cell = Spread.Of[bold ? 1 : 0][GlyphFont[code][glyphRow] & 0x3F];
+        const uint64_t cell = Spread.Of[bold ? 1 : 0][Session().Font.Rows[code][glyphRow] & 0x3F];
         const int x = 12 * column + 1;
         mask.Bits[x / 64] |= cell << (x % 64);
         if (x % 64 > 50)
@@ -137,20 +138,20 @@ int64_t FinalPagePixels()
     };
     for (int y = AreaTop; y < 13; ++y)
         write(y, plain, none, BlackColour, -100);
-    const int16_t top = static_cast<int16_t>((EditorState.Page - 1) * PageStep);
+    const int16_t top = static_cast<int16_t>((Session().Editor.Page - 1) * PageStep);
     for (int16_t row = 1; row <= ViewRows; ++row) {
         const int16_t line = static_cast<int16_t>(top + row);
-        const int16_t first = FirstNonBlank(line);
-        const int16_t last = LastNonBlank(line);
+        const int16_t first = FirstNonBlank(Session().Document, line);
+        const int16_t last = LastNonBlank(Session().Document, line);
         const bool shown = first != 0 && last != 0;
-        const bool inverse = shown && Document.Inverse[line] != 0;
+        const bool inverse = shown && Session().Document.Inverse[line] != 0;
         const uint8_t ink = inverse ? LightGreyColour : BlackColour;
         const int spanLeft = shown ? 12 * first + 1 : 0, spanRight = shown ? 12 * last + 12 : -1;
-        const int cursorLeft = row == EditorState.CursorRow ? 12 * EditorState.CursorColumn + 1 : -100;
+        const int cursorLeft = row == Session().Editor.CursorRow ? 12 * Session().Editor.CursorColumn + 1 : -100;
         FillTemplate(body, inverse, spanLeft, spanRight, false, ink);
-        FillTemplate(bar, inverse, spanLeft, spanRight, shown && Document.Underline[line] != 0, ink);
+        FillTemplate(bar, inverse, spanLeft, spanRight, shown && Session().Document.Underline[line] != 0, ink);
         for (int i = 1; i <= GlyphRows; ++i) {
-            const GlyphRowMask mask = shown ? MaskOf(line, i, Document.Bold[line] != 0) : none;
+            const GlyphRowMask mask = shown ? MaskOf(line, i, Session().Document.Bold[line] != 0) : none;
             const int y = 16 * row - 5 + 2 * i;
             const bool barRows = i == GlyphRows;
             write(y, barRows ? bar : body, mask, ink, barRows ? cursorLeft : -100);

@@ -10,6 +10,7 @@
 
 #include "formats/document_format.h"
 #include "fuzz_targets.h"
+#include "session/session.h"
 
 namespace {
 
@@ -161,5 +162,5 @@ std::string EncodeParseDifference(const DocumentBuffer& document)
 
 std::string SaveLoadDifference()
 {
-    return EncodeParseDifference(Document);
+    return EncodeParseDifference(Session().Document);
 }

@@ -16,7 +16,7 @@
 #include "screen/layout.h"
 #include "screen/pointer_fields.h"
 #include "screen/text_view.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "shell/startup.h"
 
 namespace {
@@ -71,7 +71,7 @@ void PrepareFont(uint8_t variant)
 // typed into a document they do not come back from its file as characters.
 void GenerateDocument(Random& random, int lines)
 {
-    ClearDocument();
+    ClearDocument(Session().Document);
     for (int line = 1; line <= lines; ++line) {
         int kind = random.Below(8);
         if (kind < 2)
@@ -82,11 +82,11 @@ void GenerateDocument(Random& random, int lines)
             uint8_t code = static_cast<uint8_t>(random.Below(256));
             if (code == LineEndByte || code == MarkByte)
                 code = 'x';
-            Document.Text[column][line] = code;
+            Session().Document.Text[column][line] = code;
         }
-        Document.Bold[line] = random.Below(4) == 0;
-        Document.Underline[line] = random.Below(4) == 0;
-        Document.Inverse[line] = random.Below(4) == 0;
+        Session().Document.Bold[line] = random.Below(4) == 0;
+        Session().Document.Underline[line] = random.Below(4) == 0;
+        Session().Document.Inverse[line] = random.Below(4) == 0;
     }
 }
 
@@ -259,23 +259,23 @@ uint8_t PixelOf(const VgaAdapter& vga, int x, int y)
 
 bool Unchanged()
 {
-    return Checked.Valid && std::memcmp(&Checked.Text, &Document, sizeof Document) == 0 &&
-           Checked.Editor.CursorColumn == EditorState.CursorColumn &&
-           Checked.Editor.CursorRow == EditorState.CursorRow && Checked.Editor.Page == EditorState.Page &&
-           Checked.Editor.FileModified == EditorState.FileModified &&
-           Checked.Editor.FileMarkShown == EditorState.FileMarkShown &&
+    return Checked.Valid && std::memcmp(&Checked.Text, &Session().Document, sizeof Session().Document) == 0 &&
+           Checked.Editor.CursorColumn == Session().Editor.CursorColumn &&
+           Checked.Editor.CursorRow == Session().Editor.CursorRow && Checked.Editor.Page == Session().Editor.Page &&
+           Checked.Editor.FileModified == Session().Editor.FileModified &&
+           Checked.Editor.FileMarkShown == Session().Editor.FileMarkShown &&
            std::memcmp(Checked.Plane, Vga.Plane, sizeof Vga.Plane) == 0;
 }
 
 void Remember()
 {
     Checked.Valid = true;
-    std::memcpy(&Checked.Text, &Document, sizeof Document);
-    Checked.Editor.CursorColumn = EditorState.CursorColumn;
-    Checked.Editor.CursorRow = EditorState.CursorRow;
-    Checked.Editor.Page = EditorState.Page;
-    Checked.Editor.FileModified = EditorState.FileModified;
-    Checked.Editor.FileMarkShown = EditorState.FileMarkShown;
+    std::memcpy(&Checked.Text, &Session().Document, sizeof Session().Document);
+    Checked.Editor.CursorColumn = Session().Editor.CursorColumn;
+    Checked.Editor.CursorRow = Session().Editor.CursorRow;
+    Checked.Editor.Page = Session().Editor.Page;
+    Checked.Editor.FileModified = Session().Editor.FileModified;
+    Checked.Editor.FileMarkShown = Session().Editor.FileMarkShown;
     std::memcpy(Checked.Plane, Vga.Plane, sizeof Vga.Plane);
 }
 
@@ -306,7 +306,7 @@ std::string TextAreaDifference()
 {
     LiveScreen = Vga;
     uint8_t cursorSave[13][2];
-    std::memcpy(cursorSave, CursorSave, sizeof cursorSave);
+    std::memcpy(cursorSave, Session().CursorSave, sizeof cursorSave);
 
     if (!FreshScreenReady) {
         VgaPowerOn();
@@ -316,8 +316,8 @@ std::string TextAreaDifference()
     }
     Vga = FreshScreen;
     for (int16_t row = 1; row <= ViewRows; ++row)
-        DrawTextLine(static_cast<int16_t>((EditorState.Page - 1) * PageStep + row), row);
-    DrawCursor(EditorState.CursorColumn, EditorState.CursorRow);
+        DrawTextLine(static_cast<int16_t>((Session().Editor.Page - 1) * PageStep + row), row);
+    DrawCursor(Session().Editor.CursorColumn, Session().Editor.CursorRow);
 
     std::string difference;
     if (TextAreaPlanesDiffer(LiveScreen, Vga))
@@ -330,7 +330,7 @@ std::string TextAreaDifference()
                     break;
                 }
     Vga = LiveScreen;
-    std::memcpy(CursorSave, cursorSave, sizeof cursorSave);
+    std::memcpy(Session().CursorSave, cursorSave, sizeof cursorSave);
     return difference;
 }
 
@@ -345,16 +345,16 @@ bool AnyBlack(int x1, int y1, int x2, int y2)
 
 void Fail(const std::string& what)
 {
-    FuzzFail("poll " + std::to_string(PollCount) + ", page " + std::to_string(EditorState.Page) + " row " +
-             std::to_string(EditorState.CursorRow) + " column " + std::to_string(EditorState.CursorColumn) + ": " +
-             what);
+    FuzzFail("poll " + std::to_string(PollCount) + ", page " + std::to_string(Session().Editor.Page) + " row " +
+             std::to_string(Session().Editor.CursorRow) + " column " + std::to_string(Session().Editor.CursorColumn) +
+             ": " + what);
 }
 
 // Runs at every poll of the main loop, that is between two of its passes.
 void CheckBetweenPasses()
 {
     ++PollCount;
-    const EditorStateData& state = EditorState;
+    const EditorStateData& state = Session().Editor;
     if (state.CursorColumn < 1 || state.CursorColumn > MaxColumns || state.CursorRow < 1 ||
         state.CursorRow > ViewRows || state.Page < 1 || state.Page > MaxPage)
         Fail("cursor or page out of range");
@@ -365,7 +365,7 @@ void CheckBetweenPasses()
     if (Unchanged())
         return;
 
-    std::string fault = DocumentShapeFault(Document, 0);
+    std::string fault = DocumentShapeFault(Session().Document, 0);
     if (!fault.empty())
         Fail(fault);
     if (AnyBlack(553, 257, 624, 264) != state.FileMarkShown)

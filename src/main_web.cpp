@@ -1,6 +1,7 @@
 // nledit in a web browser: the editor on the web host, with its files in the browser's store.
 #include <string>
 
+#include "session/session.h"
 #include "session/editor_state.h"
 #include "hosts/host_web.h"
 #include "shell/startup.h"
@@ -9,7 +10,8 @@ namespace {
 
 bool WorkUnsaved()
 {
-    return EditorState.FileModified || EditorState.FontModified;
+    EditorStateData& editor = Session().Editor;
+    return editor.FileModified || editor.FontModified;
 }
 
 }   // namespace

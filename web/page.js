@@ -14,14 +14,21 @@ var Module = typeof Module !== 'undefined' ? Module : {};
 
   function status(text) { element('status').textContent = text; }
 
-  // The largest whole multiple of 640 x 480 in device pixels that fits below the bar.
+  // The screen at the largest whole multiple of 640 x 480 in device pixels that fits below the
+  // bar; where not even 640 x 480 fits, scaled down to fit, smoothed, as the desktop's small
+  // window shows it. The pointer's place is read from the canvas's shown size, so clicks land
+  // where they show at any scale.
   function fitScreen() {
     const ratio = window.devicePixelRatio || 1;
-    const width = window.innerWidth * ratio, height = (window.innerHeight - element('bar').offsetHeight) * ratio;
-    const scale = Math.max(1, Math.floor(Math.min(width / 640, height / 480)));
+    const width = document.documentElement.clientWidth * ratio;
+    const height = (window.innerHeight - element('bar').offsetHeight) * ratio;
+    const fit = Math.min(width / 640, height / 480);
     const canvas = element('screen');
-    canvas.style.width = (640 * scale / ratio) + 'px';
-    canvas.style.height = (480 * scale / ratio) + 'px';
+    canvas.classList.toggle('shrunk', fit < 1);
+    // A shrunk screen is cut to whole CSS pixels, so that it never overflows the window.
+    const cssWidth = fit < 1 ? Math.floor(640 * fit / ratio) : 640 * Math.floor(fit) / ratio;
+    canvas.style.width = cssWidth + 'px';
+    canvas.style.height = (cssWidth * 3 / 4) + 'px';
   }
 
   function storePath(name) { return NlHost.StoreDir + '/' + name; }

@@ -10,6 +10,7 @@
 #include "session/mouse_wrapper.h"
 #include "screen/font_table.h"
 #include "screen/layout.h"
+#include "session/session.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ void LoadGrid(GlyphGridData& grid, uint8_t code)
     grid = GlyphGridData{};
     for (int r = 1; r <= GlyphRows; ++r)
         for (int c = 1; c <= GridColumns; ++c)
-            if ((GlyphFont[code][r] >> (c - 1) & 1) != 0) {
+            if ((Session().Font.Rows[code][r] >> (c - 1) & 1) != 0) {
                 FillCell(c, r);
                 grid.Cell[c][r] = 1;
             }
@@ -85,7 +86,7 @@ void StoreGrid(const GlyphGridData& grid, uint8_t code)
         for (int c = 1; c <= GridColumns; ++c)
             if (grid.Cell[c][r] != 0)
                 byte = static_cast<uint8_t>(byte | 1 << (c - 1));
-        GlyphFont[code][r] = byte;
+        Session().Font.Rows[code][r] = byte;
     }
 }
 
@@ -131,7 +132,7 @@ void EditGlyph(uint8_t code)
     if (!cancelled) {
         StoreGrid(grid, code);
         DrawTableGlyph(code);
-        EditorState.FontModified = true;
+        Session().Editor.FontModified = true;
     }
     RedrawPage();
     MouseShow();

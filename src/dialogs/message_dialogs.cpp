@@ -13,6 +13,7 @@
 #include "session/mouse_wrapper.h"
 #include "screen/layout.h"
 #include "machine/runtime_error.h"
+#include "session/session.h"
 
 const char* const DocumentSubtitle = "    ( Fichier )   ";
 const char* const FontSubtitle = "     ( Fonte )    ";
@@ -83,11 +84,12 @@ void ShowNotice(const std::string& title, const std::string& subtitle, const cha
 
 void QuitDialog()
 {
+    EditorStateData& editor = Session().Editor;
     MouseHide();
     SavedPixels buffer = SaveArea("QuitDialog");
     RaisedBox(MessageBox);
     CellText(5, 5, "  Retour au DOS ?");
-    if (EditorState.FileModified || EditorState.FontModified)
+    if (editor.FileModified || editor.FontModified)
         CellText(5, 6, "Pas de Sauvegardes!");
     RaisedBox(YesButton);
     CellText(7, 8, " Oui");

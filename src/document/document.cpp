@@ -3,8 +3,6 @@
 
 #include <cstring>
 
-DocumentBuffer Document;
-
 void ClearDocument(DocumentBuffer& document)
 {
     // Lines 1 to 496 of a column are side by side.
@@ -61,28 +59,7 @@ int16_t ContentLength(const DocumentBuffer& document)
     return n;
 }
 
-void ClearDocument()
+void FindLastLine(DocumentBuffer& document)
 {
-    ClearDocument(Document);
-}
-
-int16_t FirstNonBlank(int16_t line)
-{
-    return FirstNonBlank(Document, line);
-}
-
-int16_t LastNonBlank(int16_t line)
-{
-    return LastNonBlank(Document, line);
-}
-
-void FindLastLine()
-{
-    Document.LastLine = LastNonBlankLine(Document);
-}
-
-int16_t ContentLength()
-{
-    FindLastLine();
-    return ContentLength(Document);
+    document.LastLine = LastNonBlankLine(document);
 }

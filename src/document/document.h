@@ -14,18 +14,10 @@ struct DocumentBuffer {
     int16_t LastLine;                             // lines in use; exact right after FindLastLine
 };
 
-extern DocumentBuffer Document;
-
-// The operations on the document being edited.
-void ClearDocument();
-int16_t FirstNonBlank(int16_t line);
-int16_t LastNonBlank(int16_t line);
-void FindLastLine();
-int16_t ContentLength();   // refreshes LastLine first
-
-// The same on any document value; none of these changes LastLine.
-void ClearDocument(DocumentBuffer& document);
-int16_t FirstNonBlank(const DocumentBuffer& document, int16_t line);
-int16_t LastNonBlank(const DocumentBuffer& document, int16_t line);
-int16_t LastNonBlankLine(const DocumentBuffer& document);   // the last non-blank line, 0 when none
-int16_t ContentLength(const DocumentBuffer& document);      // counted up to LastNonBlankLine
+// The operations on a document value; only ClearDocument and FindLastLine set LastLine.
+void ClearDocument(DocumentBuffer& document);                          // every line blank, no attribute, LastLine 1
+int16_t FirstNonBlank(const DocumentBuffer& document, int16_t line);   // its first non-blank column, 0 when none
+int16_t LastNonBlank(const DocumentBuffer& document, int16_t line);    // its last non-blank column, 0 when none
+int16_t LastNonBlankLine(const DocumentBuffer& document);              // the last non-blank line, 0 when none
+void FindLastLine(DocumentBuffer& document);                           // sets LastLine to LastNonBlankLine
+int16_t ContentLength(const DocumentBuffer& document);                 // counted up to LastNonBlankLine

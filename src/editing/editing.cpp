@@ -5,6 +5,7 @@
 #include "session/editor_state.h"
 #include "session/mouse_wrapper.h"
 #include "screen/text_view.h"
+#include "session/session.h"
 
 namespace {
 
@@ -12,26 +13,28 @@ constexpr uint8_t Blank = 32;
 
 bool IsBlank(int16_t line)
 {
-    return LastNonBlank(line) == 0;
+    return LastNonBlank(Session().Document, line) == 0;
 }
 
 // A line left blank by an edit loses its attributes.
 void ClearFlagsIfBlank(int16_t line)
 {
+    DocumentBuffer& doc = Session().Document;
     if (!IsBlank(line))
         return;
-    Document.Underline[line] = 0;
-    Document.Inverse[line] = 0;
-    Document.Bold[line] = 0;
+    doc.Underline[line] = 0;
+    doc.Inverse[line] = 0;
+    doc.Bold[line] = 0;
 }
 
 void CopyLine(int16_t from, int16_t to)
 {
+    DocumentBuffer& doc = Session().Document;
     for (int16_t column = 1; column <= MaxColumns; ++column)
-        Document.Text[column][to] = Document.Text[column][from];
-    Document.Underline[to] = Document.Underline[from];
-    Document.Inverse[to] = Document.Inverse[from];
-    Document.Bold[to] = Document.Bold[from];
+        doc.Text[column][to] = doc.Text[column][from];
+    doc.Underline[to] = doc.Underline[from];
+    doc.Inverse[to] = doc.Inverse[from];
+    doc.Bold[to] = doc.Bold[from];
 }
 
 // Blanks a whole row, including the overhang of a bold glyph in column 44, which would
@@ -54,12 +57,14 @@ void FullRedraw(int16_t line, int16_t row)
 // painted again.
 void TailRedraw(int16_t line)
 {
-    const int16_t column = EditorState.CursorColumn;
-    const int16_t row = EditorState.CursorRow;
+    DocumentBuffer& doc = Session().Document;
+    EditorStateData& editor = Session().Editor;
+    const int16_t column = editor.CursorColumn;
+    const int16_t row = editor.CursorRow;
     ClearRowSpan(column, MaxColumns, row);
     ClearRowOverhang(row);
-    if (Document.Bold[line] != 0 && column > 1)
-        DrawGlyph(static_cast<int16_t>(column - 1), row, Document.Text[column - 1][line], 0, 1);
+    if (doc.Bold[line] != 0 && column > 1)
+        DrawGlyph(static_cast<int16_t>(column - 1), row, doc.Text[column - 1][line], 0, 1);
     DrawTextLineFrom(line, row);
 }
 
@@ -73,17 +78,19 @@ void RedrawRowsFrom(int16_t line, int16_t firstRow)
 // Removes the character under the cursor column; column 44 becomes blank.
 void ShiftLeftFromCursor(int16_t line)
 {
-    for (int16_t column = EditorState.CursorColumn; column < MaxColumns; ++column)
-        Document.Text[column][line] = Document.Text[column + 1][line];
-    Document.Text[MaxColumns][line] = Blank;
+    DocumentBuffer& doc = Session().Document;
+    for (int16_t column = Session().Editor.CursorColumn; column < MaxColumns; ++column)
+        doc.Text[column][line] = doc.Text[column + 1][line];
+    doc.Text[MaxColumns][line] = Blank;
 }
 
 // After a character was removed: the row is repainted whole when an attribute shows across it.
 void RedrawAfterRemoval(int16_t line)
 {
+    DocumentBuffer& doc = Session().Document;
     ClearFlagsIfBlank(line);
-    if (Document.Underline[line] != 0 || Document.Bold[line] != 0 || Document.Inverse[line] != 0)
-        FullRedraw(line, EditorState.CursorRow);
+    if (doc.Underline[line] != 0 || doc.Bold[line] != 0 || doc.Inverse[line] != 0)
+        FullRedraw(line, Session().Editor.CursorRow);
     else
         TailRedraw(line);
 }
@@ -91,48 +98,52 @@ void RedrawAfterRemoval(int16_t line)
 // Removes a blank line within the text, shows the lines below moved up a row, cursor to column 1.
 void RemoveBlankLine(int16_t line)
 {
+    EditorStateData& editor = Session().Editor;
     DeleteLine(line);
-    RedrawRowsFrom(line, EditorState.CursorRow);
-    EditorState.CursorColumn = 1;
+    RedrawRowsFrom(line, editor.CursorRow);
+    editor.CursorColumn = 1;
 }
 
 // Joins the cursor line (cursor in column 1, not on row 1) onto the line above as far as it fits.
 void JoinWithLineAbove(int16_t line)
 {
+    DocumentBuffer& doc = Session().Document;
+    EditorStateData& editor = Session().Editor;
     const int16_t above = static_cast<int16_t>(line - 1);
-    const int16_t end = LastNonBlank(above);
+    const int16_t end = LastNonBlank(doc, above);
     if (end == MaxColumns)
         return;
     // The first 44 - end columns of the line, leading blanks included, follow the line above.
     for (int16_t column = static_cast<int16_t>(end + 1); column <= MaxColumns; ++column)
-        Document.Text[column][above] = Document.Text[column - end][line];
+        doc.Text[column][above] = doc.Text[column - end][line];
     // The last end columns, which did not fit, move to the start of the line.
     for (int16_t column = 1; column <= MaxColumns; ++column)
-        Document.Text[column][line] = column <= end ? Document.Text[column + MaxColumns - end][line] : Blank;
-    const int16_t row = EditorState.CursorRow;
+        doc.Text[column][line] = column <= end ? doc.Text[column + MaxColumns - end][line] : Blank;
+    const int16_t row = editor.CursorRow;
     ClearRow(static_cast<int16_t>(row - 1));
     ClearRow(row);
     DrawTextLine(above, static_cast<int16_t>(row - 1));
     DrawTextLine(line, row);
-    EditorState.CursorColumn = static_cast<int16_t>(end + 1);
-    EditorState.CursorRow = static_cast<int16_t>(row - 1);
-    DrawCursor(EditorState.CursorColumn, EditorState.CursorRow);
-    EditorState.FileModified = true;
+    editor.CursorColumn = static_cast<int16_t>(end + 1);
+    editor.CursorRow = static_cast<int16_t>(row - 1);
+    DrawCursor(editor.CursorColumn, editor.CursorRow);
+    editor.FileModified = true;
     if (IsBlank(line)) {
         DeleteLine(line);
         RedrawRowsFrom(line, row);
     }
-    FindLastLine();
+    FindLastLine(doc);
 }
 
 void ToggleFlag(uint8_t* flags)
 {
+    EditorStateData& editor = Session().Editor;
     MouseHide();
-    const int16_t line = CurrentLine();
+    const int16_t line = CurrentLine(editor);
     flags[line] = flags[line] != 0 ? 0 : 1;
-    FullRedraw(line, EditorState.CursorRow);
-    DrawCursor(EditorState.CursorColumn, EditorState.CursorRow);
-    EditorState.FileModified = true;
+    FullRedraw(line, editor.CursorRow);
+    DrawCursor(editor.CursorColumn, editor.CursorRow);
+    editor.FileModified = true;
     MouseShow();
 }
 
@@ -140,80 +151,87 @@ void ToggleFlag(uint8_t* flags)
 
 void DeleteLine(int16_t line)
 {
+    DocumentBuffer& doc = Session().Document;
     // Only a line in use can be removed; anything else would blank line LastLine for nothing.
-    if (line < 1 || line > Document.LastLine)
+    if (line < 1 || line > doc.LastLine)
         return;
-    for (int16_t l = line; l < Document.LastLine; ++l)
+    for (int16_t l = line; l < doc.LastLine; ++l)
         CopyLine(static_cast<int16_t>(l + 1), l);
     for (int16_t column = 1; column <= MaxColumns; ++column)
-        Document.Text[column][Document.LastLine] = Blank;
-    Document.Underline[Document.LastLine] = 0;
-    Document.Inverse[Document.LastLine] = 0;
-    Document.Bold[Document.LastLine] = 0;
-    if (Document.LastLine > 1)
-        --Document.LastLine;
+        doc.Text[column][doc.LastLine] = Blank;
+    doc.Underline[doc.LastLine] = 0;
+    doc.Inverse[doc.LastLine] = 0;
+    doc.Bold[doc.LastLine] = 0;
+    if (doc.LastLine > 1)
+        --doc.LastLine;
 }
 
 void InsertChar(uint8_t ch)
 {
+    DocumentBuffer& doc = Session().Document;
+    EditorStateData& editor = Session().Editor;
     MouseHide();
-    const int16_t line = CurrentLine();
-    const int16_t column = EditorState.CursorColumn;
+    const int16_t line = CurrentLine(editor);
+    const int16_t column = editor.CursorColumn;
     // The rest of the line moves one column right; whatever stood in column 44 is lost.
     for (int16_t c = MaxColumns - 1; c >= column; --c)
-        Document.Text[c + 1][line] = Document.Text[c][line];
-    Document.Text[column][line] = ch;
+        doc.Text[c + 1][line] = doc.Text[c][line];
+    doc.Text[column][line] = ch;
     // Bold does not reach left of the cursor, so only underline and inverse need the whole row.
-    if (Document.Underline[line] != 0 || Document.Inverse[line] != 0)
-        FullRedraw(line, EditorState.CursorRow);
+    if (doc.Underline[line] != 0 || doc.Inverse[line] != 0)
+        FullRedraw(line, editor.CursorRow);
     else
         TailRedraw(line);
-    if (EditorState.CursorColumn < MaxColumns)
-        ++EditorState.CursorColumn;
-    DrawCursor(EditorState.CursorColumn, EditorState.CursorRow);
-    EditorState.FileModified = true;
+    if (editor.CursorColumn < MaxColumns)
+        ++editor.CursorColumn;
+    DrawCursor(editor.CursorColumn, editor.CursorRow);
+    editor.FileModified = true;
     MouseShow();
 }
 
 void DeleteChar()
 {
+    DocumentBuffer& doc = Session().Document;
+    EditorStateData& editor = Session().Editor;
     MouseHide();
-    FindLastLine();
-    const int16_t line = CurrentLine();
+    FindLastLine(doc);
+    const int16_t line = CurrentLine(editor);
     // A line after the text has nothing to delete and nothing below to pull up.
-    if (line <= Document.LastLine) {
+    if (line <= doc.LastLine) {
         if (IsBlank(line)) {
             RemoveBlankLine(line);
-            FindLastLine();
+            FindLastLine(doc);
         } else {
             ShiftLeftFromCursor(line);
             RedrawAfterRemoval(line);
         }
-        DrawCursor(EditorState.CursorColumn, EditorState.CursorRow);
-        EditorState.FileModified = true;
+        DrawCursor(editor.CursorColumn, editor.CursorRow);
+        editor.FileModified = true;
     }
     MouseShow();
 }
 
 void Backspace()
 {
+    DocumentBuffer& doc = Session().Document;
+    EditorStateData& editor = Session().Editor;
     MouseHide();
-    FindLastLine();
-    const int16_t line = CurrentLine();
-    if (line > Document.LastLine) {
+    FindLastLine(doc);
+    const int16_t line = CurrentLine(editor);
+    if (line > doc.LastLine) {
         // Nothing: a blank line after the text.
     } else if (IsBlank(line)) {
         RemoveBlankLine(line);
-        DrawCursor(1, EditorState.CursorRow);
-        EditorState.FileModified = true;
-        FindLastLine();
-    } else if (EditorState.CursorColumn > 1) {
-        --EditorState.CursorColumn;
+        DrawCursor(1, editor.CursorRow);
+        editor.FileModified = true;
+        FindLastLine(doc);
+    } else if (editor.CursorColumn > 1) {
+        --editor.CursorColumn;
         ShiftLeftFromCursor(line);
         RedrawAfterRemoval(line);
-        DrawCursor(EditorState.CursorColumn, EditorState.CursorRow);
-        EditorState.FileModified = true;
-    } else if (EditorState.CursorRow > 1) {
+        DrawCursor(editor.CursorColumn, editor.CursorRow);
+        editor.FileModified = true;
+    } else if (editor.CursorRow > 1) {
         // On the top row the line above is not on screen, so there is no join there.
         JoinWithLineAbove(line);
     }
@@ -222,49 +240,51 @@ void Backspace()
 
 void SplitLine()
 {
-    FindLastLine();
+    DocumentBuffer& doc = Session().Document;
+    EditorStateData& editor = Session().Editor;
+    FindLastLine(doc);
     // The view never scrolls while editing, so there is no row below the bottom one to split into.
-    if (EditorState.CursorRow >= ViewRows)
+    if (editor.CursorRow >= ViewRows)
         return;
     MouseHide();
-    const int16_t line = CurrentLine();
+    const int16_t line = CurrentLine(editor);
     const int16_t next = static_cast<int16_t>(line + 1);
-    ++Document.LastLine;
-    if (Document.LastLine > MaxLines)
-        Document.LastLine = MaxLines;
+    ++doc.LastLine;
+    if (doc.LastLine > MaxLines)
+        doc.LastLine = MaxLines;
     // Lines from the cursor line on move down one; a line 496 in use is pushed out and lost.
-    for (int16_t l = Document.LastLine; l > line; --l)
+    for (int16_t l = doc.LastLine; l > line; --l)
         CopyLine(static_cast<int16_t>(l - 1), l);
     for (int16_t column = 1; column <= MaxColumns; ++column)
-        Document.Text[column][next] = Blank;
+        doc.Text[column][next] = Blank;
     // The part from the cursor column on starts the new line.
-    const int16_t from = EditorState.CursorColumn;
+    const int16_t from = editor.CursorColumn;
     for (int16_t column = from; column <= MaxColumns; ++column) {
-        Document.Text[column - from + 1][next] = Document.Text[column][line];
-        Document.Text[column][line] = Blank;
+        doc.Text[column - from + 1][next] = doc.Text[column][line];
+        doc.Text[column][line] = Blank;
     }
     ClearFlagsIfBlank(line);
     ClearFlagsIfBlank(next);
-    for (int16_t row = EditorState.CursorRow; row <= ViewRows; ++row)
-        FullRedraw(static_cast<int16_t>(line + row - EditorState.CursorRow), row);
-    EditorState.CursorColumn = 1;
-    ++EditorState.CursorRow;
-    DrawCursor(EditorState.CursorColumn, EditorState.CursorRow);
-    EditorState.FileModified = true;
+    for (int16_t row = editor.CursorRow; row <= ViewRows; ++row)
+        FullRedraw(static_cast<int16_t>(line + row - editor.CursorRow), row);
+    editor.CursorColumn = 1;
+    ++editor.CursorRow;
+    DrawCursor(editor.CursorColumn, editor.CursorRow);
+    editor.FileModified = true;
     MouseShow();
 }
 
 void ToggleBold()
 {
-    ToggleFlag(Document.Bold);
+    ToggleFlag(Session().Document.Bold);
 }
 
 void ToggleUnderline()
 {
-    ToggleFlag(Document.Underline);
+    ToggleFlag(Session().Document.Underline);
 }
 
 void ToggleInverse()
 {
-    ToggleFlag(Document.Inverse);
+    ToggleFlag(Session().Document.Inverse);
 }

@@ -11,11 +11,6 @@
 constexpr int FontFileSize = 2066;   // bytes of a font file as written
 constexpr int FontRowsOffset = 18;   // offset of glyph 0 row 1: header and graphics header before it
 
-// A whole font as a value: Rows[code][row], row 1 to 8 (index 0 unused), as GlyphFont.
-struct GlyphTable {
-    uint8_t Rows[GlyphCount][GlyphRows + 1];   // bit 0 of a row byte is the leftmost pixel
-};
-
 // What ParseFontBytes found.
 struct ParsedFont {
     bool Ok = false;      // the bytes are a font file

@@ -5,6 +5,7 @@
 #include "formats/text_picture.h"
 #include "graphics/graph.h"
 #include "machine/vga_plot.h"
+#include "session/session.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ void DrawFontTable()
 {
     auto plot = [](int x, int y, uint8_t c) { VgaPlot(static_cast<int16_t>(x), static_cast<int16_t>(y), c); };
     for (int code = 0; code < GlyphCount; ++code)
-        PaintTableGlyph(plot, GlyphFont[code] + 1, code, Black);
+        PaintTableGlyph(plot, Session().Font.Rows[code] + 1, code, Black);
 }
 
 void DrawTableGlyph(uint8_t code)
@@ -27,6 +28,6 @@ void DrawTableGlyph(uint8_t code)
         static_cast<int16_t>(y0 + 9));
     for (int i = 1; i <= GlyphRows; ++i)
         for (int b = 7; b >= 0; --b)
-            if ((GlyphFont[code][i] >> b & 1) != 0)
+            if ((Session().Font.Rows[code][i] >> b & 1) != 0)
                 PutPixel(static_cast<int16_t>(x0 - 8 + b), static_cast<int16_t>(y0 + i), Black);
 }

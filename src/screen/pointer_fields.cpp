@@ -7,6 +7,7 @@
 #include "formats/document_format.h"
 #include "session/mouse_wrapper.h"
 #include "screen/layout.h"
+#include "session/session.h"
 
 namespace {
 
@@ -51,7 +52,9 @@ int16_t CodeAtPointer(int16_t x, int16_t y)
 
 void ShowFileLength(int16_t x, int16_t y)
 {
-    const int16_t n = static_cast<int16_t>(ContentLength() + DocumentFileOverhead);
+    DocumentBuffer& doc = Session().Document;
+    FindLastLine(doc);
+    const int16_t n = static_cast<int16_t>(ContentLength(doc) + DocumentFileOverhead);
     ShowField(x, y, FileLengthField, 69.5, 46, n);
 }
 

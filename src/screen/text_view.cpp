@@ -8,6 +8,7 @@
 #include "machine/vga_plot.h"
 #include "screen/places.h"
 #include "session/editor_state.h"
+#include "session/session.h"
 
 namespace {
 
@@ -31,29 +32,29 @@ int16_t Px(int value)
 
 }   // namespace
 
-uint8_t CursorSave[13][2]{};
-
 void DrawGlyph(int16_t column, int16_t row, uint8_t code, uint8_t colour, uint8_t bold)
 {
     auto plot = [](int x, int y, uint8_t c) { VgaPlot(Px(x), Px(y), c); };
-    PaintCellGlyph(plot, GlyphFont[code] + 1, code, column, row, colour, bold != 0);
+    PaintCellGlyph(plot, Session().Font.Rows[code] + 1, code, column, row, colour, bold != 0);
 }
 
 void DrawTextLine(int16_t line, int16_t row)
 {
     ScreenCanvas canvas;
-    PaintTextLine(canvas, Document, line, row);
+    PaintTextLine(canvas, Session().Document, line, row);
 }
 
 void DrawTextLineFrom(int16_t line, int16_t row)
 {
-    const int16_t first = FirstNonBlank(line);
-    const int16_t last = LastNonBlank(line);
-    if (first == 0 || last == 0 || last < EditorState.CursorColumn)
+    DocumentBuffer& doc = Session().Document;
+    EditorStateData& editor = Session().Editor;
+    const int16_t first = FirstNonBlank(doc, line);
+    const int16_t last = LastNonBlank(doc, line);
+    if (first == 0 || last == 0 || last < editor.CursorColumn)
         return;
-    const uint8_t bold = Document.Bold[line] != 0 ? 1 : 0;
-    for (int16_t column = EditorState.CursorColumn; column <= last; ++column)
-        DrawGlyph(column, row, Document.Text[column][line], Black, bold);
+    const uint8_t bold = doc.Bold[line] != 0 ? 1 : 0;
+    for (int16_t column = editor.CursorColumn; column <= last; ++column)
+        DrawGlyph(column, row, doc.Text[column][line], Black, bold);
 }
 
 void DrawFirstPage()
@@ -101,9 +102,9 @@ void DrawCursor(int16_t column, int16_t row)
     const int16_t x = Px(CellLeft(column));
     const int16_t y = Px(BarRow(row));
     for (int16_t i = 1; i <= 12; ++i)
-        CursorSave[i][0] = GetPixel(static_cast<int16_t>(x + i - 1), y);
+        Session().CursorSave[i][0] = GetPixel(static_cast<int16_t>(x + i - 1), y);
     for (int16_t i = 1; i <= 12; ++i)
-        CursorSave[i][1] = GetPixel(static_cast<int16_t>(x + i - 1), static_cast<int16_t>(y + 1));
+        Session().CursorSave[i][1] = GetPixel(static_cast<int16_t>(x + i - 1), static_cast<int16_t>(y + 1));
     SetColor(White);
     Line(x, y, static_cast<int16_t>(x + 11), y);
     Line(x, static_cast<int16_t>(y + 1), static_cast<int16_t>(x + 11), static_cast<int16_t>(y + 1));
@@ -114,8 +115,8 @@ void MoveCursor(int16_t oldColumn, int16_t oldRow, int16_t newColumn, int16_t ne
     const int16_t x = Px(CellLeft(oldColumn));
     const int16_t y = Px(BarRow(oldRow));
     for (int16_t i = 1; i <= 12; ++i)
-        PutPixel(static_cast<int16_t>(x + i - 1), y, CursorSave[i][0]);
+        PutPixel(static_cast<int16_t>(x + i - 1), y, Session().CursorSave[i][0]);
     for (int16_t i = 1; i <= 12; ++i)
-        PutPixel(static_cast<int16_t>(x + i - 1), static_cast<int16_t>(y + 1), CursorSave[i][1]);
+        PutPixel(static_cast<int16_t>(x + i - 1), static_cast<int16_t>(y + 1), Session().CursorSave[i][1]);
     DrawCursor(newColumn, newRow);
 }

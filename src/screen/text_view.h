@@ -2,9 +2,6 @@
 #pragma once
 #include <cstdint>
 
-// Colours of the 24 pixels under the cursor bar: [pair 1..12][0 = upper row, 1 = lower row].
-extern uint8_t CursorSave[13][2];
-
 void DrawGlyph(int16_t column, int16_t row, uint8_t code, uint8_t colour, uint8_t bold);
 void DrawTextLine(int16_t line, int16_t row);
 void DrawTextLineFrom(int16_t line, int16_t row);

@@ -18,10 +18,8 @@ struct EditorStateData {
     std::string FileName;         // the document's file name, as the command line gave it
 };
 
-extern EditorStateData EditorState;
-
 // The document line under the cursor.
-inline int16_t CurrentLine()
+inline int16_t CurrentLine(const EditorStateData& editor)
 {
-    return static_cast<int16_t>(EditorState.CursorRow + EditorState.Page * 8 - 8);
+    return static_cast<int16_t>(editor.CursorRow + editor.Page * 8 - 8);
 }

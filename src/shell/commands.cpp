@@ -5,8 +5,9 @@
 
 #include "editing/editing.h"
 #include "session/editor_state.h"
-#include "editing/history.h"
+#include "session/history.h"
 #include "editing/viewport.h"
+#include "session/session.h"
 #include "storage/document_file.h"
 #include "storage/font_file.h"
 #include "machine/host.h"
@@ -22,17 +23,18 @@ namespace {
 // taken away where the state is the saved one again (the main loop draws those that appear).
 void ShowRestoredState(const std::vector<uint8_t>& glyphs)
 {
+    EditorStateData& editor = Session().Editor;
     MouseHide();
     for (uint8_t code : glyphs)
         DrawTableGlyph(code);
     RedrawPage();
-    if (!EditorState.FileModified && EditorState.FileMarkShown) {
+    if (!editor.FileModified && editor.FileMarkShown) {
         ClearMark(FileMark);
-        EditorState.FileMarkShown = false;
+        editor.FileMarkShown = false;
     }
-    if (!EditorState.FontModified && EditorState.FontMarkShown) {
+    if (!editor.FontModified && editor.FontMarkShown) {
         ClearMark(FontMark);
-        EditorState.FontMarkShown = false;
+        editor.FontMarkShown = false;
     }
     MouseShow();
 }
@@ -93,10 +95,11 @@ void SaveFontCommand()
 
 std::string WindowTitle()
 {
+    EditorStateData& editor = Session().Editor;
     // A file name is bytes; a title is UTF-8: a byte that is not UTF-8 shows as U+FFFD.
     std::string name;
-    for (const Utf8Char& c : DecodeUtf8(EditorState.FileName))
-        name += c.Valid ? EditorState.FileName.substr(c.Offset, c.Length) : EncodeUtf8(ReplacementChar);
-    const bool unsaved = EditorState.FileModified || EditorState.FontModified;
-    return (unsaved ? "*" : "") + name + " - ligne " + std::to_string(CurrentLine()) + " - nledit";
+    for (const Utf8Char& c : DecodeUtf8(editor.FileName))
+        name += c.Valid ? editor.FileName.substr(c.Offset, c.Length) : EncodeUtf8(ReplacementChar);
+    const bool unsaved = editor.FileModified || editor.FontModified;
+    return (unsaved ? "*" : "") + name + " - ligne " + std::to_string(CurrentLine(editor)) + " - nledit";
 }

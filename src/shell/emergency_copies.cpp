@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "session/editor_state.h"
+#include "session/session.h"
 #include "storage/document_file.h"
 #include "storage/font_file.h"
 #include "machine/files.h"
@@ -58,9 +59,10 @@ std::string EmergencyCopyName(const std::string& stem, int index, size_t nameMax
 
 void WriteEmergencyCopies()
 {
-    if (EditorState.FileModified)
-        WriteCopy("document", EditorState.FileName, EditorState.FileName, DocumentFileBytes());
-    if (EditorState.FontModified)
+    EditorStateData& editor = Session().Editor;
+    if (editor.FileModified)
+        WriteCopy("document", editor.FileName, editor.FileName, DocumentFileBytes());
+    if (editor.FontModified)
         WriteCopy("font", FontCopyStem, FontFileName, FontFileBytes());
 }
 

@@ -7,12 +7,13 @@
 #include "editing/editing.h"
 #include "session/editor_state.h"
 #include "editing/viewport.h"
+#include "session/session.h"
 #include "storage/document_file.h"
 #include "storage/font_file.h"
 #include "machine/host.h"
 #include "machine/keyboard.h"
 #include "session/mouse_wrapper.h"
-#include "editing/history.h"
+#include "session/history.h"
 #include "screen/layout.h"
 #include "screen/pointer_fields.h"
 #include "screen/text_view.h"
@@ -55,21 +56,22 @@ struct TitleFacts {
 
 void HandleExtendedKey(uint8_t scan)
 {
+    DocumentBuffer& doc = Session().Document;
     switch (scan) {
     case ScanPageUp:
-        FindLastLine();
+        FindLastLine(doc);
         ScrollUp();
         break;
     case ScanPageDown:
-        FindLastLine();
+        FindLastLine(doc);
         ScrollDown();
         break;
     case ScanHome:
-        FindLastLine();
+        FindLastLine(doc);
         GoTop();
         break;
     case ScanEnd:
-        FindLastLine();
+        FindLastLine(doc);
         GoEnd();
         break;
     case ScanRight: CursorRight(); break;
@@ -120,6 +122,7 @@ void HandleKey()
 // Left button: the six menu buttons in order, then the text area, then the font table.
 void HandleLeftButton(int16_t x, int16_t y, HoverState& hover)
 {
+    EditorStateData& editor = Session().Editor;
     if (InCellBox(x, y, QuitButton))
         QuitDialog();
     if (InCellBox(x, y, SaveDocumentButton))
@@ -136,9 +139,9 @@ void HandleLeftButton(int16_t x, int16_t y, HoverState& hover)
         MouseHide();
         int16_t column = ColumnFromX(x);
         int16_t row = RowFromY(y);
-        MoveCursor(EditorState.CursorColumn, EditorState.CursorRow, column, row);
-        EditorState.CursorColumn = column;
-        EditorState.CursorRow = row;
+        MoveCursor(editor.CursorColumn, editor.CursorRow, column, row);
+        editor.CursorColumn = column;
+        editor.CursorRow = row;
         MouseShow();
     }
     if (InFontTable(x, y)) {
@@ -160,17 +163,18 @@ void HandleRightButton(int16_t x, int16_t y, HoverState& hover)
 
 void DrawModifiedMarks()
 {
-    if (EditorState.FileModified && !EditorState.FileMarkShown) {
+    EditorStateData& editor = Session().Editor;
+    if (editor.FileModified && !editor.FileMarkShown) {
         MouseHide();
         ShowMark(FileMark, ">Fichier<");
         MouseShow();
-        EditorState.FileMarkShown = true;
+        editor.FileMarkShown = true;
     }
-    if (EditorState.FontModified && !EditorState.FontMarkShown) {
+    if (editor.FontModified && !editor.FontMarkShown) {
         MouseHide();
         ShowMark(FontMark, "> Fonte <");
         MouseShow();
-        EditorState.FontMarkShown = true;
+        editor.FontMarkShown = true;
     }
 }
 
@@ -183,17 +187,17 @@ void MainLoop()
     HoverState hover;
     TitleFacts title;
 
-    EditorState.Page = 1;
+    Session().Editor.Page = 1;
     DrawFirstPage();
     MouseShow();
     idleCount = 0;
-    EditorState.CursorColumn = 1;
-    EditorState.CursorRow = 1;
+    Session().Editor.CursorColumn = 1;
+    Session().Editor.CursorRow = 1;
     DrawCursor(1, 1);
-    EditorState.FontModified = false;
-    EditorState.FileModified = false;
-    EditorState.FontMarkShown = false;
-    EditorState.FileMarkShown = false;
+    Session().Editor.FontModified = false;
+    Session().Editor.FileModified = false;
+    Session().Editor.FontMarkShown = false;
+    Session().Editor.FileMarkShown = false;
     HistoryReset();
 
     for (;;) {
@@ -229,8 +233,10 @@ void MainLoop()
         }
 
         DrawModifiedMarks();
-        if (title.Unsaved != (EditorState.FileModified || EditorState.FontModified) || title.Line != CurrentLine()) {
-            title = TitleFacts{EditorState.FileModified || EditorState.FontModified, CurrentLine()};
+        const EditorStateData& editor = Session().Editor;
+        const TitleFacts now{editor.FileModified || editor.FontModified, CurrentLine(editor)};
+        if (title.Unsaved != now.Unsaved || title.Line != now.Line) {
+            title = now;
             SetDisplayTitle(WindowTitle());
         }
     }

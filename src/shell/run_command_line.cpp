@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "session/session.h"
 #include "document/document.h"
 #include "machine/console.h"
 #include "machine/host.h"
@@ -62,7 +63,7 @@ void ReadCommandLine(const std::vector<std::string>& args)
         ExitProgram(CommandLineErrorCode);
     case CommandAction::Edit: break;
     }
-    EditorState.FileName = line.FileName;
+    Session().Editor.FileName = line.FileName;
 }
 
 int RunProgram(const std::vector<std::string>& args)
@@ -72,5 +73,5 @@ int RunProgram(const std::vector<std::string>& args)
     } catch (const ProgramExit& exit) {
         return exit.Code;
     }
-    return RunProgramOnDocument(EditorState.FileName);
+    return RunProgramOnDocument(Session().Editor.FileName);
 }

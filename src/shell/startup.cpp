@@ -3,6 +3,7 @@
 
 #include "document/document.h"
 #include "session/editor_state.h"
+#include "session/session.h"
 #include "storage/document_file.h"
 #include "storage/font_file.h"
 #include "machine/console.h"
@@ -68,7 +69,7 @@ namespace {
 void RunEditor()
 {
     SetDisplayTitle(WindowTitle());
-    ClearDocument();
+    ClearDocument(Session().Document);
     LoadFont();
     LoadDocument();
     StartDevices();
@@ -91,7 +92,7 @@ int RunProgramOnDocument(const std::string& fileName)
         InstallTypedText();
         InstallEmergencyCopies();
         // The name is kept whole, as the command line keeps it.
-        EditorState.FileName = fileName;
+        Session().Editor.FileName = fileName;
         RunEditor();
     } catch (const ProgramExit& exit) {
         return EndOfRun(exit);

@@ -10,6 +10,7 @@
 #include "screen/layout.h"
 #include "session/editor_state.h"
 #include "session/mouse_wrapper.h"
+#include "session/session.h"
 
 static const char* const LoadDocumentPlace = "LoadDocument";
 
@@ -50,19 +51,20 @@ std::vector<uint8_t> LoaderReadFile(const std::string& name, size_t limit, const
 
 void LoadDocument()
 {
-    const std::string& name = EditorState.FileName;
+    const std::string& name = Session().Editor.FileName;
     if (!FileExists(name))
         return;
     ParsedDocument parsed = ParseDocumentBytes(LoaderReadFile(name, DocumentReadLimit, LoadDocumentPlace));
     if (!parsed.Ok)
         LoaderRefuse(" Format de fichier incorrect (ou fichier non binaire)", LoadDocumentPlace);
-    Document = parsed.Document;
+    Session().Document = parsed.Document;
 }
 
 std::vector<uint8_t> DocumentFileBytes()
 {
-    FindLastLine();
-    return EncodeDocumentBytes(Document);
+    DocumentBuffer& doc = Session().Document;
+    FindLastLine(doc);
+    return EncodeDocumentBytes(doc);
 }
 
 bool SaveWithDialogs(const std::string& name, const std::vector<uint8_t>& bytes, const std::string& subtitle,
@@ -85,6 +87,7 @@ bool SaveWithDialogs(const std::string& name, const std::vector<uint8_t>& bytes,
 
 bool SaveDocument()
 {
-    return SaveWithDialogs(EditorState.FileName, DocumentFileBytes(), DocumentSubtitle, EditorState.FileModified,
-                           EditorState.FileMarkShown, FileMark);
+    EditorStateData& editor = Session().Editor;
+    return SaveWithDialogs(editor.FileName, DocumentFileBytes(), DocumentSubtitle, editor.FileModified,
+                           editor.FileMarkShown, FileMark);
 }

@@ -1,13 +1,13 @@
 // The font file commands: "FONT." loaded with its not-found and refusal messages, and saved.
 #include "storage/font_file.h"
 
-#include <cstring>
 #include <string>
 
 #include "dialogs/message_dialogs.h"
 #include "formats/glyph_font.h"
 #include "machine/host.h"
 #include "session/editor_state.h"
+#include "session/session.h"
 #include "storage/document_file.h"
 
 const char* const FontFileName = "FONT.";
@@ -24,20 +24,17 @@ void LoadFont()
     ParsedFont parsed = ParseFontBytes(LoaderReadFile(FontFileName, FontFileSize, LoadFontPlace));
     if (!parsed.Ok)
         LoaderRefuse(" Fonte non correcte (ou fichier non binaire)", LoadFontPlace);
-    for (int code = 0; code < GlyphCount; code++)
-        for (int row = 1; row <= GlyphRows; row++)
-            GlyphFont[code][row] = parsed.Font.Rows[code][row];
+    Session().Font = parsed.Font;
 }
 
 std::vector<uint8_t> FontFileBytes()
 {
-    GlyphTable font;
-    std::memcpy(font.Rows, GlyphFont, sizeof font.Rows);
-    return EncodeFontBytes(font);
+    return EncodeFontBytes(Session().Font);
 }
 
 bool SaveFont()
 {
-    return SaveWithDialogs(FontFileName, FontFileBytes(), FontSubtitle, EditorState.FontModified,
-                           EditorState.FontMarkShown, FontMark);
+    EditorStateData& editor = Session().Editor;
+    return SaveWithDialogs(FontFileName, FontFileBytes(), FontSubtitle, editor.FontModified, editor.FontMarkShown,
+                           FontMark);
 }

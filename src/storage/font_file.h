@@ -7,7 +7,7 @@
 
 extern const char* const FontFileName;   // "FONT.", in the current directory
 
-// Fills GlyphFont from "FONT.", or ends the program with the not-found or refusal message.
+// Fills the session's font from "FONT.", or ends the program with the not-found or refusal message.
 void LoadFont();
 // The 2,066 bytes SaveFont writes.
 std::vector<uint8_t> FontFileBytes();

@@ -16,7 +16,7 @@
 #include "machine/mouse.h"
 #include "session/mouse_wrapper.h"
 #include "screen/layout.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "support/click_points.h"
 
 namespace {
@@ -41,14 +41,14 @@ Rows GlyphRowsOf(uint8_t code)
 {
     Rows rows{};
     for (int r = 1; r <= 8; ++r)
-        rows[static_cast<size_t>(r - 1)] = GlyphFont[code][r];
+        rows[static_cast<size_t>(r - 1)] = Session().Font.Rows[code][r];
     return rows;
 }
 
 void SetGlyph(uint8_t code, const Rows& rows)
 {
     for (int r = 1; r <= 8; ++r)
-        GlyphFont[code][r] = rows[static_cast<size_t>(r - 1)];
+        Session().Font.Rows[code][r] = rows[static_cast<size_t>(r - 1)];
 }
 
 // Colour of the middle of grid cell (c, r).
@@ -91,10 +91,10 @@ protected:
         int16_t driver = VgaDriver, mode = VgaHi;
         InitGraph(driver, mode, "");
         SetGlyph(Code, glyph);
-        Document.Text[1][1] = Code;
-        Document.Text[5][3] = Code;
-        EditorState.CursorColumn = 44;
-        EditorState.CursorRow = 24;
+        Session().Document.Text[1][1] = Code;
+        Session().Document.Text[5][3] = Code;
+        Session().Editor.CursorColumn = 44;
+        Session().Editor.CursorRow = 24;
         DrawMainScreen();
         RedrawPage();
         MouseReset();
@@ -190,7 +190,7 @@ TEST_F(GlyphEditorTest, RightDragClearsAndTheRightButtonNeverClosesTheEditor)
     PressButton(OkX, OkY);
     ASSERT_TRUE(RunEditor());
     EXPECT_EQ(GlyphRowsOf(Code), (Rows{0x00, 0x1F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F}));
-    EXPECT_TRUE(EditorState.FontModified);
+    EXPECT_TRUE(Session().Editor.FontModified);
 }
 
 TEST_F(GlyphEditorTest, BothButtonsNeitherPaintNorPause)
@@ -237,7 +237,7 @@ TEST_F(GlyphEditorTest, ButtonsReactInsideExactlyTheirZones)
         Prepare(Rows{});
         PressButton(c.X, c.Y);
         EXPECT_EQ(RunEditor(), c.Closes);
-        EXPECT_EQ(EditorState.FontModified, c.Keeps);
+        EXPECT_EQ(Session().Editor.FontModified, c.Keeps);
     }
 }
 
@@ -253,7 +253,7 @@ TEST_F(GlyphEditorTest, AnnulerDropsTheEditsButRedrawsTheTextArea)
     ScriptIdle(2);
     ASSERT_TRUE(RunEditor());
     EXPECT_EQ(GlyphRowsOf(Code), glyph);
-    EXPECT_FALSE(EditorState.FontModified);
+    EXPECT_FALSE(Session().Editor.FontModified);
     EXPECT_EQ(MouseDriver.ShowLevel, 0);
     // The table glyph is not redrawn: the stray dot stays.
     EXPECT_EQ(FramePixel(TableX(Code, 6), TableY(Code, 8)), 0);
@@ -294,8 +294,8 @@ TEST_F(GlyphEditorTest, EnterIsOkEscIsAnnulerOtherKeysAreDropped)
         ScriptIdle(2);
         EXPECT_EQ(RunEditor(), c.Closed);
         EXPECT_FALSE(KeyBuffered());
-        EXPECT_EQ(GlyphFont[Code][1], c.Stored ? 1 : 0);
-        EXPECT_EQ(EditorState.FontModified, c.Stored);
+        EXPECT_EQ(Session().Font.Rows[Code][1], c.Stored ? 1 : 0);
+        EXPECT_EQ(Session().Editor.FontModified, c.Stored);
         if (c.Closed) {
             EXPECT_EQ(FramePixel(110, 120), 7);   // the dialog is gone
         }
@@ -309,7 +309,7 @@ TEST_F(GlyphEditorTest, OkWithoutAChangeStillMarksTheFontModified)
     PressButton(OkX, OkY);
     ASSERT_TRUE(RunEditor());
     EXPECT_EQ(GlyphRowsOf(Code), glyph);
-    EXPECT_TRUE(EditorState.FontModified);
+    EXPECT_TRUE(Session().Editor.FontModified);
     EXPECT_EQ(MouseDriver.ShowLevel, 0);
 }
 

@@ -15,7 +15,7 @@
 #include "machine/mouse.h"
 #include "session/mouse_wrapper.h"
 #include "support/frame_support.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 namespace {
 
@@ -181,8 +181,8 @@ TEST_F(MessageDialogTest, QuitWarnsOnlyWhenSomethingIsUnsaved)
          {WarningCase{false, false}, WarningCase{true, false}, WarningCase{false, true}, WarningCase{true, true}}) {
         SCOPED_TRACE(testing::Message() << "file " << c.FileModified << ", font " << c.FontModified);
         Prepare();
-        EditorState.FileModified = c.FileModified;
-        EditorState.FontModified = c.FontModified;
+        Session().Editor.FileModified = c.FileModified;
+        Session().Editor.FontModified = c.FontModified;
         EXPECT_EQ(RunDialog(OpenQuit).How, Outcome::StillOpen);
         EXPECT_TRUE(AnyPixel(41, 41, 192, 48, 0));   // the question
         EXPECT_EQ(AnyPixel(41, 49, 192, 56, 0), c.FileModified || c.FontModified);
@@ -195,8 +195,8 @@ TEST_F(MessageDialogTest, QuitAnsweredYesLeavesGraphicsAndWritesTheExitLine)
     for (bool unsaved : {false, true}) {
         SCOPED_TRACE(unsaved ? "unsaved changes" : "all saved");
         Prepare();
-        EditorState.FileModified = unsaved;
-        EditorState.FontModified = unsaved;
+        Session().Editor.FileModified = unsaved;
+        Session().Editor.FontModified = unsaved;
         Press(70, 68, {0});
         DialogRun run = RunDialog(OpenQuit);
         EXPECT_EQ(run.How, Outcome::Exited);
@@ -343,15 +343,15 @@ TEST_F(MessageDialogTest, SaveFailedLeavesTheFlagsAlone)
 {
     for (bool flags : {false, true}) {
         Prepare();
-        EditorState.FileModified = EditorState.FontModified = flags;
-        EditorState.FileMarkShown = EditorState.FontMarkShown = flags;
+        Session().Editor.FileModified = Session().Editor.FontModified = flags;
+        Session().Editor.FileMarkShown = Session().Editor.FontMarkShown = flags;
         MouseHide();
         Press(110, 68, {0});
         EXPECT_EQ(RunDialog(OpenSaveFailed).How, Outcome::Returned);
-        EXPECT_EQ(EditorState.FileModified, flags);
-        EXPECT_EQ(EditorState.FontModified, flags);
-        EXPECT_EQ(EditorState.FileMarkShown, flags);
-        EXPECT_EQ(EditorState.FontMarkShown, flags);
+        EXPECT_EQ(Session().Editor.FileModified, flags);
+        EXPECT_EQ(Session().Editor.FontModified, flags);
+        EXPECT_EQ(Session().Editor.FileMarkShown, flags);
+        EXPECT_EQ(Session().Editor.FontMarkShown, flags);
     }
 }
 

@@ -20,7 +20,7 @@
 #include "formats/text_picture.h"
 #include "screen/places.h"
 #include "screen/text_view.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "support/frame_support.h"
 
 // The inside of the text area, margins included.
@@ -31,7 +31,7 @@ constexpr int AreaLeft = TextAreaInside.X1, AreaTop = TextAreaInside.Y1, AreaRig
 inline void PutText(int16_t line, const std::string& text, int16_t first = 1)
 {
     for (size_t i = 0; i < text.size(); ++i)
-        Document.Text[static_cast<size_t>(first) + i][line] = static_cast<uint8_t>(text[i]);
+        Session().Document.Text[static_cast<size_t>(first) + i][line] = static_cast<uint8_t>(text[i]);
 }
 
 // The 44 characters of a line, trailing blanks removed.
@@ -39,7 +39,7 @@ inline std::string LineText(int16_t line)
 {
     std::string text;
     for (int16_t c = 1; c <= MaxColumns; ++c)
-        text += static_cast<char>(Document.Text[c][line]);
+        text += static_cast<char>(Session().Document.Text[c][line]);
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
@@ -50,14 +50,14 @@ struct Flags {
 
 inline Flags FlagsOf(int16_t line)
 {
-    return Flags{Document.Underline[line], Document.Inverse[line], Document.Bold[line]};
+    return Flags{Session().Document.Underline[line], Session().Document.Inverse[line], Session().Document.Bold[line]};
 }
 
 inline void SetFlags(int16_t line, Flags flags)
 {
-    Document.Underline[line] = flags.Underline;
-    Document.Inverse[line] = flags.Inverse;
-    Document.Bold[line] = flags.Bold;
+    Session().Document.Underline[line] = flags.Underline;
+    Session().Document.Inverse[line] = flags.Inverse;
+    Session().Document.Bold[line] = flags.Bold;
 }
 
 inline std::vector<uint8_t> TextAreaPixels()
@@ -103,7 +103,7 @@ inline int GlyphPixels(uint8_t code)
 {
     int bits = 0;
     for (int i = 1; i <= GlyphRows; ++i)
-        bits += std::popcount(static_cast<unsigned>(GlyphFont[code][i] & 0x3F));
+        bits += std::popcount(static_cast<unsigned>(Session().Font.Rows[code][i] & 0x3F));
     return 4 * bits;
 }
 
@@ -156,10 +156,10 @@ protected:
         StartHeadlessGraphics();
         ResetSession();
         for (int code = 0; code < GlyphCount; ++code) {
-            GlyphFont[code][1] = 0x3F;
-            GlyphFont[code][2] = static_cast<uint8_t>(code & 0x3F);
-            GlyphFont[code][3] = static_cast<uint8_t>(code >> 6);
-            GlyphFont[code][8] = 0x21;
+            Session().Font.Rows[code][1] = 0x3F;
+            Session().Font.Rows[code][2] = static_cast<uint8_t>(code & 0x3F);
+            Session().Font.Rows[code][3] = static_cast<uint8_t>(code >> 6);
+            Session().Font.Rows[code][8] = 0x21;
         }
         // The surroundings of the text area, so that a drawing outside it would show.
         SetFillStyle(SolidFill, Blue);

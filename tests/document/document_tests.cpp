@@ -1,35 +1,36 @@
 // Tests of the document buffer: clearing, the line measures, the last line and the text length.
 #include <gtest/gtest.h>
 
+#include "session/session.h"
 #include "document/document_fixture.h"
 
 namespace {
 
 class DocumentTest : public ::testing::Test {
 protected:
-    void SetUp() override { ClearDocument(); }
+    void SetUp() override { ClearDocument(Session().Document); }
 };
 
 TEST(DocumentClear, BlanksEveryByteAndFlagAndSetsLastLineToOne)
 {
     for (int16_t c = 1; c <= MaxColumns; ++c)
         for (int16_t l = 1; l <= MaxLines; ++l)
-            Document.Text[c][l] = static_cast<uint8_t>(c + l);
+            Session().Document.Text[c][l] = static_cast<uint8_t>(c + l);
     for (int16_t l = 1; l <= MaxLines; ++l)
         SetFlags(l, Flags{1, 2, 255});
-    Document.LastLine = 300;
+    Session().Document.LastLine = 300;
 
-    ClearDocument();
+    ClearDocument(Session().Document);
 
     for (int16_t c = 1; c <= MaxColumns; ++c)
         for (int16_t l = 1; l <= MaxLines; ++l)
-            ASSERT_EQ(Document.Text[c][l], 32) << "column " << c << ", line " << l;
+            ASSERT_EQ(Session().Document.Text[c][l], 32) << "column " << c << ", line " << l;
     for (int16_t l = 1; l <= MaxLines; ++l)
         ASSERT_EQ(FlagsOf(l), (Flags{0, 0, 0})) << "line " << l;
     // Blank, yet one line in use until the first rescan.
-    EXPECT_EQ(Document.LastLine, 1);
-    FindLastLine();
-    EXPECT_EQ(Document.LastLine, 0);
+    EXPECT_EQ(Session().Document.LastLine, 1);
+    FindLastLine(Session().Document);
+    EXPECT_EQ(Session().Document.LastLine, 0);
 }
 
 TEST_F(DocumentTest, FirstAndLastNonBlank)
@@ -51,11 +52,11 @@ TEST_F(DocumentTest, FirstAndLastNonBlank)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        ClearDocument();
+        ClearDocument(Session().Document);
         if (c.Column != 0)
             PutText(10, c.Text, c.Column);
-        EXPECT_EQ(FirstNonBlank(10), c.First);
-        EXPECT_EQ(LastNonBlank(10), c.Last);
+        EXPECT_EQ(FirstNonBlank(Session().Document, 10), c.First);
+        EXPECT_EQ(LastNonBlank(Session().Document, 10), c.Last);
     }
 }
 
@@ -77,12 +78,12 @@ TEST_F(DocumentTest, FindLastLineScansTheWholeBuffer)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        ClearDocument();
+        ClearDocument(Session().Document);
         for (int16_t line : c.Lines)
             PutText(line, "q", 44);
-        Document.LastLine = c.StaleLastLine;
-        FindLastLine();
-        EXPECT_EQ(Document.LastLine, c.Expected);
+        Session().Document.LastLine = c.StaleLastLine;
+        FindLastLine(Session().Document);
+        EXPECT_EQ(Session().Document.LastLine, c.Expected);
     }
 }
 
@@ -112,15 +113,15 @@ TEST_F(DocumentTest, ContentLengthCountsLineEndsTextAndMarks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        ClearDocument();
+        ClearDocument(Session().Document);
         if (c.Line != 0)
             PutText(c.Line, c.Text, c.Column);
         if (c.FlagLine != 0)
             SetFlags(c.FlagLine, c.FlagValues);
-        Document.LastLine = 17;
-        EXPECT_EQ(ContentLength(), c.Expected);
-        // It rescans first and leaves the fresh value behind.
-        EXPECT_EQ(Document.LastLine, c.Line);
+        Session().Document.LastLine = 17;
+        EXPECT_EQ(ContentLength(Session().Document), c.Expected);
+        // It counts up to the last non-blank line whatever LastLine says, and leaves LastLine alone.
+        EXPECT_EQ(Session().Document.LastLine, 17);
     }
 }
 
@@ -130,8 +131,8 @@ TEST_F(DocumentTest, ContentLengthOfAFullDocumentWithAllFlags)
         PutText(l, std::string(44, static_cast<char>(l % 200 + 33)));
         SetFlags(l, Flags{1, 1, 1});
     }
-    EXPECT_EQ(ContentLength(), 27280);
-    EXPECT_EQ(Document.LastLine, 496);
+    Session().Document.LastLine = 1;
+    EXPECT_EQ(ContentLength(Session().Document), 27280);
 }
 
 }   // namespace

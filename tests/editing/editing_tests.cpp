@@ -1,6 +1,7 @@
 // Tests of the editing operations: typing, deleting, joining, splitting and the line attributes.
 #include <gtest/gtest.h>
 
+#include "session/session.h"
 #include "editing/editing.h"
 #include "document/document_fixture.h"
 
@@ -13,17 +14,17 @@ protected:
     // The view of a page with the cursor at a cell, as the main loop leaves it, nothing modified.
     static void Place(int16_t page, int16_t column, int16_t row)
     {
-        EditorState.Page = page;
-        EditorState.CursorColumn = column;
-        EditorState.CursorRow = row;
-        EditorState.FileModified = false;
+        Session().Editor.Page = page;
+        Session().Editor.CursorColumn = column;
+        Session().Editor.CursorRow = row;
+        Session().Editor.FileModified = false;
         RedrawPage();
     }
 
     static void ExpectCursor(int16_t column, int16_t row, const std::string& name)
     {
-        EXPECT_EQ(EditorState.CursorColumn, column) << name;
-        EXPECT_EQ(EditorState.CursorRow, row) << name;
+        EXPECT_EQ(Session().Editor.CursorColumn, column) << name;
+        EXPECT_EQ(Session().Editor.CursorRow, row) << name;
         EXPECT_EQ(CursorBarPixel(column, row), White) << name;
     }
 };
@@ -64,19 +65,19 @@ TEST_F(EditingTest, InsertCharShiftsTheRestOfTheLineRight)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        ClearDocument();
+        ClearDocument(Session().Document);
         PutText(30, c.Text);
         SetFlags(30, c.LineFlags);
         PutText(31, "below");
-        Place(3, c.Column, 14);   // row 14 of page 3 shows line 30
-        Document.LastLine = 1;    // not rescanned here: the insertion leaves it alone
+        Place(3, c.Column, 14);            // row 14 of page 3 shows line 30
+        Session().Document.LastLine = 1;   // not rescanned here: the insertion leaves it alone
         EXPECT_TRUE(PairsMouseCalls([&] { InsertChar(c.Ch); }));
         EXPECT_EQ(LineText(30), c.Expected);
         EXPECT_EQ(FlagsOf(30), c.LineFlags);
         EXPECT_EQ(LineText(31), "below");
-        EXPECT_EQ(Document.LastLine, 1);
-        EXPECT_EQ(EditorState.Page, 3);
-        EXPECT_TRUE(EditorState.FileModified);
+        EXPECT_EQ(Session().Document.LastLine, 1);
+        EXPECT_EQ(Session().Editor.Page, 3);
+        EXPECT_TRUE(Session().Editor.FileModified);
         ExpectCursor(c.NewColumn, 14, c.Name);
         EXPECT_TRUE(MatchesFreshRedraw());
     }
@@ -114,7 +115,7 @@ TEST_F(EditingTest, RowIsRepaintedWholeOnlyWhenAnAttributeNeedsIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        ClearDocument();
+        ClearDocument(Session().Document);
         PutText(5, "abcdef");
         SetFlags(5, c.LineFlags);
         Place(1, 4, 5);
@@ -129,7 +130,7 @@ TEST_F(EditingTest, RowIsRepaintedWholeOnlyWhenAnAttributeNeedsIt)
         // Either way the changed part shows the new text: the glyph now in column 4.
         const bool inverse = c.LineFlags.Inverse != 0;
         EXPECT_EQ(GlyphCorner(4, 5), inverse ? LightGrey : Black);
-        EXPECT_TRUE(EditorState.FileModified);
+        EXPECT_TRUE(Session().Editor.FileModified);
     }
 }
 
@@ -149,7 +150,7 @@ TEST_F(EditingTest, DeleteCharPullsTheRestOfTheLineLeft)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        ClearDocument();
+        ClearDocument(Session().Document);
         PutText(12, c.Text);
         SetFlags(12, Flags{1, 0, 0});
         PutText(13, "next");
@@ -158,7 +159,7 @@ TEST_F(EditingTest, DeleteCharPullsTheRestOfTheLineLeft)
         EXPECT_EQ(LineText(12), c.Expected);
         EXPECT_EQ(FlagsOf(12), (Flags{1, 0, 0}));
         EXPECT_EQ(LineText(13), "next");
-        EXPECT_TRUE(EditorState.FileModified);
+        EXPECT_TRUE(Session().Editor.FileModified);
         ExpectCursor(c.Column, 4, c.Name);
         EXPECT_TRUE(MatchesFreshRedraw());
     }
@@ -180,12 +181,12 @@ TEST_F(EditingTest, BackspaceRemovesTheCharacterLeftOfTheCursor)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        ClearDocument();
+        ClearDocument(Session().Document);
         PutText(7, c.Text);
         Place(1, c.Column, 7);
         EXPECT_TRUE(PairsMouseCalls(Backspace));
         EXPECT_EQ(LineText(7), c.Expected);
-        EXPECT_TRUE(EditorState.FileModified);
+        EXPECT_TRUE(Session().Editor.FileModified);
         ExpectCursor(static_cast<int16_t>(c.Column - 1), 7, c.Name);
         EXPECT_TRUE(MatchesFreshRedraw());
     }
@@ -194,7 +195,7 @@ TEST_F(EditingTest, BackspaceRemovesTheCharacterLeftOfTheCursor)
 TEST_F(EditingTest, RemovingTheLastCharacterClearsTheFlags)
 {
     for (void (*remove)() : {DeleteChar, Backspace}) {
-        ClearDocument();
+        ClearDocument(Session().Document);
         PutText(3, "x");
         SetFlags(3, Flags{1, 1, 1});
         PutText(4, "after");
@@ -226,7 +227,7 @@ TEST_F(EditingTest, DeleteAndBackspaceOnABlankLine)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        ClearDocument();
+        ClearDocument(Session().Document);
         PutText(9, "above");
         SetFlags(10, Flags{1, 1, 1});   // flags left on the blank line
         if (c.TextFollows) {
@@ -235,8 +236,8 @@ TEST_F(EditingTest, DeleteAndBackspaceOnABlankLine)
             PutText(12, "last");
         }
         Place(1, 17, 10);
-        Document.LastLine = MaxLines;   // stale: the operation rescans first
-        const DocumentBuffer before = Document;
+        Session().Document.LastLine = MaxLines;   // stale: the operation rescans first
+        const DocumentBuffer before = Session().Document;
         if (c.TextFollows) {
             EXPECT_TRUE(PairsMouseCalls(c.Remove));
             EXPECT_EQ(LineText(9), "above");
@@ -245,17 +246,17 @@ TEST_F(EditingTest, DeleteAndBackspaceOnABlankLine)
             EXPECT_EQ(LineText(11), "last");
             EXPECT_EQ(LineText(12), "");
             EXPECT_EQ(FlagsOf(12), (Flags{0, 0, 0}));
-            EXPECT_EQ(Document.LastLine, 11);
-            EXPECT_TRUE(EditorState.FileModified);
+            EXPECT_EQ(Session().Document.LastLine, 11);
+            EXPECT_TRUE(Session().Editor.FileModified);
             ExpectCursor(1, 10, c.Name);
             EXPECT_TRUE(MatchesFreshRedraw());
         } else {
             EXPECT_TRUE(PairsMouseCalls([&] { EXPECT_TRUE(DrawsNothing(c.Remove)); }));
-            EXPECT_EQ(std::memcmp(Document.Text, before.Text, sizeof before.Text), 0);
+            EXPECT_EQ(std::memcmp(Session().Document.Text, before.Text, sizeof before.Text), 0);
             EXPECT_EQ(FlagsOf(10), (Flags{1, 1, 1}));
-            EXPECT_EQ(Document.LastLine, 9);
-            EXPECT_FALSE(EditorState.FileModified);
-            EXPECT_EQ(EditorState.CursorColumn, 17);
+            EXPECT_EQ(Session().Document.LastLine, 9);
+            EXPECT_FALSE(Session().Editor.FileModified);
+            EXPECT_EQ(Session().Editor.CursorColumn, 17);
         }
     }
 }
@@ -281,7 +282,7 @@ TEST_F(EditingTest, BackspaceAtColumn1JoinsTheLineAbove)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        ClearDocument();
+        ClearDocument(Session().Document);
         PutText(5, c.Above);
         SetFlags(5, Flags{0, 1, 0});
         PutText(6, c.Line);
@@ -297,17 +298,17 @@ TEST_F(EditingTest, BackspaceAtColumn1JoinsTheLineAbove)
         EXPECT_EQ(LineText(6), removed ? "next" : c.LineAfter);
         EXPECT_EQ(FlagsOf(6), (removed ? Flags{0, 0, 0} : Flags{0, 0, 1}));
         EXPECT_EQ(LineText(7), removed ? "last" : "next");
-        EXPECT_EQ(Document.LastLine, removed ? 7 : 8);
-        EXPECT_TRUE(EditorState.FileModified);
+        EXPECT_EQ(Session().Document.LastLine, removed ? 7 : 8);
+        EXPECT_TRUE(Session().Editor.FileModified);
         ExpectCursor(c.NewColumn, 5, c.Name);
-        EXPECT_EQ(EditorState.Page, 1);
+        EXPECT_EQ(Session().Editor.Page, 1);
     }
 }
 
 TEST_F(EditingTest, JoinRepaintsBothRowsAndTheRowsBelow)
 {
     for (const char* line : {"0123456789", "wxyz"}) {
-        ClearDocument();
+        ClearDocument(Session().Document);
         PutText(20, std::string(40, 'A'));
         PutText(21, line);
         PutText(22, "next");
@@ -331,18 +332,18 @@ TEST_F(EditingTest, BackspaceAtColumn1DoesNothingWithoutRoomOrOnTheTopRow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        ClearDocument();
+        ClearDocument(Session().Document);
         // The line above the cursor ends in column 44 only in the first case.
         const int16_t line = static_cast<int16_t>(c.Row + c.Page * 8 - 8);
         PutText(static_cast<int16_t>(line - 1), c.Page == 1 ? "z" : "short", c.Page == 1 ? 44 : 1);
         PutText(line, "text");
         Place(c.Page, 1, c.Row);
-        const DocumentBuffer before = Document;
+        const DocumentBuffer before = Session().Document;
         EXPECT_TRUE(PairsMouseCalls([&] { EXPECT_TRUE(DrawsNothing(Backspace)); }));
-        EXPECT_EQ(std::memcmp(Document.Text, before.Text, sizeof before.Text), 0);
-        EXPECT_FALSE(EditorState.FileModified);
-        EXPECT_EQ(EditorState.CursorColumn, 1);
-        EXPECT_EQ(EditorState.CursorRow, c.Row);
+        EXPECT_EQ(std::memcmp(Session().Document.Text, before.Text, sizeof before.Text), 0);
+        EXPECT_FALSE(Session().Editor.FileModified);
+        EXPECT_EQ(Session().Editor.CursorColumn, 1);
+        EXPECT_EQ(Session().Editor.CursorRow, c.Row);
     }
 }
 
@@ -355,7 +356,7 @@ TEST_F(EditingTest, DeleteLineMovesTheLinesInUseUp)
     SetFlags(3, Flags{0, 1, 1});
     PutText(5, "beyond");   // after LastLine as the count stands: it stays where it is
     SetFlags(5, Flags{1, 1, 1});
-    Document.LastLine = 3;
+    Session().Document.LastLine = 3;
 
     DeleteLine(2);
 
@@ -366,29 +367,29 @@ TEST_F(EditingTest, DeleteLineMovesTheLinesInUseUp)
     EXPECT_EQ(FlagsOf(3), (Flags{0, 0, 0}));
     EXPECT_EQ(LineText(5), "beyond");
     EXPECT_EQ(FlagsOf(5), (Flags{1, 1, 1}));
-    EXPECT_EQ(Document.LastLine, 2);
+    EXPECT_EQ(Session().Document.LastLine, 2);
 }
 
 TEST_F(EditingTest, DeleteLineOfTheOnlyLineKeepsLastLineAtOne)
 {
     PutText(1, "only");
     SetFlags(1, Flags{1, 1, 1});
-    Document.LastLine = 1;
+    Session().Document.LastLine = 1;
     DeleteLine(1);
     EXPECT_EQ(LineText(1), "");
     EXPECT_EQ(FlagsOf(1), (Flags{0, 0, 0}));
-    EXPECT_EQ(Document.LastLine, 1);
+    EXPECT_EQ(Session().Document.LastLine, 1);
 }
 
 TEST_F(EditingTest, DeleteLineRefusesALineOutsideTheLinesInUse)
 {
     // Removing line 4 of 3 would otherwise blank line 3, which holds text.
     PutText(3, "keep");
-    Document.LastLine = 3;
+    Session().Document.LastLine = 3;
     for (int16_t line : {int16_t(0), int16_t(4), int16_t(496)}) {
         DeleteLine(line);
         EXPECT_EQ(LineText(3), "keep") << "line " << line;
-        EXPECT_EQ(Document.LastLine, 3) << "line " << line;
+        EXPECT_EQ(Session().Document.LastLine, 3) << "line " << line;
     }
 }
 
@@ -409,14 +410,14 @@ TEST_F(EditingTest, SplitLineMovesTheTailToANewLineBelow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        ClearDocument();
+        ClearDocument(Session().Document);
         PutText(10, "hello world");
         SetFlags(10, u);
         PutText(11, "after");
         SetFlags(11, Flags{0, 0, 1});
         PutText(12, "end");
         Place(1, c.Column, 10);
-        Document.LastLine = 1;   // stale: the split rescans first
+        Session().Document.LastLine = 1;   // stale: the split rescans first
         EXPECT_TRUE(PairsMouseCalls(SplitLine));
         EXPECT_EQ(LineText(10), c.Head);
         EXPECT_EQ(FlagsOf(10), c.HeadFlags);
@@ -425,8 +426,8 @@ TEST_F(EditingTest, SplitLineMovesTheTailToANewLineBelow)
         EXPECT_EQ(LineText(12), "after");
         EXPECT_EQ(FlagsOf(12), (Flags{0, 0, 1}));
         EXPECT_EQ(LineText(13), "end");
-        EXPECT_EQ(Document.LastLine, 13);
-        EXPECT_TRUE(EditorState.FileModified);
+        EXPECT_EQ(Session().Document.LastLine, 13);
+        EXPECT_TRUE(Session().Editor.FileModified);
         ExpectCursor(1, 11, c.Name);
         EXPECT_TRUE(MatchesFreshRedraw());
     }
@@ -437,13 +438,13 @@ TEST_F(EditingTest, SplitLineOnTheBottomRowDoesNothingAtAll)
     PutText(24, "bottom");
     PutText(25, "below");
     Place(1, 3, 24);
-    const DocumentBuffer before = Document;
+    const DocumentBuffer before = Session().Document;
     EXPECT_TRUE(NoMouseCallNoDrawing(SplitLine));
-    EXPECT_EQ(std::memcmp(Document.Text, before.Text, sizeof before.Text), 0);
-    EXPECT_EQ(Document.LastLine, 25);   // only the rescan ran
-    EXPECT_FALSE(EditorState.FileModified);
-    EXPECT_EQ(EditorState.CursorColumn, 3);
-    EXPECT_EQ(EditorState.CursorRow, 24);
+    EXPECT_EQ(std::memcmp(Session().Document.Text, before.Text, sizeof before.Text), 0);
+    EXPECT_EQ(Session().Document.LastLine, 25);   // only the rescan ran
+    EXPECT_FALSE(Session().Editor.FileModified);
+    EXPECT_EQ(Session().Editor.CursorColumn, 3);
+    EXPECT_EQ(Session().Editor.CursorRow, 24);
 }
 
 TEST_F(EditingTest, SplitLineWithLine496InUseLosesIt)
@@ -458,7 +459,7 @@ TEST_F(EditingTest, SplitLineWithLine496InUseLosesIt)
     EXPECT_EQ(LineText(474), "first");
     EXPECT_EQ(LineText(496), "second");
     EXPECT_EQ(FlagsOf(496), (Flags{0, 0, 0}));
-    EXPECT_EQ(Document.LastLine, 496);
+    EXPECT_EQ(Session().Document.LastLine, 496);
     ExpectCursor(1, 2, "line 474");
     EXPECT_TRUE(MatchesFreshRedraw());
 }
@@ -473,8 +474,8 @@ TEST_F(EditingTest, SplitLineAfterTheTextClearsTheFlagsOfBothBlankLines)
     EXPECT_EQ(FlagsOf(3), (Flags{0, 0, 0}));
     EXPECT_EQ(FlagsOf(4), (Flags{0, 0, 0}));
     EXPECT_EQ(LineText(1), "text");
-    EXPECT_EQ(Document.LastLine, 2);
-    EXPECT_TRUE(EditorState.FileModified);
+    EXPECT_EQ(Session().Document.LastLine, 2);
+    EXPECT_TRUE(Session().Editor.FileModified);
     ExpectCursor(1, 4, "row below");
 }
 
@@ -486,21 +487,21 @@ TEST_F(EditingTest, TogglesFlipTheirFlagAndRepaintTheRow)
         uint8_t* Flag;
     };
     const Case cases[] = {
-        {ToggleBold, "bold", Document.Bold},
-        {ToggleUnderline, "underline", Document.Underline},
-        {ToggleInverse, "inverse", Document.Inverse},
+        {ToggleBold, "bold", Session().Document.Bold},
+        {ToggleUnderline, "underline", Session().Document.Underline},
+        {ToggleInverse, "inverse", Session().Document.Inverse},
     };
     for (const Case& c : cases) {
         for (const char* text : {"", "some text"}) {
             const std::string name = std::string(c.Name) + (*text ? " on text" : " on a blank line");
-            ClearDocument();
+            ClearDocument(Session().Document);
             PutText(15, text);
             Place(2, 9, 7);   // row 7 of page 2 shows line 15
             for (uint8_t expected : {uint8_t{1}, uint8_t{0}}) {
-                EditorState.FileModified = false;
+                Session().Editor.FileModified = false;
                 EXPECT_TRUE(PairsMouseCalls(c.Toggle)) << name;
                 EXPECT_EQ(c.Flag[15], expected) << name;
-                EXPECT_TRUE(EditorState.FileModified) << name;
+                EXPECT_TRUE(Session().Editor.FileModified) << name;
                 ExpectCursor(9, 7, name);
                 EXPECT_EQ(LineText(15), text) << name;
                 EXPECT_TRUE(MatchesFreshRedraw()) << name;
@@ -517,7 +518,7 @@ TEST_F(EditingTest, ToggleOnABlankLineShowsOnceTextIsTyped)
     Place(1, 1, 4);
     ToggleInverse();
     InsertChar('a');
-    EXPECT_EQ(Document.Inverse[4], 1);
+    EXPECT_EQ(Session().Document.Inverse[4], 1);
     // Light-grey glyph on the black bar of the inverse line.
     EXPECT_EQ(GlyphCorner(1, 4), LightGrey);
     EXPECT_EQ(FramePixel(13, 16 * 4 + 3), Black);
@@ -546,9 +547,9 @@ TEST_F(EditingTest, BoldOverhangIsKeptAndClearedWithTheGlyphs)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        ClearDocument();
+        ClearDocument(Session().Document);
         PutText(5, FullLine);
-        Document.Bold[5] = 1;
+        Session().Document.Bold[5] = 1;
         Place(1, c.Column, 5);
         c.Operation();
         EXPECT_TRUE(MatchesFreshRedraw());
@@ -559,7 +560,7 @@ TEST_F(EditingTest, JoinClearsTheOverhangOfBothRows)
 {
     PutText(4, "abc");
     PutText(5, FullLine);
-    Document.Bold[5] = 1;
+    Session().Document.Bold[5] = 1;
     Place(1, 1, 5);
     Backspace();
     EXPECT_TRUE(MatchesFreshRedraw());

@@ -1,6 +1,7 @@
 // Tests of the cursor movements, the page redraw and the scrolling of the view.
 #include <gtest/gtest.h>
 
+#include "session/session.h"
 #include "editing/viewport.h"
 #include "document/document_fixture.h"
 
@@ -19,31 +20,31 @@ protected:
         }
         PutText(100, std::string(44, '#'));
         SetFlags(100, Flags{0, 0, 1});
-        FindLastLine();
+        FindLastLine(Session().Document);
     }
 
     // The view of a page with the cursor at a cell, drawn as the main loop leaves it.
     static void ShowPage(int16_t page, int16_t column, int16_t row)
     {
-        EditorState.Page = page;
-        EditorState.CursorColumn = column;
-        EditorState.CursorRow = row;
+        Session().Editor.Page = page;
+        Session().Editor.CursorColumn = column;
+        Session().Editor.CursorRow = row;
         RedrawPage();
     }
 };
 
 TEST_F(ViewportTest, RedrawPageMapsRowsToLines)
 {
-    ClearDocument();
+    ClearDocument(Session().Document);
     // Lines 472, 473 and 496 each hold one character, in columns 1, 2 and 3.
     PutText(472, "a", 1);
     PutText(473, "b", 2);
     PutText(496, "c", 3);
     SetFillStyle(SolidFill, Blue);
     Bar(AreaLeft, AreaTop, AreaRight, AreaBottom);
-    EditorState.Page = 60;
-    EditorState.CursorColumn = 10;
-    EditorState.CursorRow = 7;
+    Session().Editor.Page = 60;
+    Session().Editor.CursorColumn = 10;
+    Session().Editor.CursorRow = 7;
 
     RedrawPage();
 
@@ -73,9 +74,9 @@ TEST_F(ViewportTest, CursorLeftAndRightWrapOnTheirRow)
         // Row 5 of page 3 shows line 21, underlined: the bar must give its pixels back.
         ShowPage(3, c.From, 5);
         EXPECT_TRUE(PairsMouseCalls(c.Move));
-        EXPECT_EQ(EditorState.CursorColumn, c.To);
-        EXPECT_EQ(EditorState.CursorRow, 5);
-        EXPECT_EQ(EditorState.Page, 3);
+        EXPECT_EQ(Session().Editor.CursorColumn, c.To);
+        EXPECT_EQ(Session().Editor.CursorRow, 5);
+        EXPECT_EQ(Session().Editor.Page, 3);
         EXPECT_EQ(CursorBarPixel(c.To, 5), White);
         EXPECT_TRUE(MatchesFreshRedraw());
     }
@@ -98,9 +99,9 @@ TEST_F(ViewportTest, CursorUpAndDownInsideTheView)
         SCOPED_TRACE(testing::Message() << c.Name << " from " << c.From);
         ShowPage(10, 17, c.From);
         EXPECT_TRUE(PairsMouseCalls(c.Move));
-        EXPECT_EQ(EditorState.CursorRow, c.To);
-        EXPECT_EQ(EditorState.CursorColumn, 17);
-        EXPECT_EQ(EditorState.Page, 10);
+        EXPECT_EQ(Session().Editor.CursorRow, c.To);
+        EXPECT_EQ(Session().Editor.CursorColumn, 17);
+        EXPECT_EQ(Session().Editor.Page, 10);
         EXPECT_TRUE(MatchesFreshRedraw());
     }
 }
@@ -122,13 +123,13 @@ TEST_F(ViewportTest, CursorUpAndDownAtTheEdgeScrollByAPageStep)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         ShowPage(c.Page, 30, c.Row);
-        Document.LastLine = 1;   // stale: the movement rescans before it scrolls
+        Session().Document.LastLine = 1;   // stale: the movement rescans before it scrolls
         EXPECT_TRUE(PairsMouseCalls(c.Move));
-        EXPECT_EQ(EditorState.Page, c.NewPage);
-        EXPECT_EQ(EditorState.CursorRow, c.Row);
-        EXPECT_EQ(EditorState.CursorColumn, 30);
-        EXPECT_EQ(CurrentLine(), c.NewLine);
-        EXPECT_EQ(Document.LastLine, 496);
+        EXPECT_EQ(Session().Editor.Page, c.NewPage);
+        EXPECT_EQ(Session().Editor.CursorRow, c.Row);
+        EXPECT_EQ(Session().Editor.CursorColumn, 30);
+        EXPECT_EQ(CurrentLine(Session().Editor), c.NewLine);
+        EXPECT_EQ(Session().Document.LastLine, 496);
         EXPECT_TRUE(MatchesFreshRedraw());
     }
 }
@@ -155,9 +156,9 @@ TEST_F(ViewportTest, ScrollingPagesRedrawsWithNoTraceOfTheOldView)
         for (int x : {AreaLeft, 300, AreaRight})
             PutPixel(static_cast<int16_t>(x), AreaTop + 200, Blue);
         EXPECT_TRUE(PairsMouseCalls(c.Scroll));
-        EXPECT_EQ(EditorState.Page, c.NewPage);
-        EXPECT_EQ(EditorState.CursorColumn, 44);
-        EXPECT_EQ(EditorState.CursorRow, 12);
+        EXPECT_EQ(Session().Editor.Page, c.NewPage);
+        EXPECT_EQ(Session().Editor.CursorColumn, 44);
+        EXPECT_EQ(Session().Editor.CursorRow, 12);
         EXPECT_TRUE(MatchesFreshRedraw());
     }
 }
@@ -180,9 +181,9 @@ TEST_F(ViewportTest, MovementsThatCannotMoveDoNothingAtAll)
         ShowPage(c.Page, 8, c.Row);
         const std::vector<uint8_t> before = TextAreaPixels();
         EXPECT_TRUE(NoMouseCallNoDrawing(c.Move));
-        EXPECT_EQ(EditorState.Page, c.Page);
-        EXPECT_EQ(EditorState.CursorRow, c.Row);
-        EXPECT_EQ(EditorState.CursorColumn, 8);
+        EXPECT_EQ(Session().Editor.Page, c.Page);
+        EXPECT_EQ(Session().Editor.CursorRow, c.Row);
+        EXPECT_EQ(Session().Editor.CursorColumn, 8);
         EXPECT_TRUE(TextAreaPixels() == before);
     }
 }
@@ -190,9 +191,9 @@ TEST_F(ViewportTest, MovementsThatCannotMoveDoNothingAtAll)
 TEST_F(ViewportTest, CursorAtTheEdgeRescansEvenWhenItCannotScroll)
 {
     ShowPage(60, 1, 24);
-    Document.LastLine = 1;
+    Session().Document.LastLine = 1;
     CursorDown();
-    EXPECT_EQ(Document.LastLine, 496);
+    EXPECT_EQ(Session().Document.LastLine, 496);
 }
 
 TEST_F(ViewportTest, GoTopRedrawsThePageOneViewEvenOnPageOne)
@@ -202,9 +203,9 @@ TEST_F(ViewportTest, GoTopRedrawsThePageOneViewEvenOnPageOne)
         // A stray mark that only a redraw of the whole area removes.
         PutPixel(AreaRight, AreaBottom, Blue);
         EXPECT_TRUE(PairsMouseCalls(GoTop)) << "from page " << page;
-        EXPECT_EQ(EditorState.Page, 1);
-        EXPECT_EQ(EditorState.CursorColumn, 3);
-        EXPECT_EQ(EditorState.CursorRow, 20);
+        EXPECT_EQ(Session().Editor.Page, 1);
+        EXPECT_EQ(Session().Editor.CursorColumn, 3);
+        EXPECT_EQ(Session().Editor.CursorRow, 20);
         EXPECT_TRUE(MatchesFreshRedraw()) << "from page " << page;
     }
 }
@@ -219,20 +220,20 @@ TEST_F(ViewportTest, GoEndShowsTheLastLineInTheFirstRowsOfItsPage)
         {0, 1}, {1, 1}, {8, 1}, {9, 2}, {24, 3}, {25, 4}, {472, 59}, {473, 60}, {480, 60}, {481, 60}, {496, 60},
     };
     for (const Case& c : cases) {
-        ClearDocument();
+        ClearDocument(Session().Document);
         if (c.LastLine != 0)
             PutText(c.LastLine, "end", 20);
-        FindLastLine();
+        FindLastLine(Session().Document);
         ShowPage(33, 5, 6);
         EXPECT_TRUE(PairsMouseCalls(GoEnd)) << "last line " << c.LastLine;
-        EXPECT_EQ(EditorState.Page, c.Page) << "last line " << c.LastLine;
+        EXPECT_EQ(Session().Editor.Page, c.Page) << "last line " << c.LastLine;
         if (c.LastLine != 0) {
             const int16_t row = static_cast<int16_t>(c.LastLine - (c.Page - 1) * PageStep);
             EXPECT_TRUE(row >= 1 && row <= (c.Page == MaxPage ? 24 : 8)) << "last line " << c.LastLine;
             EXPECT_EQ(GlyphCorner(20, row), Black) << "last line " << c.LastLine;
         }
-        EXPECT_EQ(EditorState.CursorColumn, 5);
-        EXPECT_EQ(EditorState.CursorRow, 6);
+        EXPECT_EQ(Session().Editor.CursorColumn, 5);
+        EXPECT_EQ(Session().Editor.CursorRow, 6);
         EXPECT_TRUE(MatchesFreshRedraw()) << "last line " << c.LastLine;
     }
 }
@@ -240,24 +241,24 @@ TEST_F(ViewportTest, GoEndShowsTheLastLineInTheFirstRowsOfItsPage)
 TEST_F(ViewportTest, GoEndTrustsLastLineAsItsCallerLeftIt)
 {
     // The text reaches line 496, but the count says 9: the page follows the count.
-    Document.LastLine = 9;
+    Session().Document.LastLine = 9;
     GoEnd();
-    EXPECT_EQ(EditorState.Page, 2);
-    EXPECT_EQ(Document.LastLine, 9);
+    EXPECT_EQ(Session().Editor.Page, 2);
+    EXPECT_EQ(Session().Document.LastLine, 9);
 }
 
 TEST_F(ViewportTest, MovementsLeaveTheDocumentAlone)
 {
-    EditorState.FileModified = false;
-    const DocumentBuffer before = Document;
+    Session().Editor.FileModified = false;
+    const DocumentBuffer before = Session().Document;
     ShowPage(30, 1, 24);
     for (void (*move)() : {CursorRight, CursorLeft, CursorUp, CursorDown, ScrollDown, ScrollUp, GoTop, GoEnd})
         move();
-    EXPECT_EQ(std::memcmp(Document.Text, before.Text, sizeof before.Text), 0);
-    EXPECT_EQ(std::memcmp(Document.Bold, before.Bold, sizeof before.Bold), 0);
-    EXPECT_EQ(std::memcmp(Document.Underline, before.Underline, sizeof before.Underline), 0);
-    EXPECT_EQ(std::memcmp(Document.Inverse, before.Inverse, sizeof before.Inverse), 0);
-    EXPECT_FALSE(EditorState.FileModified);
+    EXPECT_EQ(std::memcmp(Session().Document.Text, before.Text, sizeof before.Text), 0);
+    EXPECT_EQ(std::memcmp(Session().Document.Bold, before.Bold, sizeof before.Bold), 0);
+    EXPECT_EQ(std::memcmp(Session().Document.Underline, before.Underline, sizeof before.Underline), 0);
+    EXPECT_EQ(std::memcmp(Session().Document.Inverse, before.Inverse, sizeof before.Inverse), 0);
+    EXPECT_FALSE(Session().Editor.FileModified);
 }
 
 }   // namespace

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "session/session.h"
 #include "storage/font_file.h"
 #include "formats/glyph_font.h"
 #include "support/temp_dir.h"
@@ -90,7 +91,7 @@ TEST(DefaultFont, BuiltFileMatchesTheSource)
 TEST(DefaultFont, LoadsAtStartUp)
 {
     HeadlessStart();
-    std::memset(GlyphFont, 0, sizeof GlyphFont);
+    Session().Font = GlyphTable{};
     {
         ChangeDir here(NLEDIT_BINARY_DIR);
         EXPECT_NO_THROW(LoadFont());
@@ -100,7 +101,7 @@ TEST(DefaultFont, LoadsAtStartUp)
     ASSERT_EQ(built.size(), static_cast<size_t>(FontFileSize));
     for (int code = 0; code < GlyphCount; code++)
         for (int row = 1; row <= GlyphRows; row++)
-            ASSERT_EQ(GlyphFont[code][row], built[static_cast<size_t>(FontRowsOffset + 8 * code + row - 1)]);
+            ASSERT_EQ(Session().Font.Rows[code][row], built[static_cast<size_t>(FontRowsOffset + 8 * code + row - 1)]);
 }
 
 TEST(DefaultFont, EveryCharacterIsVisibleAndTellsItselfApart)

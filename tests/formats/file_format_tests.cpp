@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "session/session.h"
 #include "document/document.h"
 #include "formats/document_format.h"
 #include "formats/encoding.h"
@@ -96,9 +97,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, FontRefusalTest, testing::ValuesIn(FontRefusal
 
 TEST(DocumentFormatTest, EncodesAValueAndReadsItBackWithoutTouchingTheEditedDocument)
 {
-    ClearDocument();
-    Document.Text[1][1] = 'e';
-    const DocumentBuffer edited = Document;
+    ClearDocument(Session().Document);
+    Session().Document.Text[1][1] = 'e';
+    const DocumentBuffer edited = Session().Document;
 
     DocumentBuffer value;
     ClearDocument(value);
@@ -116,7 +117,7 @@ TEST(DocumentFormatTest, EncodesAValueAndReadsItBackWithoutTouchingTheEditedDocu
     EXPECT_EQ(parsed.Document.Text[3][2], 'x');
     EXPECT_EQ(parsed.Document.Text[44][2], 'y');
     EXPECT_EQ(parsed.Document.Bold[2] + parsed.Document.Underline[2] + parsed.Document.Inverse[2], 3);
-    EXPECT_EQ(std::memcmp(&Document, &edited, sizeof Document), 0);
+    EXPECT_EQ(std::memcmp(&Session().Document, &edited, sizeof Session().Document), 0);
 }
 
 TEST(DocumentFormatTest, AFullDocumentWithADifferentCharacterInEveryCellReadsBackCellForCell)

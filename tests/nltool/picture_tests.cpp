@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "session/session.h"
 #include "formats/document_text.h"
 #include "formats/glyph_font.h"
 #include "formats/text_picture.h"
@@ -110,9 +111,8 @@ DocumentBuffer TestDocument()
 
 void UseInTheEditor(const DocumentBuffer& document, const GlyphTable& glyphs)
 {
-    Document = document;
-    for (int code = 0; code < GlyphCount; ++code)
-        std::memcpy(GlyphFont[code], glyphs.Rows[code], sizeof glyphs.Rows[code]);
+    Session().Document = document;
+    Session().Font = glyphs;
 }
 
 TEST(Picture, DocumentIsTheTextViewsDrawing)

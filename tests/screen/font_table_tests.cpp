@@ -1,6 +1,7 @@
 // Tests of the font table: glyph positions, the ignored and the drawn high bits, the blanking bar.
 #include <gtest/gtest.h>
 
+#include "session/session.h"
 #include "screen/font_table.h"
 #include "screen_fixture.h"
 
@@ -17,7 +18,7 @@ protected:
     static void FullGlyph(int code, uint8_t rowByte = 0x3F)
     {
         for (int i = 1; i <= 8; ++i)
-            GlyphFont[code][i] = rowByte;
+            Session().Font.Rows[code][i] = rowByte;
     }
 };
 
@@ -29,7 +30,7 @@ TEST_F(FontTableTest, GlyphsStandInRowsOf64)
     };
     const Case cases[] = {{0, 21, 407}, {1, 29, 407}, {63, 525, 407}, {64, 21, 417}, {130, 37, 427}, {255, 525, 437}};
     for (const Case& c : cases) {
-        std::memset(GlyphFont, 0, sizeof GlyphFont);
+        Session().Font = GlyphTable{};
         Paint(18, 405, 532, 446, LightGrey);
         FullGlyph(c.Code);
         DrawFontTable();
@@ -40,8 +41,8 @@ TEST_F(FontTableTest, GlyphsStandInRowsOf64)
 
 TEST_F(FontTableTest, BitZeroIsLeftAndRowOneOnTop)
 {
-    GlyphFont[0][1] = 0x01;
-    GlyphFont[0][8] = 0x20;
+    Session().Font.Rows[0][1] = 0x01;
+    Session().Font.Rows[0][8] = 0x20;
     DrawFontTable();
     EXPECT_EQ(FramePixel(21, 407), Black);
     EXPECT_EQ(FramePixel(26, 414), Black);
@@ -74,11 +75,11 @@ TEST_F(FontTableTest, SingleGlyphDrawsAllEightBits)
         int X1, Y1;   // pixel of bit 0 in row 1
     };
     for (const Case c : {Case{0, 21, 407}, Case{100, 309, 417}, Case{255, 525, 437}}) {
-        std::memset(GlyphFont, 0, sizeof GlyphFont);
+        Session().Font = GlyphTable{};
         Paint(18, 405, 532, 446, LightGrey);
-        GlyphFont[c.Code][1] = 0x80;
-        GlyphFont[c.Code][2] = 0x40;
-        GlyphFont[c.Code][8] = 0x21;
+        Session().Font.Rows[c.Code][1] = 0x80;
+        Session().Font.Rows[c.Code][2] = 0x40;
+        Session().Font.Rows[c.Code][8] = 0x21;
         DrawFontTable();
         EXPECT_EQ(CountColour(18, 405, 532, 446, Black), 2) << "code " << c.Code;
         DrawTableGlyph(uint8_t(c.Code));
@@ -109,7 +110,7 @@ TEST_F(FontTableTest, SingleGlyphRedrawReplacesTheOldShape)
     FullGlyph(65);
     DrawFontTable();
     FullGlyph(65, 0);
-    GlyphFont[65][4] = 0x04;
+    Session().Font.Rows[65][4] = 0x04;
     DrawTableGlyph(65);
     EXPECT_EQ(FramePixel(31, 420), Black);
     EXPECT_EQ(CountColour(18, 405, 532, 446, Black), 1);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "session/session.h"
 #include "machine/mouse.h"
 #include "screen/font_table.h"
 #include "screen/layout.h"
@@ -279,8 +280,8 @@ TEST_F(LayoutTest, MainScreenLabelsStandWhereTheyBelong)
 
 TEST_F(LayoutTest, MainScreenEndsWithTheFontTable)
 {
-    GlyphFont[0][1] = 0x3F;
-    GlyphFont[255][8] = 0x3F;
+    Session().Font.Rows[0][1] = 0x3F;
+    Session().Font.Rows[255][8] = 0x3F;
     DrawMainScreen();
     EXPECT_TRUE(RegionIs(21, 407, 26, 407, Black));
     EXPECT_TRUE(RegionIs(525, 444, 530, 444, Black));

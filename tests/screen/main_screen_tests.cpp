@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "session/session.h"
 #include "screen/layout.h"
 #include "screen_fixture.h"
 
@@ -16,7 +17,7 @@ namespace {
 const std::string ReferencePath = std::string(NLEDIT_SOURCE_DIR) + "/tests/screen/main_screen.rle";
 const std::string FontPath = std::string(NLEDIT_BINARY_DIR) + "/FONT.";
 
-// Fills GlyphFont straight from the font file's row bytes, without the loader.
+// Fills Session().Font.Rows straight from the font file's row bytes, without the loader.
 bool ReadDefaultFont()
 {
     std::ifstream in(FontPath, std::ios::binary);
@@ -25,7 +26,7 @@ bool ReadDefaultFont()
         return false;
     for (int code = 0; code < 256; ++code)
         for (int row = 1; row <= 8; ++row)
-            GlyphFont[code][row] = static_cast<uint8_t>(bytes[static_cast<size_t>(18 + 8 * code + row - 1)]);
+            Session().Font.Rows[code][row] = static_cast<uint8_t>(bytes[static_cast<size_t>(18 + 8 * code + row - 1)]);
     return true;
 }
 

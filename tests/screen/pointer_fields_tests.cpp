@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "session/session.h"
 #include "machine/mouse.h"
 #include "session/mouse_wrapper.h"
 #include "screen/pointer_fields.h"
@@ -94,26 +95,27 @@ TEST_F(PointerFieldsTest, FileLengthOfDocuments)
     };
     const Case cases[] = {
         {"blank", [] {}, "29"},
-        {"one character", [] { Document.Text[1][1] = 'a'; }, "31"},
+        {"one character", [] { Session().Document.Text[1][1] = 'a'; }, "31"},
         {"line 3 bold",
          [] {
-             Document.Text[2][3] = 'a';
-             Document.Bold[3] = 1;
+             Session().Document.Text[2][3] = 'a';
+             Session().Document.Bold[3] = 1;
          },
          "36"},
         {"everything full",
          [] {
              for (int16_t line = 1; line <= MaxLines; ++line) {
                  for (int16_t c = 1; c <= MaxColumns; ++c)
-                     Document.Text[c][line] = 'x';
-                 Document.Bold[line] = Document.Inverse[line] = Document.Underline[line] = 1;
+                     Session().Document.Text[c][line] = 'x';
+                 Session().Document.Bold[line] = Session().Document.Inverse[line] = Session().Document.Underline[line] =
+                     1;
              }
          },
          "27309"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        ClearDocument();
+        ClearDocument(Session().Document);
         c.Fill();
         Paint(0, 0, 639, 479, Blue);
         ShowFileLength(0, 0);
@@ -138,15 +140,24 @@ TEST_F(PointerFieldsTest, CharCodeUnderThePointer)
     }
 }
 
+// The length is that of the text as it stands, and the document's LastLine is refreshed with it.
+TEST_F(PointerFieldsTest, FileLengthRefreshesTheLastLine)
+{
+    Session().Document.Text[3][40] = 'x';
+    Session().Document.LastLine = 7;
+    ShowFileLength(0, 0);
+    EXPECT_EQ(Session().Document.LastLine, 40);
+}
+
 TEST_F(PointerFieldsTest, LongerPreviousValueLeavesNothingBehind)
 {
     Paint(0, 0, 639, 479, Blue);
     for (int16_t c = 1; c <= MaxColumns; ++c)
         for (int16_t line = 1; line <= 300; ++line)
-            Document.Text[c][line] = 'x';
+            Session().Document.Text[c][line] = 'x';
     ShowFileLength(0, 0);
     ShowCharCode(531, 444);
-    ClearDocument();
+    ClearDocument(Session().Document);
     ShowFileLength(0, 0);
     ShowCharCode(20, 405);
     const auto drawn = Snapshot(540, 359, 639, 451);

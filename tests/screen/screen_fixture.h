@@ -11,7 +11,7 @@
 #include "formats/glyph_font.h"
 #include "graphics/graph.h"
 #include "hosts/host_headless.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "support/frame_support.h"
 
 class ScreenTest : public ::testing::Test {

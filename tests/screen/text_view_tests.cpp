@@ -1,6 +1,7 @@
 // Tests of the text view: glyphs at double size, line attributes, spans and the cursor.
 #include <gtest/gtest.h>
 
+#include "session/session.h"
 #include "screen/text_view.h"
 #include "screen_fixture.h"
 
@@ -18,23 +19,23 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        GlyphFont[TopRow][1] = 0x3F;
+        Session().Font.Rows[TopRow][1] = 0x3F;
         for (int i = 1; i <= 8; ++i) {
-            GlyphFont[HighBits][i] = 0xC0;
-            GlyphFont[Full][i] = 0x3F;
-            GlyphFont[Space][i] = 0xFF;
+            Session().Font.Rows[HighBits][i] = 0xC0;
+            Session().Font.Rows[Full][i] = 0x3F;
+            Session().Font.Rows[Space][i] = 0xFF;
         }
-        GlyphFont[Corners][1] = 0x01;
-        GlyphFont[Corners][8] = 0x20;
-        GlyphFont[0][1] = 0x01;
-        GlyphFont[255][1] = 0x01;
+        Session().Font.Rows[Corners][1] = 0x01;
+        Session().Font.Rows[Corners][8] = 0x20;
+        Session().Font.Rows[0][1] = 0x01;
+        Session().Font.Rows[255][1] = 0x01;
         ClearTextArea();
     }
 
     static void PutText(int16_t line, int16_t first, int16_t last, uint8_t code)
     {
         for (int16_t c = first; c <= last; ++c)
-            Document.Text[c][line] = code;
+            Session().Document.Text[c][line] = code;
     }
 };
 
@@ -104,7 +105,7 @@ TEST_F(TextViewTest, GlyphTakesTheColourItIsGiven)
 
 TEST_F(TextViewTest, BlankLineShowsNoAttribute)
 {
-    Document.Inverse[1] = Document.Underline[1] = Document.Bold[1] = 1;
+    Session().Document.Inverse[1] = Session().Document.Underline[1] = Session().Document.Bold[1] = 1;
     DrawTextLine(1, 1);
     EXPECT_TRUE(RegionIs(11, 11, 542, 398, LightGrey));
 }
@@ -112,11 +113,11 @@ TEST_F(TextViewTest, BlankLineShowsNoAttribute)
 TEST_F(TextViewTest, InverseBarCoversFirstToLastNonBlankColumn)
 {
     PutText(1, 3, 4, Full);
-    Document.Inverse[1] = 1;
+    Session().Document.Inverse[1] = 1;
     DrawTextLine(1, 1);
     EXPECT_TRUE(RegionIs(37, 13, 60, 28, LightGrey));   // full glyphs, light grey, hide the whole bar
     ClearTextArea();
-    Document.Text[4][1] = Corners;
+    Session().Document.Text[4][1] = Corners;
     DrawTextLine(1, 1);
     ExpectPixels({
         {37, 13, LightGrey},
@@ -144,11 +145,11 @@ TEST_F(TextViewTest, UnderlineUnderTheTextOnlyAndInTheGlyphColour)
         uint8_t Around;       // colour of the cells' other pixels
     };
     for (const Case c : {Case{0, Black, LightGrey}, Case{1, LightGrey, Black}}) {
-        ClearDocument();
+        ClearDocument(Session().Document);
         ClearTextArea();
         PutText(1, 1, 3, TopRow);
-        Document.Underline[1] = 1;
-        Document.Inverse[1] = c.Inverse;
+        Session().Document.Underline[1] = 1;
+        Session().Document.Inverse[1] = c.Inverse;
         DrawTextLine(1, 1);
         EXPECT_TRUE(RegionIs(13, 27, 48, 28, c.LineColour)) << "inverse " << int(c.Inverse);
         EXPECT_TRUE(RegionIs(13, 15, 48, 26, c.Around)) << "inverse " << int(c.Inverse);
@@ -168,8 +169,8 @@ TEST_F(TextViewTest, UnderlineTakesTheColourPassedOverWhatIsThere)
 TEST_F(TextViewTest, BoldInverseOverhangIsGreyOnGrey)
 {
     PutText(1, 3, 4, TopRow);
-    Document.Inverse[1] = 1;
-    Document.Bold[1] = 1;
+    Session().Document.Inverse[1] = 1;
+    Session().Document.Bold[1] = 1;
     DrawTextLine(1, 1);
     ExpectPixels({
         {61, 13, LightGrey},
@@ -186,7 +187,7 @@ TEST_F(TextViewTest, BoldInverseOverhangIsGreyOnGrey)
 TEST_F(TextViewTest, BoldLineWidensEveryGlyph)
 {
     PutText(2, 1, 2, Corners);
-    Document.Bold[2] = 1;
+    Session().Document.Bold[2] = 1;
     DrawTextLine(2, 5);
     // column 1, row 5: bit 0 of row 1 covers x 13 to 16 on y 77, 78
     EXPECT_TRUE(RegionIs(13, 77, 16, 78, Black));
@@ -204,7 +205,7 @@ TEST_F(TextViewTest, TextLineFromStartsAtTheCursorColumn)
     };
     for (const Case c : {Case{1, 4}, Case{2, 4}, Case{4, 2}, Case{5, 1}, Case{6, 0}, Case{44, 0}}) {
         ClearTextArea();
-        EditorState.CursorColumn = c.CursorColumn;
+        Session().Editor.CursorColumn = c.CursorColumn;
         DrawTextLineFrom(1, 1);
         EXPECT_EQ(CountColour(11, 11, 542, 398, Black), c.Painted * 24) << "cursor " << c.CursorColumn;
         if (c.Painted > 0) {
@@ -216,13 +217,13 @@ TEST_F(TextViewTest, TextLineFromStartsAtTheCursorColumn)
 TEST_F(TextViewTest, TextLineFromHonoursBoldAndSkipsBlankLines)
 {
     PutText(1, 3, 3, TopRow);
-    Document.Bold[1] = 1;
-    EditorState.CursorColumn = 3;
+    Session().Document.Bold[1] = 1;
+    Session().Editor.CursorColumn = 3;
     DrawTextLineFrom(1, 2);
     EXPECT_TRUE(RegionIs(37, 29, 50, 30, Black));
     ClearTextArea();
-    Document.Bold[2] = Document.Inverse[2] = 1;
-    EditorState.CursorColumn = 1;
+    Session().Document.Bold[2] = Session().Document.Inverse[2] = 1;
+    Session().Editor.CursorColumn = 1;
     DrawTextLineFrom(2, 3);
     EXPECT_TRUE(RegionIs(11, 11, 542, 398, LightGrey));
 }
@@ -230,7 +231,7 @@ TEST_F(TextViewTest, TextLineFromHonoursBoldAndSkipsBlankLines)
 TEST_F(TextViewTest, FirstPagePaintsLinesOneTo24Only)
 {
     for (int16_t line = 1; line <= 25; ++line)
-        Document.Text[line % 44 + 1][line] = Corners;
+        Session().Document.Text[line % 44 + 1][line] = Corners;
     DrawFirstPage();
     for (int16_t row = 1; row <= 24; ++row) {
         const int x = 12 * (row % 44 + 1) + 1;
@@ -294,8 +295,8 @@ TEST_F(TextViewTest, CursorSavesThePixelsUnderItPairByPair)
     }
     DrawCursor(5, 3);
     for (int i = 1; i <= 12; ++i) {
-        EXPECT_EQ(CursorSave[i][0], i) << "pair " << i;
-        EXPECT_EQ(CursorSave[i][1], (i + 3) % 16) << "pair " << i;
+        EXPECT_EQ(Session().CursorSave[i][0], i) << "pair " << i;
+        EXPECT_EQ(Session().CursorSave[i][1], (i + 3) % 16) << "pair " << i;
     }
     MoveCursor(5, 3, 7, 4);
     for (int i = 1; i <= 12; ++i) {
@@ -308,7 +309,7 @@ TEST_F(TextViewTest, CursorSavesThePixelsUnderItPairByPair)
 TEST_F(TextViewTest, MoveCursorAlongAnUnderlinedLineRestoresTheUnderline)
 {
     PutText(3, 1, 10, TopRow);
-    Document.Underline[3] = 1;
+    Session().Document.Underline[3] = 1;
     DrawTextLine(3, 3);
     DrawCursor(5, 3);
     MoveCursor(5, 3, 6, 3);

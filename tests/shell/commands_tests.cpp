@@ -8,7 +8,7 @@
 
 #include "document/document.h"
 #include "session/editor_state.h"
-#include "editing/history.h"
+#include "session/history.h"
 #include "storage/document_file.h"
 #include "formats/glyph_font.h"
 #include "machine/host.h"
@@ -17,7 +17,7 @@
 #include "session/typed_text.h"
 #include "shell/shell_support.h"
 #include "support/frame_support.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "support/click_points.h"
 
 namespace {
@@ -45,15 +45,15 @@ EditorPicture TakePicture()
 {
     EditorPicture picture;
     picture.Pixels = EditorPixels();
-    std::memcpy(&picture.Text, &Document, sizeof Document);
-    picture.Font.assign(&GlyphFont[0][0], &GlyphFont[0][0] + sizeof GlyphFont);
-    picture.Column = EditorState.CursorColumn;
-    picture.Row = EditorState.CursorRow;
-    picture.Page = EditorState.Page;
-    picture.FileModified = EditorState.FileModified;
-    picture.FontModified = EditorState.FontModified;
-    picture.FileMarkShown = EditorState.FileMarkShown;
-    picture.FontMarkShown = EditorState.FontMarkShown;
+    std::memcpy(&picture.Text, &Session().Document, sizeof Session().Document);
+    picture.Font.assign(&Session().Font.Rows[0][0], &Session().Font.Rows[0][0] + sizeof Session().Font.Rows);
+    picture.Column = Session().Editor.CursorColumn;
+    picture.Row = Session().Editor.CursorRow;
+    picture.Page = Session().Editor.Page;
+    picture.FileModified = Session().Editor.FileModified;
+    picture.FontModified = Session().Editor.FontModified;
+    picture.FileMarkShown = Session().Editor.FileMarkShown;
+    picture.FontMarkShown = Session().Editor.FontMarkShown;
     return picture;
 }
 
@@ -104,14 +104,14 @@ std::vector<uint8_t> ReadFile(const std::string& name)
 // Writes doc.nl: a few lines with text, a blank line within them, and attributes.
 void WriteStartDocument()
 {
-    ClearDocument();
+    ClearDocument(Session().Document);
     const char* lines[] = {"Premiere ligne", "  en gras", "", "souligne et inverse", "fin"};
     for (int16_t line = 1; line <= 5; ++line)
         for (int16_t column = 1; lines[line - 1][column - 1] != '\0'; ++column)
-            Document.Text[column][line] = static_cast<uint8_t>(lines[line - 1][column - 1]);
-    Document.Bold[2] = 1;
-    Document.Underline[4] = 1;
-    Document.Inverse[4] = 1;
+            Session().Document.Text[column][line] = static_cast<uint8_t>(lines[line - 1][column - 1]);
+    Session().Document.Bold[2] = 1;
+    Session().Document.Underline[4] = 1;
+    Session().Document.Inverse[4] = 1;
     std::vector<uint8_t> bytes = DocumentFileBytes();
     std::ofstream("doc.nl", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -289,12 +289,12 @@ TEST_F(CommandsTest, AThousandStepsAreUndoneAndTakeLittleMemory)
 // alone, not the lines it moved down.
 TEST_F(CommandsTest, SplitsOfAFullDocumentAreUndoneAndTakeLittleMemory)
 {
-    ClearDocument();
+    ClearDocument(Session().Document);
     for (int16_t line = 1; line <= MaxLines; ++line) {
         const std::string text = "ligne " + std::to_string(line);
         for (size_t i = 0; i < text.size(); ++i)
-            Document.Text[i + 1][line] = static_cast<uint8_t>(text[i]);
-        Document.Bold[line] = line % 3 == 0;
+            Session().Document.Text[i + 1][line] = static_cast<uint8_t>(text[i]);
+        Session().Document.Bold[line] = line % 3 == 0;
     }
     std::vector<uint8_t> bytes = DocumentFileBytes();
     std::ofstream("doc.nl", std::ios::binary)
@@ -328,8 +328,8 @@ TEST_F(CommandsTest, APasteGivesTheSameDocumentAsTypingIt)
     Keys({CtrlV});
     ASSERT_FALSE(Run().Exited);
     DocumentBuffer pasted;
-    std::memcpy(&pasted, &Document, sizeof Document);
-    const int16_t column = EditorState.CursorColumn, row = EditorState.CursorRow;
+    std::memcpy(&pasted, &Session().Document, sizeof Session().Document);
+    const int16_t column = Session().Editor.CursorColumn, row = Session().Editor.CursorRow;
 
     HeadlessStart();
     ScriptText("d\xC3\xA9j\xC3\xA0");
@@ -340,9 +340,9 @@ TEST_F(CommandsTest, APasteGivesTheSameDocumentAsTypingIt)
     Keys({13, 13});
     ScriptText("fin");
     ASSERT_FALSE(Run().Exited);
-    EXPECT_EQ(std::memcmp(&pasted, &Document, sizeof Document), 0);
-    EXPECT_EQ(column, EditorState.CursorColumn);
-    EXPECT_EQ(row, EditorState.CursorRow);
+    EXPECT_EQ(std::memcmp(&pasted, &Session().Document, sizeof Session().Document), 0);
+    EXPECT_EQ(column, Session().Editor.CursorColumn);
+    EXPECT_EQ(row, Session().Editor.CursorRow);
 }
 
 // Text copied from a word processor: its apostrophe, dash, ligature and French spaces type the
@@ -369,9 +369,9 @@ TEST_F(CommandsTest, EnterOnTheSaveConfirmationLeavesTheSavedDocumentAlone)
     ASSERT_FALSE(Run().Exited);
     const std::vector<uint8_t> saved = ReadFile("doc.nl");
     EXPECT_EQ(saved, DocumentFileBytes());
-    EXPECT_EQ(Document.Text[1][1], 'a');
-    EXPECT_EQ(Document.Text[2][1], 'P');   // Enter split nothing
-    EXPECT_FALSE(EditorState.FileModified);
+    EXPECT_EQ(Session().Document.Text[1][1], 'a');
+    EXPECT_EQ(Session().Document.Text[2][1], 'P');   // Enter split nothing
+    EXPECT_FALSE(Session().Editor.FileModified);
 }
 
 TEST_F(CommandsTest, CtrlQAsksToQuitAndOAnswersYes)

@@ -14,7 +14,7 @@
 #include "machine/host.h"
 #include "hosts/host_headless.h"
 #include "shell/emergency_copies.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "shell/shell_support.h"
 #include "support/click_points.h"
 
@@ -248,8 +248,8 @@ TEST_F(EmergencyCopiesTest, OneQuitSignalAnsweredNoKeepsEditingAndStartsTheCount
     ScriptIdle(2);
     RunResult run = Run();
     EXPECT_FALSE(run.Exited);
-    EXPECT_EQ(Document.Text[1][1], 'a');
-    EXPECT_EQ(Document.Text[2][1], 'b');
+    EXPECT_EQ(Session().Document.Text[1][1], 'a');
+    EXPECT_EQ(Session().Document.Text[2][1], 'b');
     EXPECT_TRUE(QuitRequested());
     EXPECT_FALSE(Exists("doc.nl.save"));
 }

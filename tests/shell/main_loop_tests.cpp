@@ -16,7 +16,7 @@
 #include "session/typed_text.h"
 #include "shell/shell_support.h"
 #include "support/frame_support.h"
-#include "shell/session.h"
+#include "session/session.h"
 #include "support/click_points.h"
 
 namespace {
@@ -30,8 +30,8 @@ std::vector<uint8_t> ReadFile(const std::string& name)
 std::string LineText(int16_t line)
 {
     std::string text;
-    for (int16_t column = 1; column <= LastNonBlank(line); ++column)
-        text += static_cast<char>(Document.Text[column][line]);
+    for (int16_t column = 1; column <= LastNonBlank(Session().Document, line); ++column)
+        text += static_cast<char>(Session().Document.Text[column][line]);
     return text;
 }
 
@@ -66,8 +66,8 @@ TEST_F(MainLoopTest, TypingSplittingJoiningAndSavingGivesTheExpectedFile)
     EXPECT_EQ(LineText(1), "abc");
     EXPECT_EQ(LineText(2), "\xE9"
                            "de");
-    EXPECT_EQ(Document.Bold[2], 1);
-    EXPECT_FALSE(EditorState.FileModified);
+    EXPECT_EQ(Session().Document.Bold[2], 1);
+    EXPECT_FALSE(Session().Editor.FileModified);
 
     std::vector<uint8_t> expected(CalcHeader.begin(), CalcHeader.end());
     expected.insert(expected.end(), ProgramPrologue.begin(), ProgramPrologue.end());
@@ -83,8 +83,8 @@ TEST_F(MainLoopTest, ModifiedMarkAppearsAfterTheFirstEdit)
     ScriptText("x");
     RunResult run = Run();
     ASSERT_FALSE(run.Exited);
-    EXPECT_TRUE(EditorState.FileModified);
-    EXPECT_TRUE(EditorState.FileMarkShown);
+    EXPECT_TRUE(Session().Editor.FileModified);
+    EXPECT_TRUE(Session().Editor.FileMarkShown);
     EXPECT_TRUE(AnyPixel(553, 257, 625, 264, 0));    // ">Fichier<"
     EXPECT_FALSE(AnyPixel(553, 273, 625, 280, 0));   // no "> Fonte <"
 }
@@ -96,8 +96,8 @@ TEST_F(MainLoopTest, SavingTakesTheModifiedMarkAway)
     ScriptClick(SuiteX, SuiteY);
     RunResult run = Run();
     ASSERT_FALSE(run.Exited);
-    EXPECT_FALSE(EditorState.FileModified);
-    EXPECT_FALSE(EditorState.FileMarkShown);
+    EXPECT_FALSE(Session().Editor.FileModified);
+    EXPECT_FALSE(Session().Editor.FileMarkShown);
     EXPECT_FALSE(AnyPixel(553, 257, 633, 265, 0));
 }
 
@@ -110,10 +110,10 @@ TEST_F(MainLoopTest, IgnoredKeysChangeNothing)
     ScriptExtendedKey(ScanInsert);
     RunResult run = Run();
     ASSERT_FALSE(run.Exited);
-    EXPECT_FALSE(EditorState.FileModified);
-    EXPECT_EQ(EditorState.CursorColumn, 1);
-    EXPECT_EQ(EditorState.CursorRow, 1);
-    EXPECT_EQ(LastNonBlank(1), 0);
+    EXPECT_FALSE(Session().Editor.FileModified);
+    EXPECT_EQ(Session().Editor.CursorColumn, 1);
+    EXPECT_EQ(Session().Editor.CursorRow, 1);
+    EXPECT_EQ(LastNonBlank(Session().Document, 1), 0);
 }
 
 struct TextClick {
@@ -130,8 +130,8 @@ TEST_P(MainLoopTextClick, LeftClickPlacesTheCursorOrDoesNothingOutsideTheArea)
     ScriptClick(c.X, c.Y);
     RunResult run = Run();
     ASSERT_FALSE(run.Exited);
-    EXPECT_EQ(EditorState.CursorColumn, c.Column);
-    EXPECT_EQ(EditorState.CursorRow, c.Row);
+    EXPECT_EQ(Session().Editor.CursorColumn, c.Column);
+    EXPECT_EQ(Session().Editor.CursorRow, c.Row);
     EXPECT_GE(HeadlessClockMs(), 200u);   // the pause after the poll
 }
 
@@ -148,8 +148,8 @@ TEST_F(MainLoopTest, LeftClickOnTheFontTableTypesThatGlyphAndShowsItsCode)
     ScriptClick(20 + 8 * 1, 405 + 10);   // table column 2, row 2: code 65
     RunResult run = Run();
     ASSERT_FALSE(run.Exited);
-    EXPECT_EQ(Document.Text[1][1], 65);
-    EXPECT_EQ(EditorState.CursorColumn, 2);
+    EXPECT_EQ(Session().Document.Text[1][1], 65);
+    EXPECT_EQ(Session().Editor.CursorColumn, 2);
     EXPECT_TRUE(AnyPixel(577, 433, 600, 441, 0));   // "  65" in the character-number field
 }
 
@@ -178,7 +178,7 @@ TEST_P(MainLoopClickPause, PauseEndsWhenTheButtonsAreUpAndAHeldButtonRepeatsEver
     RunResult run = Run();
     ASSERT_FALSE(run.Exited);
     EXPECT_EQ(LineText(1), c.Text);
-    EXPECT_EQ(Document.Bold[1], c.Bold);
+    EXPECT_EQ(Session().Document.Bold[1], c.Bold);
     EXPECT_GE(HeadlessClockMs(), c.MinMs);
     EXPECT_LE(HeadlessClockMs(), c.MaxMs);
 }
@@ -266,7 +266,7 @@ TEST_F(MainLoopTest, MiddleButtonKeepsThePreviousButtonCode)
     ScriptIdle(1);
     RunResult run = Run();
     ASSERT_FALSE(run.Exited);
-    EXPECT_EQ(Document.Bold[1], 0);
+    EXPECT_EQ(Session().Document.Bold[1], 0);
 }
 
 TEST_F(MainLoopTest, RightClickOnAGlyphOpensTheGlyphEditor)
@@ -343,7 +343,7 @@ TEST_F(MainLoopTest, AnsweringNoToTheQuitButtonKeepsEditing)
     ScriptIdle(1);   // the key may arrive at a mouse poll; the next pass reads it
     RunResult run = Run();
     ASSERT_FALSE(run.Exited);
-    EXPECT_EQ(Document.Text[1][1], 'z');
+    EXPECT_EQ(Session().Document.Text[1][1], 'z');
     EXPECT_TRUE(GraphicsActive());
 }
 

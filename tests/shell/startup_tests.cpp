@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iterator>
 
+#include "session/session.h"
 #include "session/editor_state.h"
 #include "graphics/graph.h"
 #include "hosts/host_headless.h"
@@ -72,7 +73,7 @@ TEST_P(CommandLineTest, OptionsAndTheDocumentName)
         EXPECT_EQ(run.Code, c.Code);
         EXPECT_FALSE(GraphicsActive());
     } else {
-        EXPECT_EQ(EditorState.FileName, c.FileName);
+        EXPECT_EQ(Session().Editor.FileName, c.FileName);
     }
     EXPECT_EQ(HeadlessConsole(), c.Console);
     EXPECT_EQ(HeadlessErrors().empty(), c.Code != 2);
@@ -145,10 +146,10 @@ TEST(Startup, SuccessfulStartShowsTheMainScreenWithTheCursorAtTheFirstCell)
     EXPECT_FALSE(run.Exited);
     EXPECT_TRUE(HeadlessConsole().empty());
     EXPECT_TRUE(GraphicsActive());
-    EXPECT_EQ(EditorState.FileName, "doc.nl");
-    EXPECT_EQ(EditorState.CursorColumn, 1);
-    EXPECT_EQ(EditorState.CursorRow, 1);
-    EXPECT_EQ(EditorState.Page, 1);
+    EXPECT_EQ(Session().Editor.FileName, "doc.nl");
+    EXPECT_EQ(Session().Editor.CursorColumn, 1);
+    EXPECT_EQ(Session().Editor.CursorRow, 1);
+    EXPECT_EQ(Session().Editor.Page, 1);
     // The cursor bar under cell (1, 1) is white; the cell next to it is the text area's grey.
     for (int x = 13; x <= 24; ++x) {
         EXPECT_EQ(FramePixel(x, 27), 15) << x;
@@ -172,7 +173,7 @@ TEST(Startup, ADocumentNamedElsewhereThanOnACommandLineIsTakenAsItIs)
         EXPECT_EQ(code, -1) << "the program ended";
         EXPECT_TRUE(HeadlessConsole().empty());
         EXPECT_TRUE(GraphicsActive());
-        EXPECT_EQ(EditorState.FileName, name);
+        EXPECT_EQ(Session().Editor.FileName, name);
         CloseGraph();
     }
 }

@@ -13,7 +13,7 @@
 #include "machine/host.h"
 #include "hosts/host_headless.h"
 #include "machine/mouse.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 namespace {
 
@@ -23,10 +23,10 @@ const std::string FormatMessage = " Format de fichier incorrect (ou fichier non 
 void SetLine(int16_t line, const std::string& text, bool bold = false, bool underline = false, bool inverse = false)
 {
     for (size_t i = 0; i < text.size(); i++)
-        Document.Text[i + 1][line] = static_cast<uint8_t>(text[i]);
-    Document.Bold[line] = bold;
-    Document.Underline[line] = underline;
-    Document.Inverse[line] = inverse;
+        Session().Document.Text[i + 1][line] = static_cast<uint8_t>(text[i]);
+    Session().Document.Bold[line] = bold;
+    Session().Document.Underline[line] = underline;
+    Session().Document.Inverse[line] = inverse;
 }
 
 // The 44 characters of a line, trailing blanks cut.
@@ -34,7 +34,7 @@ std::string LineText(int16_t line)
 {
     std::string text;
     for (int16_t column = 1; column <= MaxColumns; column++)
-        text += static_cast<char>(Document.Text[column][line]);
+        text += static_cast<char>(Session().Document.Text[column][line]);
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
@@ -60,13 +60,13 @@ protected:
     {
         HeadlessStart();
         ResetSession();
-        EditorState.FileName = Dir.File("doc.nl");
+        Session().Editor.FileName = Dir.File("doc.nl");
     }
 
     // Loads bytes as the document file; returns the exit code if the program ended, else -1.
     int Load(const std::vector<uint8_t>& bytes)
     {
-        WriteBytes(EditorState.FileName, bytes);
+        WriteBytes(Session().Editor.FileName, bytes);
         return LoadOrExit();
     }
     static int LoadOrExit()
@@ -109,11 +109,11 @@ TEST_F(DocumentFileTest, WorkedExamplesGiveTheirExactBytes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        ClearDocument();
+        ClearDocument(Session().Document);
         c.Fill();
         std::vector<uint8_t> bytes = DocumentFileBytes();
         EXPECT_EQ(bytes, HexBytes(c.Hex));
-        EXPECT_EQ(static_cast<int>(bytes.size()), ContentLength() + DocumentFileOverhead);
+        EXPECT_EQ(static_cast<int>(bytes.size()), ContentLength(Session().Document) + DocumentFileOverhead);
     }
 }
 
@@ -126,20 +126,22 @@ TEST_F(DocumentFileTest, LargestDocumentRoundTripsWithEveryFlag)
     };
     for (int16_t line = 1; line <= MaxLines; line++) {
         for (int16_t column = 1; column <= MaxColumns; column++)
-            Document.Text[column][line] = character(column, line);
-        Document.Bold[line] = Document.Underline[line] = Document.Inverse[line] = 1;
+            Session().Document.Text[column][line] = character(column, line);
+        Session().Document.Bold[line] = Session().Document.Underline[line] = Session().Document.Inverse[line] = 1;
     }
     std::vector<uint8_t> bytes = DocumentFileBytes();
     ASSERT_EQ(bytes.size(), 27280u + 29u);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 15, bytes.begin() + 18), HexBytes("50 52 0D"));
 
-    ClearDocument();
+    ClearDocument(Session().Document);
     ASSERT_EQ(Load(bytes), -1);
-    EXPECT_EQ(Document.LastLine, MaxLines);
+    EXPECT_EQ(Session().Document.LastLine, MaxLines);
     for (int16_t line = 1; line <= MaxLines; line++) {
         for (int16_t column = 1; column <= MaxColumns; column++)
-            ASSERT_EQ(Document.Text[column][line], character(column, line)) << column << "," << line;
-        ASSERT_TRUE(Document.Bold[line] && Document.Underline[line] && Document.Inverse[line]) << line;
+            ASSERT_EQ(Session().Document.Text[column][line], character(column, line)) << column << "," << line;
+        ASSERT_TRUE(Session().Document.Bold[line] && Session().Document.Underline[line] &&
+                    Session().Document.Inverse[line])
+            << line;
     }
 }
 
@@ -204,17 +206,17 @@ TEST_F(DocumentFileTest, ReaderRules)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        ClearDocument();
+        ClearDocument(Session().Document);
         ASSERT_EQ(Load(FileWithText(c.Text)), -1);
         for (size_t i = 0; i < c.Lines.size(); i++)
             EXPECT_EQ(LineText(static_cast<int16_t>(i + 1)), c.Lines[i]) << "line " << i + 1;
         EXPECT_EQ(LineText(static_cast<int16_t>(c.Lines.size() + 1)), "");
-        EXPECT_EQ(Document.LastLine, c.LastLine);
+        EXPECT_EQ(Session().Document.LastLine, c.LastLine);
         for (size_t i = 0; i < c.Bold.size(); i++) {
             int16_t line = static_cast<int16_t>(i + 1);
-            EXPECT_EQ(Document.Bold[line] != 0, c.Bold[i] == '1') << "bold " << line;
-            EXPECT_EQ(Document.Underline[line] != 0, c.Underline[i] == '1') << "underline " << line;
-            EXPECT_EQ(Document.Inverse[line] != 0, c.Inverse[i] == '1') << "inverse " << line;
+            EXPECT_EQ(Session().Document.Bold[line] != 0, c.Bold[i] == '1') << "bold " << line;
+            EXPECT_EQ(Session().Document.Underline[line] != 0, c.Underline[i] == '1') << "underline " << line;
+            EXPECT_EQ(Session().Document.Inverse[line] != 0, c.Inverse[i] == '1') << "inverse " << line;
         }
     }
 }
@@ -228,8 +230,8 @@ TEST_F(DocumentFileTest, LinesPast496OverwriteTheLastLine)
     ASSERT_EQ(Load(FileWithText(text)), -1);
     EXPECT_EQ(LineText(495), "a");
     EXPECT_EQ(LineText(496), "dcbb");
-    EXPECT_EQ(Document.Underline[496], 1);
-    EXPECT_EQ(Document.LastLine, 496);
+    EXPECT_EQ(Session().Document.Underline[496], 1);
+    EXPECT_EQ(Session().Document.LastLine, 496);
 }
 
 TEST_F(DocumentFileTest, FullLinesPast496OverwriteTheLastLineAndATextCutShortEndsIn26)
@@ -241,10 +243,10 @@ TEST_F(DocumentFileTest, FullLinesPast496OverwriteTheLastLineAndATextCutShortEnd
     ASSERT_EQ(Load(FileWithText(text)), -1);
     EXPECT_EQ(LineText(495), std::string(44, 'a'));
     EXPECT_EQ(LineText(496), "dd" + std::string(42, 'c'));
-    EXPECT_EQ(Document.LastLine, 496);
+    EXPECT_EQ(Session().Document.LastLine, 496);
 
     // The length announces 50 text bytes; the file ends after 46 of them.
-    ClearDocument();
+    ClearDocument(Session().Document);
     ASSERT_EQ(Load(FileWithText(std::string(46, 'e'), 2 * 50 + 5, false)), -1);
     EXPECT_EQ(LineText(1), std::string(44, 'e'));
     EXPECT_EQ(LineText(2), "ee\x1A\x1A\x1A\x1A");
@@ -277,11 +279,11 @@ TEST_F(DocumentFileTest, LooseFilesStillLoad)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        ClearDocument();
+        ClearDocument(Session().Document);
         ASSERT_EQ(Load(c.Bytes), -1);
         EXPECT_EQ(LineText(1), c.Line1);
         EXPECT_EQ(LineText(2), "");
-        EXPECT_EQ(Document.LastLine, c.LastLine);
+        EXPECT_EQ(Session().Document.LastLine, c.LastLine);
         EXPECT_TRUE(HeadlessConsole().empty());
     }
 }
@@ -310,7 +312,7 @@ TEST_F(DocumentFileTest, ForeignFilesAreRefusedWithTheFormatMessage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         HeadlessStart();
-        ClearDocument();
+        ClearDocument(Session().Document);
         EXPECT_EQ(Load(c.Bytes), 1);
         EXPECT_EQ(HeadlessConsole(), (std::vector<std::string>{"", FormatMessage, ""}));
         EXPECT_EQ(LineText(1), "");
@@ -332,11 +334,11 @@ TEST_F(DocumentFileTest, MissingOrUnwritableFileGivesAnEmptyDocument)
 #endif
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        ClearDocument();
-        EditorState.FileName = name;
+        ClearDocument(Session().Document);
+        Session().Editor.FileName = name;
         EXPECT_EQ(LoadOrExit(), -1);
         EXPECT_EQ(LineText(1), "");
-        EXPECT_EQ(Document.LastLine, 1);
+        EXPECT_EQ(Session().Document.LastLine, 1);
         EXPECT_TRUE(HeadlessConsole().empty());
     }
 }
@@ -347,7 +349,7 @@ TEST_F(DocumentFileTest, ReadFailureIsARunTimeError)
     GTEST_SKIP() << "needs a file that opens and then fails to read, as /proc/self/mem on Linux";
 #endif
     // The process's own memory opens for reading and writing, but reading offset 0 fails.
-    EditorState.FileName = "/proc/self/mem";
+    Session().Editor.FileName = "/proc/self/mem";
     EXPECT_EQ(LoadOrExit(), 100);
     EXPECT_EQ(HeadlessConsole(), (std::vector<std::string>{"Runtime error 100 at LoadDocument."}));
 }
@@ -359,38 +361,38 @@ protected:
         DocumentFileTest::SetUp();
         PrepareScreenForSave();
         SetLine(1, "abc");
-        EditorState.FileModified = EditorState.FileMarkShown = true;
-        EditorState.FontModified = EditorState.FontMarkShown = true;
+        Session().Editor.FileModified = Session().Editor.FileMarkShown = true;
+        Session().Editor.FontModified = Session().Editor.FontMarkShown = true;
     }
     static int SaveAndClose() { return ::SaveAndClose(SaveDocument); }
 };
 
 TEST_F(SaveDocumentTest, SuccessWritesTheFileAndClearsTheDocumentState)
 {
-    WriteBytes(EditorState.FileName, std::vector<uint8_t>(100, 'x'));
+    WriteBytes(Session().Editor.FileName, std::vector<uint8_t>(100, 'x'));
     EXPECT_EQ(SaveAndClose(), 1);
-    EXPECT_EQ(ReadBytes(EditorState.FileName), DocumentFileBytes());
-    EXPECT_FALSE(EditorState.FileModified);
-    EXPECT_FALSE(EditorState.FileMarkShown);
-    EXPECT_TRUE(EditorState.FontModified && EditorState.FontMarkShown);
+    EXPECT_EQ(ReadBytes(Session().Editor.FileName), DocumentFileBytes());
+    EXPECT_FALSE(Session().Editor.FileModified);
+    EXPECT_FALSE(Session().Editor.FileMarkShown);
+    EXPECT_TRUE(Session().Editor.FontModified && Session().Editor.FontMarkShown);
     EXPECT_TRUE(MousePointerVisible());
 }
 
 TEST_F(SaveDocumentTest, FirstSaveCreatesTheFile)
 {
     EXPECT_EQ(SaveAndClose(), 1);
-    EXPECT_EQ(ReadBytes(EditorState.FileName).size(), 33u);
+    EXPECT_EQ(ReadBytes(Session().Editor.FileName).size(), 33u);
 }
 
 TEST_F(SaveDocumentTest, FailureKeepsTheOldFileAndTheModifiedState)
 {
     std::vector<uint8_t> old = FileWithText("old\n");
-    WriteBytes(EditorState.FileName, old);
-    chmod(EditorState.FileName.c_str(), 0444);
+    WriteBytes(Session().Editor.FileName, old);
+    chmod(Session().Editor.FileName.c_str(), 0444);
     EXPECT_EQ(SaveAndClose(), 0);
-    EXPECT_EQ(ReadBytes(EditorState.FileName), old);
-    EXPECT_TRUE(EditorState.FileModified);
-    EXPECT_TRUE(EditorState.FileMarkShown);
+    EXPECT_EQ(ReadBytes(Session().Editor.FileName), old);
+    EXPECT_TRUE(Session().Editor.FileModified);
+    EXPECT_TRUE(Session().Editor.FileMarkShown);
     EXPECT_EQ(LineText(1), "abc");
     EXPECT_TRUE(MousePointerVisible());
     EXPECT_EQ(HeadlessErrors().size(), 1u);
@@ -405,19 +407,19 @@ TEST_F(DocumentFileTest, SamplesLoadWithTheirAttributes)
     for (const char* name : {"bienvenue.nl", "symboles.nl"}) {
         SCOPED_TRACE(name);
         HeadlessStart();
-        ClearDocument();
-        EditorState.FileName = std::string(NLEDIT_BINARY_DIR) + "/samples/" + name;
-        std::vector<uint8_t> bytes = ReadBytes(EditorState.FileName);
+        ClearDocument(Session().Document);
+        Session().Editor.FileName = std::string(NLEDIT_BINARY_DIR) + "/samples/" + name;
+        std::vector<uint8_t> bytes = ReadBytes(Session().Editor.FileName);
         ASSERT_EQ(LoadOrExit(), -1);
         EXPECT_TRUE(HeadlessConsole().empty());
         bool bold = false, underline = false, inverse = false;
         for (int16_t line = 1; line <= MaxLines; line++) {
-            bold = bold || Document.Bold[line];
-            underline = underline || Document.Underline[line];
-            inverse = inverse || Document.Inverse[line];
+            bold = bold || Session().Document.Bold[line];
+            underline = underline || Session().Document.Underline[line];
+            inverse = inverse || Session().Document.Inverse[line];
         }
         EXPECT_TRUE(bold && underline && inverse);
-        EXPECT_GT(Document.LastLine, 24);
+        EXPECT_GT(Session().Document.LastLine, 24);
         EXPECT_EQ(DocumentFileBytes(), bytes);   // written back byte for byte
     }
 }

@@ -13,7 +13,7 @@
 #include "machine/host.h"
 #include "hosts/host_headless.h"
 #include "machine/mouse.h"
-#include "shell/session.h"
+#include "session/session.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ void FillPattern()
 {
     for (int code = 0; code < GlyphCount; code++)
         for (int row = 1; row <= GlyphRows; row++)
-            GlyphFont[code][row] = Pattern(code, row);
+            Session().Font.Rows[code][row] = Pattern(code, row);
 }
 
 class FontFileTest : public testing::Test {
@@ -78,11 +78,11 @@ TEST_F(FontFileTest, RoundTripKeepsEveryBit)
 {
     FillPattern();
     std::vector<uint8_t> bytes = FontFileBytes();
-    std::memset(GlyphFont, 0, sizeof GlyphFont);
+    Session().Font = GlyphTable{};
     ASSERT_EQ(Load(bytes), -1);
     for (int code = 0; code < GlyphCount; code++)
         for (int row = 1; row <= GlyphRows; row++)
-            ASSERT_EQ(GlyphFont[code][row], Pattern(code, row)) << code << "," << row;
+            ASSERT_EQ(Session().Font.Rows[code][row], Pattern(code, row)) << code << "," << row;
     EXPECT_TRUE(HeadlessConsole().empty());
 }
 
@@ -104,11 +104,11 @@ TEST_F(FontFileTest, LooseFilesStillLoad)
          {Case{"any version letter", versionE, 2048}, Case{"more data after", longer, 2048}, Case{"cut short", cut, 26},
           Case{"header only", std::vector<uint8_t>(good.begin(), good.begin() + 18), 0}}) {
         SCOPED_TRACE(c.Name);
-        std::memset(GlyphFont, 0, sizeof GlyphFont);
+        Session().Font = GlyphTable{};
         ASSERT_EQ(Load(c.Bytes), -1);
         for (int i = 0; i < 2048; i++) {
             int code = i / 8, row = i % 8 + 1;
-            ASSERT_EQ(GlyphFont[code][row], i < c.KnownRows ? Pattern(code, row) : 26) << code << "," << row;
+            ASSERT_EQ(Session().Font.Rows[code][row], i < c.KnownRows ? Pattern(code, row) : 26) << code << "," << row;
         }
     }
 }
@@ -174,8 +174,8 @@ protected:
         FontFileTest::SetUp();
         PrepareScreenForSave();
         FillPattern();
-        EditorState.FileModified = EditorState.FileMarkShown = true;
-        EditorState.FontModified = EditorState.FontMarkShown = true;
+        Session().Editor.FileModified = Session().Editor.FileMarkShown = true;
+        Session().Editor.FontModified = Session().Editor.FontMarkShown = true;
     }
     static int SaveAndClose() { return ::SaveAndClose(SaveFont); }
 };
@@ -185,12 +185,12 @@ TEST_F(SaveFontTest, SuccessWritesAllBytesAndClearsTheFontState)
     WriteBytes("FONT.", {1, 2, 3});
     for (int pass = 1; pass <= 2; pass++) {   // a second save with no change writes the same bytes
         SCOPED_TRACE(pass);
-        EditorState.FontModified = EditorState.FontMarkShown = true;
+        Session().Editor.FontModified = Session().Editor.FontMarkShown = true;
         EXPECT_EQ(SaveAndClose(), 1);
         EXPECT_EQ(ReadBytes("FONT."), FontFileBytes());
-        EXPECT_FALSE(EditorState.FontModified);
-        EXPECT_FALSE(EditorState.FontMarkShown);
-        EXPECT_TRUE(EditorState.FileModified && EditorState.FileMarkShown);
+        EXPECT_FALSE(Session().Editor.FontModified);
+        EXPECT_FALSE(Session().Editor.FontMarkShown);
+        EXPECT_TRUE(Session().Editor.FileModified && Session().Editor.FileMarkShown);
         EXPECT_TRUE(MousePointerVisible());
     }
 }
@@ -202,9 +202,9 @@ TEST_F(SaveFontTest, FailureKeepsTheOldFileAndTheFontState)
     chmod("FONT.", 0444);
     EXPECT_EQ(SaveAndClose(), 0);
     EXPECT_EQ(ReadBytes("FONT."), old);
-    EXPECT_TRUE(EditorState.FontModified);
-    EXPECT_TRUE(EditorState.FontMarkShown);
-    EXPECT_EQ(GlyphFont[65][1], Pattern(65, 1));
+    EXPECT_TRUE(Session().Editor.FontModified);
+    EXPECT_TRUE(Session().Editor.FontMarkShown);
+    EXPECT_EQ(Session().Font.Rows[65][1], Pattern(65, 1));
     EXPECT_TRUE(MousePointerVisible());
 }
 

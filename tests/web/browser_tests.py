@@ -132,6 +132,34 @@ class Screen(BrowserTest):
                                  640 * scale)
                 self.check_against_native(steps, "after clicks on the text and the glyph table", page=page)
 
+    def test_a_small_window_shows_the_whole_screen_and_clicks_land_where_they_show(self):
+        # Where 640 x 480 does not fit, the screen is shrunk to fit, whole; a click on the text, a
+        # glyph of the table and a button acts on the screen pixel under the pointer, which at a
+        # scale below one may be a neighbour of the one aimed at (the native editor gets that one).
+        targets = [(200, 101), table_glyph(131), table_glyph(200), QUIT]
+        for viewport in ((420, 760), (1000, 400)):
+            with self.subTest(viewport=viewport):
+                page = Page(self.url, viewport=viewport)
+                self.addCleanup(page.close)
+                page.open()
+                left, top, right, bottom, width, height = page.js(
+                    "const r = document.getElementById('screen').getBoundingClientRect();"
+                    "return [r.left, r.top, r.right, r.bottom, document.documentElement.clientWidth, innerHeight];")
+                self.assertEqual((width, height), viewport)
+                self.assertGreaterEqual(left, 0)
+                self.assertLessEqual(right, width)
+                self.assertLessEqual(bottom, height)
+                self.assertLess(right - left, 640)
+                self.assertTrue(right - left > width - 1 or bottom > height - 1,
+                                "the screen fills the window's width or the room below the bar")
+                landed = [page.landing(*xy) for xy in targets]
+                for xy, there in zip(targets, landed):
+                    self.assertLessEqual(max(abs(xy[0] - there[0]), abs(xy[1] - there[1])), 1, xy)
+                page.steps([click(xy) for xy in targets[:-1]])   # the typed glyphs' length is shown
+                page.steps([click(targets[-1])])
+                expected, _ = native(self.folder, "bienvenue.nl", [click(xy) for xy in landed])
+                self.assertScreensEqual(page.canvas_rgb(), expected, "after clicks on the shrunk screen")
+
     def test_glyph_editor(self):
         self.page.open()
         steps = [click(table_glyph(65), 1), click(grid_cell(6, 1)), click(grid_cell(3, 2), 1)]

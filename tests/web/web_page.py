@@ -38,9 +38,10 @@ def start_server(site):
 
 
 class Page:
-    """The editor's page in a headless Chromium with a store of its own."""
+    """The editor's page in a headless Chromium with a store of its own; viewport, when given,
+    sets the page's size in CSS pixels (a headless window is never narrower than 500)."""
 
-    def __init__(self, url, window=(1000, 800)):
+    def __init__(self, url, window=(1000, 800), viewport=None):
         self.url = url
         self.profile = tempfile.mkdtemp(prefix="nledit-web-profile-")
         options = webdriver.ChromeOptions()
@@ -51,6 +52,9 @@ class Page:
         if os.geteuid() == 0:
             options.add_argument("--no-sandbox")   # Chromium refuses to run as root otherwise
         self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        if viewport:
+            self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": viewport[0], "height": viewport[1], "deviceScaleFactor": 1, "mobile": False})
 
     def close(self):
         self.driver.quit()
@@ -93,6 +97,13 @@ class Page:
         left, top, scale = self.js("const r = document.getElementById('screen').getBoundingClientRect();"
                                    "return [r.left, r.top, r.width / 640];")
         return int(-(-(left + x * scale) // 1)), int(-(-(top + y * scale) // 1))
+
+    def landing(self, x, y):
+        """The screen pixel that the page gives the editor for a pointer at point(x, y)."""
+        left, top, width, height = self.js("const r = document.getElementById('screen').getBoundingClientRect();"
+                                           "return [r.left, r.top, r.width, r.height];")
+        vx, vy = self.point(x, y)
+        return int((vx - left) * 640 / width // 1), int((vy - top) * 480 / height // 1)
 
     def step(self, step):
         kind, _, value = step.partition(":")

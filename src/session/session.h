@@ -1,0 +1,38 @@
+// The editing session: everything the editor keeps about the work in hand, as one value.
+//
+// The editor works on one current session, reached through Session(). Its parts are plain
+// values: the document and the font are the formats' own types, so loading, saving and the
+// picture renderer take them as they are, and a test sets up a session by filling its fields.
+//
+// To add a piece of state: add a field with its initial value (a default member initializer) to
+// EditorSession or to one of the structs it holds, with a comment. It then starts with the
+// session and is reset with it; nothing else needs to know. State of the emulated machine (VGA,
+// keyboard, mouse, graphics library) is not in the session: the machine keeps its own.
+#pragma once
+#include <cstdint>
+
+#include "document/document.h"
+#include "formats/glyph_font.h"
+#include "session/editor_state.h"
+#include "session/history.h"
+
+struct EditorSession {
+    DocumentBuffer Document;       // the document being edited; blank in a fresh session
+    GlyphTable Font{};             // the calculator font being edited; every row 0 in a fresh session
+    EditorStateData Editor;        // cursor, view page, modified flags, marks, the document's name
+    uint8_t CursorSave[13][2]{};   // colours under the cursor bar: [pair 1..12][0 upper, 1 lower row]
+    HistoryState History;          // the undo and redo steps, and the state noted before a change
+
+    EditorSession();   // a fresh session: blank document, cursor at column 1, row 1, page 1
+};
+
+// The session the editor works on. It never is null: it starts at a session of the program's own.
+extern EditorSession* CurrentSession;
+
+inline EditorSession& Session()
+{
+    return *CurrentSession;
+}
+
+// Makes the current session a fresh one (the graphics library and the machine keep their state).
+void ResetSession();
