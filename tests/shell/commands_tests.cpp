@@ -354,7 +354,7 @@ TEST_F(CommandsTest, APasteTypesTypographicCharactersAsTheirClosestCodes)
     ASSERT_FALSE(Run().Exited);
     std::string line;
     for (int column = 1; column <= 22; ++column)
-        line += static_cast<char>(Document.Text[column][1]);
+        line += static_cast<char>(Session().Document.Text[column][1]);
     EXPECT_EQ(line, "l'\xE9"
                     "cole - \xAB\xA0oeuvre\xA0\xBB \x85");
 }
