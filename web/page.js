@@ -10,7 +10,84 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   let documentName = '';          // the document the editor has open
   let savedUrl = '';              // object URL of the latest save's bytes
 
+  // The bar's words: French, as the editor speaks, or English for a browser that prefers it.
+  const Words = {
+    fr: {
+      openDocument: 'Ouvrir un document',
+      openDocumentTip: 'Copier un document de cet ordinateur dans le stockage du navigateur et l\'ouvrir',
+      openFont: 'Ouvrir une fonte',
+      openFontTip: 'Copier une fonte de calculatrice de cet ordinateur dans le stockage du navigateur, comme FONT.',
+      downloadDocument: 'Télécharger le document',
+      downloadDocumentTip: 'Télécharger le document tel qu\'il a été enregistré en dernier',
+      downloadFont: 'Télécharger FONT.',
+      downloadFontTip: 'Télécharger FONT. telle qu\'elle a été enregistrée en dernier',
+      newDocument: 'Nouveau document',
+      stored: 'Documents de ce navigateur',
+      storedTip: 'Ouvrir un document gardé dans ce navigateur',
+      loading: 'Chargement...',
+      restart: 'Recommencer',
+      notSaved: (name) => name + ' n\'a pas encore été enregistré.',
+      fontSize: (size, length) => 'une fonte a ' + size + ' octets, ce fichier ' + length,
+      fontHeader: 'il ne commence pas comme une fonte de calculatrice',
+      notOpened: (file, problem) => file + ' n\'a pas été ouvert : ' + problem + '.',
+      badName: (name) => '« ' + name + ' » ne peut pas être un nom de document (pas de « / », 255 octets au plus)',
+      fontWithOpenFont: 'Ouvrez FONT. avec « Ouvrir une fonte ».',
+      replace: (name, file) => 'Remplacer ' + name + ' dans le stockage du navigateur par ' + file + ' ?',
+      newName: 'Nom du nouveau document :',
+      fontIsNoDocument: 'FONT. est la fonte, pas un document',
+      openExisting: (name) => name + ' est déjà dans le stockage du navigateur. L\'ouvrir ?',
+      downloadSaved: (name, length) => 'Télécharger ' + name + ' tel qu\'enregistré (' + length + ' octets)',
+      storeFailed: 'Le stockage du navigateur est indisponible : les fichiers ne durent que tant que la page est ouverte ; téléchargez-les.',
+    },
+    en: {
+      openDocument: 'Open document',
+      openDocumentTip: 'Copy a document from this computer into the browser\'s store and open it',
+      openFont: 'Open font',
+      openFontTip: 'Copy a calculator font from this computer into the browser\'s store as FONT.',
+      downloadDocument: 'Download document',
+      downloadDocumentTip: 'Download the document as last saved',
+      downloadFont: 'Download FONT.',
+      downloadFontTip: 'Download FONT. as last saved',
+      newDocument: 'New document',
+      stored: 'Documents in this browser',
+      storedTip: 'Open a document kept in this browser',
+      loading: 'Loading...',
+      restart: 'Start again',
+      notSaved: (name) => name + ' has not been saved yet.',
+      fontSize: (size, length) => 'a font file has ' + size + ' bytes, this one ' + length,
+      fontHeader: 'it does not begin as a calculator font does',
+      notOpened: (file, problem) => file + ' was not opened: ' + problem + '.',
+      badName: (name) => '"' + name + '" cannot be a document name (no "/", at most 255 bytes)',
+      fontWithOpenFont: 'Open FONT. with "Open font".',
+      replace: (name, file) => 'Replace ' + name + ' in the browser\'s store with ' + file + '?',
+      newName: 'Name of the new document:',
+      fontIsNoDocument: 'FONT. is the font, not a document',
+      openExisting: (name) => name + ' is already in the browser\'s store. Open it?',
+      downloadSaved: (name, length) => 'Download ' + name + ' as saved (' + length + ' bytes)',
+      storeFailed: 'The browser\'s store cannot be used: files last only while this page is open; download them.',
+    },
+  };
+
+  // The first of French and English among the browser's languages, else French.
+  function pageLanguage() {
+    for (const tag of navigator.languages || [navigator.language || '']) {
+      const language = tag.toLowerCase().split('-')[0];
+      if (language in Words) return language;
+    }
+    return 'fr';
+  }
+
+  const language = pageLanguage();
+  const words = Words[language];
+
   function element(id) { return document.getElementById(id); }
+
+  // The page's fixed texts and tooltips in its language.
+  function translatePage() {
+    document.documentElement.lang = language;
+    for (const node of document.querySelectorAll('[data-text]')) node.textContent = words[node.dataset.text];
+    for (const node of document.querySelectorAll('[data-title]')) node.title = words[node.dataset.title];
+  }
 
   function status(text) { element('status').textContent = text; }
 
@@ -47,7 +124,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
 
   function downloadStored(name) {
     if (!name || !stored(name)) {
-      status(name + ' has not been saved yet.');
+      status(words.notSaved(name));
       return;
     }
     download(name, Module.FS.readFile(storePath(name)));
@@ -60,9 +137,9 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   // Why these bytes are no calculator font, or '' when they are one.
   function fontProblem(bytes) {
     const bundled = Module.FS.readFile(NlHost.BundleDir + '/' + FontName);
-    if (bytes.length !== FontSize) return 'a font file has ' + FontSize + ' bytes, this one ' + bytes.length;
+    if (bytes.length !== FontSize) return words.fontSize(FontSize, bytes.length);
     for (let i = 0; i < FontHeaderChecked; i++)
-      if (i !== 7 && bytes[i] !== bundled[i]) return 'it does not begin as a calculator font does';
+      if (i !== 7 && bytes[i] !== bundled[i]) return words.fontHeader;
     return '';
   }
 
@@ -76,36 +153,35 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     if (asFont) {
       const problem = fontProblem(bytes);
       if (problem) {
-        status(file.name + ' was not opened: ' + problem + '.');
+        status(words.notOpened(file.name, problem));
         return;
       }
     } else {
-      const problem = NlHost.badName(name);
-      if (problem) {
-        status(problem);
+      if (NlHost.badName(name)) {
+        status(words.badName(name));
         return;
       }
       if (name === FontName) {
-        status('Open FONT. with "Open font".');
+        status(words.fontWithOpenFont);
         return;
       }
     }
-    if (stored(name) && !window.confirm('Replace ' + name + ' in the browser\'s store with ' + file.name + '?')) return;
+    if (stored(name) && !window.confirm(words.replace(name, file.name))) return;
     Module.FS.writeFile(storePath(name), bytes);
     await NlHost.sync(false);
     openDocument(asFont ? documentName : name);
   }
 
   function newDocument() {
-    const name = window.prompt('Name of the new document:', 'nouveau.nl');
+    const name = window.prompt(words.newName, 'nouveau.nl');
     element('input').focus();
     if (name === null) return;
-    const problem = NlHost.badName(name) || (name === FontName ? 'FONT. is the font, not a document' : '');
+    const problem = NlHost.badName(name) ? words.badName(name) : name === FontName ? words.fontIsNoDocument : '';
     if (problem) {
       status(problem);
       return;
     }
-    if (stored(name) && !window.confirm(name + ' is already in the browser\'s store. Open it?')) return;
+    if (stored(name) && !window.confirm(words.openExisting(name))) return;
     openDocument(name);
   }
 
@@ -129,7 +205,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     const link = element('saved');
     link.href = savedUrl;
     link.download = name;
-    link.textContent = 'Download ' + name + ' as saved (' + bytes.length + ' bytes)';
+    link.textContent = words.downloadSaved(name, bytes.length);
     link.hidden = false;
   }
 
@@ -142,6 +218,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     element('input').focus();
   });
   document.addEventListener('DOMContentLoaded', () => {
+    translatePage();
     fitScreen();
     element('open-document').addEventListener('change', (e) => openLocalFile(e.target, false));
     element('open-font').addEventListener('change', (e) => openLocalFile(e.target, true));
@@ -168,5 +245,5 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     fitScreen();   // the bar may have grown a row
   });
   document.addEventListener('nledit-store-failed', () =>
-    status('The browser\'s store cannot be used: files last only while this page is open; download them.'));
+    status(words.storeFailed));
 })();

@@ -263,6 +263,26 @@ class Files(BrowserTest):
                 self.assertIn('"%s" cannot be a document name' % name, self.page.console_text())
                 self.assertTrue(self.page.js("return document.body.classList.contains('ended')"))
 
+    def test_the_bar_speaks_french_or_the_browsers_english(self):
+        # French, as the editor speaks, unless English comes first of the two in the browser's
+        # languages.
+        cases = (("fr-FR,fr", "fr"), ("en-GB,en", "en"), ("de-DE,de,en-US,fr", "en"), ("de-DE,de", "fr"),
+                 ("es-ES,fr-CA,en", "fr"))
+        texts = {"fr": ("Télécharger le document", "Copier un document de cet ordinateur dans le stockage du "
+                        "navigateur et l'ouvrir", "nouveau.nl n'a pas encore été enregistré."),
+                 "en": ("Download document", "Copy a document from this computer into the browser's store "
+                        "and open it", "nouveau.nl has not been saved yet.")}
+        for languages, language in cases:
+            with self.subTest(languages=languages):
+                page = Page(self.url, languages=languages)
+                self.addCleanup(page.close)
+                page.open("?doc=nouveau.nl")
+                page.driver.find_element("id", "download-document").click()
+                self.assertEqual(page.js("""return [document.documentElement.lang,
+                    document.getElementById('download-document').textContent,
+                    document.querySelector('#open-document').parentElement.title,
+                    document.getElementById('status').textContent]"""), [language, *texts[language]])
+
 
 class Ending(BrowserTest):
     def test_quit_dialog_and_exit_line(self):

@@ -39,9 +39,10 @@ def start_server(site):
 
 class Page:
     """The editor's page in a headless Chromium with a store of its own; viewport, when given,
-    sets the page's size in CSS pixels (a headless window is never narrower than 500)."""
+    sets the page's size in CSS pixels (a headless window is never narrower than 500); languages
+    are the browser's preferred ones, first first."""
 
-    def __init__(self, url, window=(1000, 800), viewport=None):
+    def __init__(self, url, window=(1000, 800), viewport=None, languages="en-US,en"):
         self.url = url
         self.profile = tempfile.mkdtemp(prefix="nledit-web-profile-")
         options = webdriver.ChromeOptions()
@@ -49,6 +50,8 @@ class Page:
         for argument in ["--headless=new", "--window-size=%d,%d" % window, "--disable-gpu",
                          "--user-data-dir=" + self.profile, "--disable-dev-shm-usage"]:
             options.add_argument(argument)
+        options.add_argument("--lang=" + languages.split(",")[0])
+        options.add_experimental_option("prefs", {"intl.accept_languages": languages})
         if os.geteuid() == 0:
             options.add_argument("--no-sandbox")   # Chromium refuses to run as root otherwise
         self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
