@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing; does nothing when all are there.
-# Usage: deps.sh [run|test]. "run": what building and running the editor need. "test" (the
-# default): that and what the tests, the fuzzing, the benchmarks and the web build need.
+# Usage: deps.sh [run|package|test]. "run": what building and running the editor need.
+# "package": that and what building and checking the Debian package need. "test" (the default):
+# both and what the tests, the fuzzing, the benchmarks and the web build need.
 set -euo pipefail
 need=${1:-test}
 run_packages=(cmake g++ ninja-build pkg-config libsdl2-dev libcli11-dev libpng-dev)
+package_packages=(dpkg-dev lintian)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xfonts-base xdotool xclip openbox imagemagick
                clang clang-format libclang-rt-14-dev man-db libfreetype-dev fontconfig xfonts-utils pcf2bdf
-               libxtst-dev libxdamage-dev emscripten chromium chromium-driver python3-selenium)
+               libxtst-dev libxdamage-dev emscripten chromium chromium-driver python3-selenium
+               appstream shared-mime-info xdg-utils libglib2.0-bin desktop-file-utils bash-completion)
 case $need in
   run) packages=("${run_packages[@]}") ;;
-  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: deps.sh [run|test]" >&2; exit 2 ;;
+  package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: deps.sh [run|package|test]" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

@@ -7,6 +7,7 @@
 #include "nltool/bundled_font.h"
 #include "nltool/convert.h"
 #include "nltool/info.h"
+#include "nltool/thumbnail.h"
 
 int main(int argc, char** argv)
 {
@@ -43,8 +44,22 @@ int main(int argc, char** argv)
     CLI::App* info = app.add_subcommand("info", "Tells what FILE is and what it holds.");
     info->add_option("FILE", file, "the file to describe, - for the standard input")->required();
 
-    if (argc > 1 && argv[1][0] != '-' && std::string(argv[1]) != "convert" && std::string(argv[1]) != "info") {
-        std::fprintf(stderr, "nltool: no command \"%s\"; the commands are convert and info\nTry 'nltool --help'.\n",
+    // The thumbnail of a document or a font, as file managers ask for it (the thumbnailer entry).
+    std::string thumbInput, thumbOutput, thumbFont;
+    int thumbSize = 128;
+    CLI::App* thumbnail = app.add_subcommand("thumbnail", "Writes a PNG picture of INPUT (a document's first screen, "
+                                                          "a font's glyphs) that fits SIZE x SIZE pixels.");
+    thumbnail->add_option("INPUT", thumbInput, "the document or font file")->required();
+    thumbnail->add_option("OUTPUT", thumbOutput, "the PNG file to write")->required();
+    thumbnail->add_option("-s,--size", thumbSize, "the largest width and height, in pixels (default: 128)")
+        ->check(CLI::Range(1, MaxThumbnailSize));
+    thumbnail->add_option("--font", thumbFont,
+                          "the font of a document (default: FONT. beside it, else the bundled font)");
+
+    if (argc > 1 && argv[1][0] != '-' && std::string(argv[1]) != "convert" && std::string(argv[1]) != "info" &&
+        std::string(argv[1]) != "thumbnail") {
+        std::fprintf(stderr,
+                     "nltool: no command \"%s\"; the commands are convert, info and thumbnail\nTry 'nltool --help'.\n",
                      argv[1]);
         return 2;
     }
@@ -56,5 +71,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "nltool: %s\nTry 'nltool --help'.\n", error.what());
         return 2;
     }
+    if (thumbnail->parsed())
+        return Thumbnail(thumbInput, thumbOutput, thumbSize, thumbFont);
     return convert->parsed() ? Convert(request) : Info(file);
 }

@@ -8,7 +8,6 @@ namespace {
 
 constexpr int TextAreaLeft = 11, TextAreaTop = 11;   // screen pixel of the picture's top left
 constexpr int FontTableLeft = 18, FontTableTop = 405;
-constexpr int ViewRows = 24;   // rows the text view shows at once
 
 // Draws in screen coordinates into a picture whose top left is at (Left, Top) of the screen.
 struct PictureCanvas {
@@ -57,7 +56,7 @@ IndexedPicture Blank(int width, int height)
 
 IndexedPicture RenderDocument(const DocumentBuffer& document, const GlyphTable& glyphs)
 {
-    const int16_t lines = std::max(LastNonBlankLine(document), static_cast<int16_t>(ViewRows));
+    const int16_t lines = std::max(LastNonBlankLine(document), static_cast<int16_t>(TextPictureRows));
     IndexedPicture picture = Blank(TextPictureWidth, 16 * lines + 4);
     PictureCanvas canvas{picture, TextAreaLeft, TextAreaTop, glyphs};
     for (int16_t line = 1; line <= lines; ++line)

@@ -120,6 +120,7 @@ struct IndexedPicture {
 };
 
 constexpr int TextPictureWidth = 532;   // the inside of the text area: x 11 to 542
+constexpr int TextPictureRows = 24;     // rows the text view shows at once: the least a picture shows
 constexpr int FontPictureWidth = 515;   // the inside of the font-table panel: x 18 to 532
 constexpr int FontPictureHeight = 42;   // y 405 to 446
 

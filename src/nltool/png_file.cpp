@@ -30,9 +30,9 @@ void OnError(png_structp png, png_const_charp text)
 
 void OnWarning(png_structp, png_const_charp) {}
 
-}   // namespace
-
-bool EncodePng(const IndexedPicture& picture, std::vector<uint8_t>& bytes, std::string& message)
+// Writes rows of width x height pixels of the colour type; the palette for palette images.
+bool Encode(int width, int height, int colourType, size_t rowBytes, const uint8_t* pixels, std::vector<uint8_t>& bytes,
+            std::string& message)
 {
     bytes.clear();
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, OnError, OnWarning);
@@ -42,20 +42,35 @@ bool EncodePng(const IndexedPicture& picture, std::vector<uint8_t>& bytes, std::
         message = "libpng could not start";
         return false;
     }
-    std::vector<png_bytep> rows(static_cast<size_t>(picture.Height));
+    std::vector<png_bytep> rows(static_cast<size_t>(height));
     for (size_t y = 0; y < rows.size(); ++y)
-        rows[y] = const_cast<png_bytep>(picture.Pixels.data() + y * static_cast<size_t>(picture.Width));
+        rows[y] = const_cast<png_bytep>(pixels + y * rowBytes);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         bytes.clear();
         return false;
     }
     png_set_write_fn(png, &bytes, AppendBytes, FlushNothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.Width), static_cast<png_uint_32>(picture.Height), 8,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, VgaPalette, 16);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colourType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (colourType == PNG_COLOR_TYPE_PALETTE)
+        png_set_PLTE(png, info, VgaPalette, 16);
     png_set_rows(png, info, rows.data());
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
+}
+
+}   // namespace
+
+bool EncodePng(const IndexedPicture& picture, std::vector<uint8_t>& bytes, std::string& message)
+{
+    return Encode(picture.Width, picture.Height, PNG_COLOR_TYPE_PALETTE, static_cast<size_t>(picture.Width),
+                  picture.Pixels.data(), bytes, message);
+}
+
+bool EncodePng(const RgbPicture& picture, std::vector<uint8_t>& bytes, std::string& message)
+{
+    return Encode(picture.Width, picture.Height, PNG_COLOR_TYPE_RGB, 3 * static_cast<size_t>(picture.Width),
+                  picture.Pixels.data(), bytes, message);
 }
