@@ -19,7 +19,7 @@ TEST(NltoolCli, RunsThroughAPosixShell)
 
 #include "formats/bdf.h"
 #include "formats/font_text.h"
-#include "nltool/calc_files.h"
+#include "formats/document_format.h"
 #include "support/temp_dir.h"
 
 namespace {
