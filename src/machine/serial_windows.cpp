@@ -1,5 +1,5 @@
 // Serial ports on Windows: \\.\COMn opened alone, SetCommState 8N1 without flow control, and
-// SetCommTimeouts for a read that returns as soon as a byte came.
+// SetCommTimeouts for reads that return at once with what has come, polled until a wait ends.
 #include "machine/serial.h"
 
 #include <windows.h>
@@ -33,13 +33,12 @@ std::string PortList()
     return text;
 }
 
-// Sets how long a read waits for its first byte; the rest that came with it are taken at once.
-bool SetReadWait(HANDLE handle, int waitMs)
+// Reads return at once with what has come (the form of a timed read that waits for a first byte
+// is not kept to by every serial driver: Wine's waits the whole time).
+bool SetImmediateReads(HANDLE handle)
 {
     COMMTIMEOUTS timeouts{};
     timeouts.ReadIntervalTimeout = MAXDWORD;
-    timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
-    timeouts.ReadTotalTimeoutConstant = static_cast<DWORD>(std::max(waitMs, 1));
     timeouts.WriteTotalTimeoutConstant = 5000;
     return SetCommTimeouts(handle, &timeouts) != 0;
 }
@@ -103,7 +102,7 @@ SerialFailure SerialOpen(const std::string& name, int speed, SerialPort& port, s
     dcb.fInX = FALSE;
     dcb.fNull = FALSE;
     dcb.fAbortOnError = FALSE;
-    if (!set || SetCommState(handle, &dcb) == 0 || !SetReadWait(handle, 100)) {
+    if (!set || SetCommState(handle, &dcb) == 0 || !SetImmediateReads(handle)) {
         message = "cannot set " + bare + " to " + std::to_string(speed) + " bit/s, 8 bits, no parity";
         CloseHandle(handle);
         port.Handle = -1;
@@ -116,12 +115,17 @@ SerialFailure SerialOpen(const std::string& name, int speed, SerialPort& port, s
 long SerialRead(SerialPort& port, uint8_t* bytes, size_t size, int waitMs)
 {
     HANDLE handle = HandleOf(port);
-    if (!SetReadWait(handle, waitMs))
-        return -1;
-    DWORD count = 0;
-    if (ReadFile(handle, bytes, static_cast<DWORD>(std::min<size_t>(size, 65536)), &count, nullptr) == 0)
-        return -1;
-    return static_cast<long>(count);
+    ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(std::max(waitMs, 0));
+    for (;;) {
+        DWORD count = 0;
+        if (ReadFile(handle, bytes, static_cast<DWORD>(std::min<size_t>(size, 65536)), &count, nullptr) == 0)
+            return -1;
+        if (count > 0)
+            return static_cast<long>(count);
+        if (GetTickCount64() >= end)
+            return 0;
+        Sleep(2);   // a byte at 9600 bit/s takes about 1 ms
+    }
 }
 
 bool SerialWrite(SerialPort& port, const uint8_t* bytes, size_t count)

@@ -211,6 +211,31 @@ port_messages)
     NLTOOL_PORT=/dev/ttyNOSUCH "$nltool" send "$work/pc/FONT." 2>"$work/err" || status=$?
     grep -q "no serial port /dev/ttyNOSUCH" "$work/err" || fail "NLTOOL_PORT: $(cat "$work/err")"
     ;;
+wine_send_over_com1)
+    # nltool.exe on Wine's COM1, which Wine opens through the link dosdevices/com1, here a pty.
+    # Wine remakes that link at start-up from its Ports key (else to /dev/ttyS0), so the key
+    # names the pty too.
+    exe=$3 wine_run=$4 prefix=$5
+    if [ ! -f "$exe" ] || ! command -v wine >/dev/null; then
+        echo "skipped: no Windows build ($exe) or no Wine"
+        exit 77
+    fi
+    link
+    kermit_server
+    mkdir -p "$prefix/dosdevices"
+    com1=$prefix/dosdevices/com1
+    pty=$(readlink -f "$work/A")
+    "$wine_run" "$prefix" reg add 'HKLM\Software\Wine\Ports' /v COM1 /d "$pty" /f >/dev/null
+    ln -sfn "$pty" "$com1"
+    cp "$work/pc/FONT." "$work/pc/FONT"   # Windows drops a name's trailing dot
+    status=0
+    (cd "$work/pc" && "$wine_run" "$prefix" "$exe" send doc.nl FONT --port COM1) || status=$?
+    "$wine_run" "$prefix" reg delete 'HKLM\Software\Wine\Ports' /v COM1 /f >/dev/null || true
+    rm -f "$com1"
+    [ "$status" -eq 0 ] || fail "nltool.exe send: exit $status"
+    same "$work/pc/doc.nl" "$work/calc/doc.nl"
+    same "$work/pc/FONT." "$work/calc/FONT"
+    ;;
 *) fail "no case $case_name" ;;
 esac
 echo "ok: $case_name"
