@@ -9,7 +9,8 @@
 # The editor in a browser (scripts/web.sh builds it) is timed in headless Chromium against a bare
 # page (bench/web_bench.py). Results go to build-bench/bench-results/; the summary is printed at the end.
 # BENCH_RUNS sets how many start-ups of each program are timed (default 11), BENCH_ROUNDS how many
-# rounds of input each program gets (default 2).
+# rounds of input each program gets (default 2), BENCH_TRANSFER_RUNS how many transfers each of
+# nltool and C-Kermit makes over the 9600 bit/s line (default 3, about 35 s each).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -155,4 +156,8 @@ say ""
 say "== The editor in a browser (headless Chromium; medians)"
 bash "$root/scripts/web.sh" --build-only >"$results/web_build.txt" 2>&1
 /usr/bin/python3 "$root/bench/web_bench.py" "$root/build-web/site" | tee -a "$summary"
+say ""
+say "== Transfers to the calculator (a line held to 9600 bit/s; medians of interleaved runs)"
+bash "$root/bench/transfer_bench.sh" "$build/nltool" "${BENCH_TRANSFER_RUNS:-3}" 2>"$results/transfer_runs.txt" |
+    tee -a "$summary"
 echo "Summary written to $summary"
