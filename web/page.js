@@ -234,6 +234,8 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   document.addEventListener('DOMContentLoaded', () => {
     translatePage();
     fitScreen();
+    // The bar grows a row when a message or a link to a save wraps.
+    new ResizeObserver(fitScreen).observe(element('bar'));
     element('open-document').addEventListener('change', (e) => openLocalFile(e.target, false));
     element('open-font').addEventListener('change', (e) => openLocalFile(e.target, true));
     element('download-document').addEventListener('click', () => downloadStored(documentName));
@@ -256,7 +258,6 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   document.addEventListener('nledit-saved', (e) => {
     offerSaved(e.detail.name, e.detail.bytes);
     listStored();
-    fitScreen();   // the bar may have grown a row
   });
   document.addEventListener('nledit-store-failed', () =>
     status(words.storeFailed));
