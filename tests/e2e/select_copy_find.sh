@@ -17,7 +17,7 @@ start_display 1600x1200
 start_editor doc.nl
 wait_for "the main screen" cursor_at 1 1
 park_pointer
-plain=$(hash_now 0 0 639 479)
+plain=$(hash_now 10 10 543 399)   # the text area: the length field on the right refreshes by itself
 
 clipboard() { xclip -o -selection clipboard 2>/dev/null; }
 clipboard_is() { [ "$(clipboard)" = "$1" ]; }
@@ -26,13 +26,13 @@ title_is() { [ "$(xdotool getwindowname "$WID")" = "$1" ]; }
 step "Shift+Right selects, Ctrl+C copies"
 press_keys shift+Right shift+Right shift+Right shift+Right shift+Right
 wait_for "the cursor moved as without Shift" cursor_at 6 1
-hash_is_not "$plain" 0 0 639 479 || fail "the selection does not show"
+hash_is_not "$plain" 10 10 543 399 || fail "the selection does not show"
 press_keys ctrl+c
 wait_for "the clipboard holds Premi" clipboard_is "Premi"
 
 step "Esc takes the selection away: the picture is the editor's own again"
 press_keys Escape Left Left Left Left Left
-wait_for "the picture without a selection" hash_is "$plain" 0 0 639 479
+wait_for "the picture without a selection" hash_is "$plain" 10 10 543 399
 
 step "a drag selects from the press to the pointer"
 xdotool mousemove --window "$WID" "$(window_x 15)" "$(window_y 20)" mousedown 1
