@@ -28,6 +28,8 @@ bool NoDevice()
     return false;
 }
 void NoLeave() {}
+void NoSetClipboard(const std::string&) {}
+
 std::string NoClipboard()
 {
     return {};
@@ -48,6 +50,7 @@ const HostInterface NoHost{
     .EnterGraphics = NoDevice,
     .LeaveGraphics = NoLeave,
     .ClipboardText = NoClipboard,
+    .SetClipboardText = NoSetClipboard,
     .SetTitle = NoTitle,
     .FileSaved = NoFileSaved,
 };

@@ -181,6 +181,7 @@ uint8_t ReadKey()
     while (keyboard.Count == 0)
         PollHost();
     KeyEntry entry = TakeEntry();
+    keyboard.ReadMods = entry.Mods;
     if (entry.Break)
         EndAbnormally(BreakExitCode);
     if (entry.Character == 0) {
@@ -192,7 +193,8 @@ uint8_t ReadKey()
 
 bool KeyboardPut(uint8_t character, uint8_t scan)
 {
-    return PutEntry(KeyEntry{character, scan, false});
+    KeyboardState& keyboard = Machine().Keyboard;
+    return PutEntry(KeyEntry{character, scan, false, keyboard.PressMods});
 }
 
 void KeyboardPutBreak()
@@ -201,7 +203,7 @@ void KeyboardPutBreak()
     // As the BIOS does: the waiting keys are flushed and the break takes the first place.
     keyboard.Head = 0;
     keyboard.Count = 0;
-    PutEntry(KeyEntry{0, 0, true});
+    PutEntry(KeyEntry{0, 0, true, 0});
 }
 
 void KeyboardWheel(int notches)
@@ -227,9 +229,34 @@ std::vector<TypedChar> TextToCodes(std::string_view utf8)
     return TextToCodesNow(utf8);
 }
 
+void KeyboardSetModifiers(uint8_t mods)
+{
+    KeyboardState& keyboard = Machine().Keyboard;
+    keyboard.Modifiers = mods;
+}
+
+uint8_t KeyboardModifiers()
+{
+    KeyboardState& keyboard = Machine().Keyboard;
+    return keyboard.Modifiers;
+}
+
+uint8_t LastKeyModifiers()
+{
+    KeyboardState& keyboard = Machine().Keyboard;
+    return keyboard.ReadMods;
+}
+
 void KeyboardHostEvent(const HostKeyEvent& event)
 {
     KeyboardState& keyboard = Machine().Keyboard;
+    // Text is typed without modifiers: a shifted letter is just its character.
+    keyboard.PressMods = event.IsText ? 0 : event.Mods;
+    struct Clear {
+        ~Clear() { Machine().Keyboard.PressMods = 0; }
+    } clear;
+    if (!event.IsText)
+        keyboard.Modifiers = event.Mods;
     if (event.IsText) {
         bool drop = keyboard.SuppressText;
         keyboard.SuppressText = false;

@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "machine/overlay.h"
+
 namespace {
 
 MachineState ProgramMachine{};   // the machine the program starts on
@@ -18,6 +20,7 @@ void ResetMachine(const MachineConfig& config)
     std::destroy_at(CurrentMachine);
     std::construct_at(CurrentMachine);
     VgaPowerOn();
+    OverlayReset();
     Machine().Mouse.Installed = config.MousePresent;
     Machine().Mouse.ShowLevel = -1;
     // The quit signals that came are counted beside the machine, by the signal handlers.

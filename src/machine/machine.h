@@ -6,7 +6,9 @@
 // MouseDriverState, ConsoleState, HostRunState); a new part gets its struct in its own header
 // and a field here. It then starts with the machine and is reset with it. What the program keeps
 // whatever the machine does (the host table, the window title, the error lines, the installed
-// text-to-code function, the counts of signals) stays beside it.
+// text-to-code function, the counts of signals) stays beside it, and so does the overlay that
+// the hosts draw over the picture (overlay.h), whose version counts on across resets so that a
+// host sees every change.
 #pragma once
 
 #include "machine/console.h"
@@ -40,7 +42,8 @@ struct MachineConfig {
 };
 
 // Makes the current machine a fresh one and powers it on: the VGA adapter and its memory at
-// their power-on state, no picture given to the host, an empty keyboard buffer, the mouse driver
+// their power-on state, no picture given to the host and no overlay over it, an empty keyboard
+// buffer, the mouse driver
 // (present as config says) with its pointer hidden, no pending console result, no quit request,
 // no emergency hook, the pacing afresh. The host table stays as it is.
 void ResetMachine(const MachineConfig& config);
