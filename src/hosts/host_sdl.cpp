@@ -15,15 +15,18 @@
 #include "hosts/windows_console.h"
 #else
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <unistd.h>
 
 #include <clocale>
 #endif
+#include <filesystem>
 
 #include "machine/console.h"
 #include "machine/frame.h"
 #include "machine/host.h"
+#include "machine/installation.h"
 #include "machine/keyboard.h"
 #include "machine/mouse.h"
 #include "machine/pointer_shape.h"
@@ -45,6 +48,9 @@ struct SdlHostState {
     bool DrawnPointer = false;          // the pointer was visible in the latest present
     int16_t DrawnX = 0, DrawnY = 0;     // where it was drawn, screen pixels
     bool FatalPathsHooked = false;      // the emergency copies are hooked into exit() and Xlib's fatal path
+    bool WithoutTerminal = false;       // no terminal shows what the program writes (a desktop start)
+    bool WindowWasOpened = false;       // the window opened once: its lines need no message box
+    std::string KeptLines;              // UTF-8 lines written before the window opened, for the box
 };
 
 SdlHostState Sdl;
@@ -531,6 +537,8 @@ bool OpenWindow()
         return false;
     }
     FitScale();
+    Sdl.WindowWasOpened = true;
+    Sdl.KeptLines.clear();
 #ifdef _WIN32
     WindowsWatchSessionEnd(Sdl.Window);
     WindowsWindowOpened();
@@ -545,6 +553,50 @@ bool OpenWindow()
     Sdl.LastPresentUs = 0;
     return true;
 }
+
+// What a missing FONT. adds in the message box: where the default font is, and where it goes.
+std::vector<std::string> StartupHintLines()
+{
+    if (CurrentStartupHint() != StartupHint::DefaultFont)
+        return {};
+    std::string found;
+    if (char* base = SDL_GetBasePath()) {
+        std::error_code error;
+        const std::string folder = base;
+        for (const std::filesystem::path& place : DefaultFontPlaces(std::u8string(folder.begin(), folder.end())))
+            if (found.empty() && std::filesystem::is_regular_file(place, error)) {
+                const std::u8string name = std::filesystem::weakly_canonical(place, error).u8string();
+                found.assign(name.begin(), name.end());
+            }
+        SDL_free(base);
+    }
+    if (found.empty())
+        return {"", Cp437ToUtf8(" Copiez une fonte sous le nom FONT. dans le dossier des documents.")};
+    return {"",
+            Cp437ToUtf8(" La fonte par d\x82"
+                        "faut est ") +
+                found + " :",
+            Cp437ToUtf8(" copiez-la dans le dossier des documents.")};
+}
+
+#ifndef _WIN32
+// A start from a desktop that ends before the window opens shows what it wrote in a message box.
+void ShowKeptLines()
+{
+    if (!Sdl.WithoutTerminal || Sdl.WindowWasOpened)
+        return;
+    // Blank lines frame the messages on a console; a message box has its own frame.
+    const std::string& kept = Sdl.KeptLines;
+    const size_t first = kept.find_first_not_of('\n'), last = kept.find_last_not_of('\n');
+    if (first == std::string::npos)
+        return;
+    std::string text = kept.substr(first, last - first + 1);
+    for (const std::string& line : StartupHintLines())
+        text += "\n" + line;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "NL-Edit", text.c_str(), nullptr);
+    Sdl.KeptLines.clear();
+}
+#endif
 
 // The host table's entries.
 
@@ -592,6 +644,15 @@ ConsoleCharset LocaleCharset()
 #endif
 }
 
+#ifndef _WIN32
+// Started from a desktop, a line written before the window opens is kept for the message box too.
+void KeepLine(const std::string& utf8)
+{
+    if (Sdl.WithoutTerminal && !Sdl.WindowWasOpened)
+        Sdl.KeptLines += utf8 + "\n";
+}
+#endif
+
 bool SdlConsoleLine(const std::string& cp437)
 {
 #ifdef _WIN32
@@ -600,6 +661,9 @@ bool SdlConsoleLine(const std::string& cp437)
         WindowsKeepLine(Cp437ToCharset(cp437, ConsoleCharset::Utf8));
         return true;
     }
+#endif
+#ifndef _WIN32
+    KeepLine(Cp437ToCharset(cp437, ConsoleCharset::Utf8));
 #endif
     std::string line = Cp437ToCharset(cp437, TerminalCharset) + "\n";
     size_t written = std::fwrite(line.data(), 1, line.size(), stdout);
@@ -624,6 +688,8 @@ void SdlErrorLine(const std::string& text)
 #ifdef _WIN32
     if (WindowsOutputLost())
         WindowsKeepLine(text);
+#else
+    KeepLine(text);
 #endif
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
@@ -684,6 +750,14 @@ void SdlHostInstall()
 {
 #ifdef _WIN32
     WindowsConsoleAttach();
+    Sdl.WithoutTerminal = WindowsOutputLost();
+#else
+    // A process started by a desktop has no controlling terminal; one whose output goes to a pipe
+    // or a file from a shell still has one, and needs no message box.
+    const int terminal = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (terminal >= 0)
+        close(terminal);
+    Sdl.WithoutTerminal = !isatty(fileno(stdout)) && terminal < 0;
 #endif
     TerminalCharset = LocaleCharset();
     SetHost(&SdlHost);
@@ -693,6 +767,13 @@ void SdlHostInstall()
 void SdlHostShutdown()
 {
     CloseWindow();
+#ifdef _WIN32
+    if (WindowsOutputLost())
+        for (const std::string& line : StartupHintLines())
+            WindowsKeepLine(line);
+#else
+    ShowKeptLines();
+#endif
     if (Sdl.VideoReady) {
 #ifndef _WIN32
         EndedInOrder = true;
@@ -700,8 +781,10 @@ void SdlHostShutdown()
         SDL_Quit();
     }
     bool hooked = Sdl.FatalPathsHooked;   // an exit handler cannot be taken back
+    const bool withoutTerminal = Sdl.WithoutTerminal;
     Sdl = SdlHostState{};
     Sdl.FatalPathsHooked = hooked;
+    Sdl.WithoutTerminal = withoutTerminal;
 #ifdef _WIN32
     WindowsConsoleRestore();
 #endif
@@ -727,4 +810,9 @@ void SdlHostPresentNow()
     Sdl.Exposed = true;
     Sdl.LastPresentUs = 0;
     PresentIfDue();
+}
+
+bool SdlHostWithoutTerminal()
+{
+    return Sdl.WithoutTerminal;
 }

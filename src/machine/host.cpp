@@ -47,6 +47,7 @@ struct HostGlobals {
     bool EmergencyDone = true;                // the hook has run, or the end is orderly
     std::string Title;                        // window title
     std::vector<std::string> ErrorLines;      // lines written to standard error so far
+    StartupHint Hint = StartupHint::None;     // what a refusal's message box may add
 };
 
 HostGlobals Globals;
@@ -65,6 +66,7 @@ void SetHost(const HostInterface* host)
     Globals.Current = host ? host : &NoHost;
     Globals.Title.clear();
     Globals.ErrorLines.clear();
+    Globals.Hint = StartupHint::None;
 }
 
 const HostInterface& Host()
@@ -191,6 +193,16 @@ void SetDisplayTitle(const std::string& title)
 const std::string& DisplayTitle()
 {
     return Globals.Title;
+}
+
+void SetStartupHint(StartupHint hint)
+{
+    Globals.Hint = hint;
+}
+
+StartupHint CurrentStartupHint()
+{
+    return Globals.Hint;
 }
 
 void WriteErrorLine(const std::string& text)

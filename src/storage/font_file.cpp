@@ -16,11 +16,13 @@ static const char* const LoadFontPlace = "LoadFont";
 
 void LoadFont()
 {
-    if (!FileExists(FontFileName))
+    if (!FileExists(FontFileName)) {
+        SetStartupHint(StartupHint::DefaultFont);
         LoaderRefuse(std::string(" Fonte non trouv\x82"
                                  "e (") +
                          FontFileName + ")",
                      LoadFontPlace);
+    }
     ParsedFont parsed = ParseFontBytes(LoaderReadFile(FontFileName, FontFileSize, LoadFontPlace));
     if (!parsed.Ok)
         LoaderRefuse(" Fonte non correcte (ou fichier non binaire)", LoadFontPlace);
