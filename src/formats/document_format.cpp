@@ -15,23 +15,34 @@ namespace {
 constexpr size_t RowWidth = 48;   // columns 1 to 44 at offsets 0 to 43, then 4 never shown
 using TextRows = uint8_t[MaxLines + 1][RowWidth];
 
-// Where the next character goes.
+// Where the next character goes, and what the reading changed so far.
 struct TextCursor {
-    int Line = 1;     // line being filled, 1 to 496
-    int Column = 1;   // next column, 1 to 45 (45: the line is full)
+    int Line = 1;           // line being filled, 1 to 496
+    int Column = 1;         // next column, 1 to 45 (45: the line is full)
+    int64_t Wrapped = 0;    // lines continued on the next one for being over 44 characters
+    int64_t PastLast = 0;   // lines begun after line 496, each written over it
 };
 
 void NextLine(TextCursor& at)
 {
     if (at.Line < MaxLines)
         at.Line++;
+    else
+        at.PastLast++;
     at.Column = 1;
+}
+
+// A character comes after column 44: the line goes on at the start of the next one.
+void WrapLine(TextCursor& at)
+{
+    at.Wrapped++;
+    NextLine(at);
 }
 
 void StoreChar(TextRows& rows, TextCursor& at, uint8_t character)
 {
     if (at.Column > MaxColumns)
-        NextLine(at);
+        WrapLine(at);
     rows[at.Line][at.Column - 1] = character;
     at.Column++;
 }
@@ -64,12 +75,12 @@ size_t FirstControl(const uint8_t* bytes, size_t count)
 }
 
 // Reads count text bytes from the file's bytes at text (the first inFile of them; the others
-// read as 26) into rows and the document's line attributes; returns the last line reached.
+// read as 26) into rows and the document's line attributes; returns where the reading ended.
 // A stretch of plain characters is copied a line's worth at a time. A line end goes to the next
 // line, except as the last byte; a mark followed by B, I or U sets that attribute of the line
 // being filled; any other mark, or a mark as the last byte, is a character, and the byte after
 // it is read again on its own.
-int ReadText(const uint8_t* text, size_t inFile, size_t count, TextRows& rows, DocumentBuffer& document)
+TextCursor ReadText(const uint8_t* text, size_t inFile, size_t count, TextRows& rows, DocumentBuffer& document)
 {
     TextCursor at;
     size_t i = 0;
@@ -77,7 +88,7 @@ int ReadText(const uint8_t* text, size_t inFile, size_t count, TextRows& rows, D
         const uint8_t b = i < inFile ? text[i] : PastEndByte;
         if (!IsControl(b)) {
             if (at.Column > MaxColumns)
-                NextLine(at);
+                WrapLine(at);
             size_t take = std::min(size_t(MaxColumns + 1 - at.Column), count - i);
             uint8_t* out = &rows[at.Line][at.Column - 1];
             if (i < inFile) {
@@ -114,7 +125,7 @@ int ReadText(const uint8_t* text, size_t inFile, size_t count, TextRows& rows, D
             }
         }
     }
-    return at.Line;
+    return at;
 }
 
 // Swaps the quarters of the two words of a round: the bytes of a's upper half of each block of
@@ -180,6 +191,22 @@ void StoreColumns(const TextRows& rows, DocumentBuffer& document)
         }
 }
 
+// Takes the header "HPHP48-", the version letter and the program prologue; false with the offset
+// of the first byte that does not fit and why.
+bool TakeHeaders(ByteStream& stream, size_t& offset, std::string& reason)
+{
+    if (!Matches(stream, CalcHeader, CalcSignatureLength, offset)) {
+        reason = MissingReason(offset, stream.Bytes.size(), "HP 48 binary transfer header \"HPHP48-\"");
+        return false;
+    }
+    Take(stream);   // the version letter, any
+    if (!Matches(stream, ProgramPrologue, ProgramPrologue.size(), offset)) {
+        reason = MissingReason(offset, stream.Bytes.size(), "calculator program after the header");
+        return false;
+    }
+    return true;
+}
+
 void AppendMark(std::vector<uint8_t>& bytes, uint8_t letter)
 {
     bytes.push_back(MarkByte);
@@ -197,36 +224,39 @@ ParsedDocument ParseDocumentBytes(std::span<const uint8_t> bytes)
     TextRows rows;
     std::memset(rows, ' ', sizeof rows);
     ByteStream stream{bytes};
-    size_t mismatch = 0;
-    if (!Matches(stream, CalcHeader, CalcSignatureLength, mismatch)) {
+    if (!TakeHeaders(stream, result.Offset, result.Reason)) {
         ClearDocument(result.Document);
-        result.Offset = mismatch;
-        result.Reason = MissingReason(mismatch, bytes.size(), "HP 48 binary transfer header \"HPHP48-\"");
-        return result;
-    }
-    Take(stream);   // the version letter, any
-    if (!Matches(stream, ProgramPrologue, ProgramPrologue.size(), mismatch)) {
-        ClearDocument(result.Document);
-        result.Offset = mismatch;
-        result.Reason = MissingReason(mismatch, bytes.size(), "calculator program after the header");
         return result;
     }
     uint8_t length[3] = {Take(stream), Take(stream), Take(stream)};
     // The low nibble of the first byte closes the string prologue and is not looked at.
     uint8_t nibbles[5] = {HighNibble(length[0]), LowNibble(length[1]), HighNibble(length[1]), LowNibble(length[2]),
                           HighNibble(length[2])};
-    int32_t stringLengthField = static_cast<int32_t>(Field5FromNibbles(nibbles));
-    const int32_t textLength = (stringLengthField + 1) / 2 - 3;
-    int line = 1;
-    if (textLength >= 1) {
-        const size_t count = size_t(textLength);
-        const size_t inFile = stream.Next < bytes.size() ? std::min(bytes.size() - stream.Next, count) : 0;
-        line = ReadText(bytes.data() + std::min(stream.Next, bytes.size()), inFile, count, rows, result.Document);
-    }
+    DocumentReading& reading = result.Reading;
+    reading.LengthField = Field5FromNibbles(nibbles);
+    reading.StringLength = std::max((int64_t{reading.LengthField} + 1) / 2 - 3, int64_t{0});
+    const size_t count = size_t(reading.StringLength);
+    reading.TextEnd = stream.Next + count;
+    const size_t inFile = stream.Next < bytes.size() ? std::min(bytes.size() - stream.Next, count) : 0;
+    reading.MissingBytes = int64_t(count - inFile);
+    reading.BytesAfterText = bytes.size() > reading.TextEnd ? int64_t(bytes.size() - reading.TextEnd) : 0;
+    TextCursor at;
+    if (count >= 1)
+        at = ReadText(bytes.data() + std::min(stream.Next, bytes.size()), inFile, count, rows, result.Document);
+    reading.WrappedLines = at.Wrapped;
+    reading.LinesPast496 = at.PastLast;
     StoreColumns(rows, result.Document);
-    result.Document.LastLine = static_cast<int16_t>(line);
+    result.Document.LastLine = static_cast<int16_t>(at.Line);
     result.Ok = true;
     return result;
+}
+
+bool IsDocumentFile(std::span<const uint8_t> bytes)
+{
+    ByteStream stream{bytes};
+    size_t offset = 0;
+    std::string reason;
+    return TakeHeaders(stream, offset, reason);
 }
 
 std::vector<uint8_t> EncodeDocumentBytes(const DocumentBuffer& document)

@@ -22,6 +22,8 @@ struct ParsedFont {
 // Reads a font file as the editor does: the header "HPHP48-" (any version letter), the graphics
 // object's header, then 2,048 row bytes; bytes past the end read as 26, as on DOS.
 ParsedFont ParseFontBytes(std::span<const uint8_t> bytes);
+// True when ParseFontBytes takes the bytes: they begin with the two headers.
+bool IsFontFile(std::span<const uint8_t> bytes);
 
 // The 2,066 bytes of the font's file.
 std::vector<uint8_t> EncodeFontBytes(const GlyphTable& font);

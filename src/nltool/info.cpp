@@ -28,7 +28,7 @@ std::string Ranges(int first, int last, Test test)
 }
 
 // "1 line", "4 lines".
-std::string Count(int count, const std::string& thing)
+std::string Count(int64_t count, const std::string& thing)
 {
     return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
 }
@@ -88,7 +88,7 @@ void DescribeFont(const GlyphTable& glyphs, const size_t* fileSize)
          }));
     if (fileSize == nullptr)
         return;
-    const int size = static_cast<int>(*fileSize);
+    const int64_t size = static_cast<int64_t>(*fileSize);
     Line("the editor would change",
          size < FontFileSize   ? "the file ends " + Count(FontFileSize - size, "byte") + " short; they read as code 26"
          : size > FontFileSize ? Count(size - FontFileSize, "byte") + " after the glyphs, not read"
@@ -109,16 +109,14 @@ int Info(const std::string& name)
     ReadOptions options;
     options.Clip = true;   // a BDF font is described as --clip would take it, with what that cuts
     ReadValue value;
-    BdfFont font;
-    TextRefusal refusal{};
-    if (kind == FileKind::Bdf &&
-        ParseBdf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), font, refusal)) {
+    const bool read = ReadAny(shown, bytes, kind, options, value, message);
+    if (value.BdfRead) {
         // What the file says of itself, even when its character set cannot be taken.
         std::printf("%s: %s of %zu bytes\n", shown.c_str(), KindName(kind), bytes.size());
-        Line("glyphs", std::to_string(font.Glyphs.size()));
-        Line("character set", font.Registry + "-" + font.Encoding);
+        Line("glyphs", std::to_string(value.Bdf.Glyphs.size()));
+        Line("character set", value.Bdf.Registry + "-" + value.Bdf.Encoding);
     }
-    if (!ReadAny(shown, bytes, kind, options, value, message))
+    if (!read)
         return std::fprintf(stderr, "nltool: %s\n", message.c_str()), 1;
     if (kind == FileKind::Text)
         std::printf("%s: text of %zu bytes that reads as %s\n", shown.c_str(), bytes.size(),

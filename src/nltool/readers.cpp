@@ -70,7 +70,7 @@ bool ReadAny(const std::string& shownName, const std::vector<uint8_t>& bytes, Fi
             return false;
         }
         value.Doc = parsed.Document;
-        value.Reading = ReadingOf(bytes);
+        value.Reading = parsed.Reading;
         return true;
     }
     case FileKind::FontFile: {
@@ -85,12 +85,12 @@ bool ReadAny(const std::string& shownName, const std::vector<uint8_t>& bytes, Fi
     }
     case FileKind::Bdf: {
         value.IsFont = true;
-        BdfFont font;
-        if (!ParseBdf(AsText(bytes), font, refusal)) {
+        if (!ParseBdf(AsText(bytes), value.Bdf, refusal)) {
             message = Place(shownName, refusal);
             return false;
         }
-        if (!ImportBdf(font, options.Base, options.Clip, value.Import, reason)) {
+        value.BdfRead = true;
+        if (!ImportBdf(value.Bdf, options.Base, options.Clip, value.Import, reason)) {
             message = shownName + ": " + reason;
             return false;
         }

@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "nltool/calc_files.h"
 #include "formats/bdf.h"
+#include "formats/document_format.h"
 #include "formats/document_text.h"
+#include "formats/font_format.h"
 
 // What a file is, by its content or, for an output, by its name.
 enum class FileKind { DocumentFile, FontFile, Bdf, Text, Png };
@@ -21,6 +22,8 @@ struct ReadValue {
     DocumentBuffer Doc;        // the document read
     GlyphTable Glyphs{};       // the font read
     DocumentReading Reading;   // what the document reader did
+    bool BdfRead = false;      // Bdf holds the BDF input as its file gives it
+    BdfFont Bdf;               // for a BDF input: its glyphs and character set
     BdfImport Import{};        // for a BDF input: which codes it covered
 };
 

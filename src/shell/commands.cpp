@@ -16,6 +16,7 @@
 #include "session/mouse_wrapper.h"
 #include "screen/font_table.h"
 #include "screen/layout.h"
+#include "screen/repaint.h"
 
 namespace {
 
@@ -65,14 +66,14 @@ void TypeText(const std::string& utf8)
         for (char code : CalcCodesOfText(line)) {
             if (typed++ == PasteLimit)
                 return;
-            InsertChar(static_cast<uint8_t>(code));
+            PaintRepaint(InsertChar(Session(), static_cast<uint8_t>(code)));
         }
         if (end == std::string::npos)
             return;
         // CR LF is one line end, as are CR and LF alone.
         start = end + (utf8.compare(end, 2, "\r\n") == 0 ? 2 : 1);
         ++typed;
-        SplitLine();
+        PaintRepaint(SplitLine(Session()));
     }
 }
 

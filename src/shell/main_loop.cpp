@@ -15,6 +15,7 @@
 #include "session/mouse_wrapper.h"
 #include "session/history.h"
 #include "screen/layout.h"
+#include "screen/repaint.h"
 #include "screen/pointer_fields.h"
 #include "screen/text_view.h"
 #include "shell/commands.h"
@@ -78,7 +79,7 @@ void HandleExtendedKey(uint8_t scan)
     case ScanLeft: CursorLeft(); break;
     case ScanDown: CursorDown(); break;
     case ScanUp: CursorUp(); break;
-    case ScanDelete: DeleteChar(); break;
+    case ScanDelete: PaintRepaint(DeleteChar(Session())); break;
     default: break;
     }
 }
@@ -87,11 +88,11 @@ void HandleExtendedKey(uint8_t scan)
 void DispatchKey(uint8_t c)
 {
     if (c >= 32)
-        InsertChar(c);
+        PaintRepaint(InsertChar(Session(), c));
     else if (c == 8)
-        Backspace();
+        PaintRepaint(Backspace(Session()));
     else if (c == 13)
-        SplitLine();
+        PaintRepaint(SplitLine(Session()));
     else if (c == 0)
         HandleExtendedKey(ReadKey());
     else if (c == CtrlS)
@@ -130,11 +131,11 @@ void HandleLeftButton(int16_t x, int16_t y, HoverState& hover)
     if (InCellBox(x, y, SaveFontButton))
         SaveFontCommand();
     if (InCellBox(x, y, BoldButton))
-        ToggleBold();
+        PaintRepaint(ToggleBold(Session()));
     if (InCellBox(x, y, InverseButton))
-        ToggleInverse();
+        PaintRepaint(ToggleInverse(Session()));
     if (InCellBox(x, y, UnderlineButton))
-        ToggleUnderline();
+        PaintRepaint(ToggleUnderline(Session()));
     if (InTextArea(x, y)) {
         MouseHide();
         int16_t column = ColumnFromX(x);
@@ -146,7 +147,7 @@ void HandleLeftButton(int16_t x, int16_t y, HoverState& hover)
     }
     if (InFontTable(x, y)) {
         ShowHoveredCode(hover, x, y);
-        InsertChar(static_cast<uint8_t>(CodeAtPointer(x, y)));
+        PaintRepaint(InsertChar(Session(), static_cast<uint8_t>(CodeAtPointer(x, y))));
     }
     MousePauseWhileHeld(ClickPauseMs);
 }

@@ -10,6 +10,7 @@
 #include "formats/document_format.h"
 #include "formats/encoding.h"
 #include "formats/font_format.h"
+#include "support/document_bytes.h"
 
 namespace {
 
@@ -94,6 +95,82 @@ std::string CaseName(const testing::TestParamInfo<RefusalCase>& info)
 
 INSTANTIATE_TEST_SUITE_P(Formats, DocumentRefusalTest, testing::ValuesIn(DocumentRefusals), CaseName);
 INSTANTIATE_TEST_SUITE_P(Formats, FontRefusalTest, testing::ValuesIn(FontRefusals), CaseName);
+
+// What the reader reports of a file beyond its lines.
+struct ReadingCase {
+    const char* Name;             // readable case name
+    std::vector<uint8_t> Bytes;   // the file
+    DocumentReading Expected;     // what the reader reports
+};
+
+void PrintTo(const ReadingCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t size)
+{
+    bytes.resize(size);
+    return bytes;
+}
+
+// Fields: length field, text length, text end, missing, after the text, wrapped, past line 496.
+const std::vector<ReadingCase> Readings = {
+    {"EditorsFile", DocumentFileWithText("abc\n"), {13, 4, 22, 0, 11, 0, 0}},
+    {"LineOf44", DocumentFileWithText(std::string(44, 'w')), {93, 44, 62, 0, 11, 0, 0}},
+    {"LineOf45", DocumentFileWithText(std::string(45, 'w')), {95, 45, 63, 0, 11, 1, 0}},
+    {"LineOf100", DocumentFileWithText(std::string(100, 'w') + "\n"), {207, 101, 119, 0, 11, 2, 0}},
+    {"MarkBeforeThe45thCharacter",
+     DocumentFileWithText(std::string(44, 'w') + "\x0B"
+                                                 "Bx"),
+     {99, 47, 65, 0, 11, 1, 0}},
+    {"Lines500", DocumentFileWithText(std::string(500, '\n')), {1005, 500, 518, 0, 11, 0, 4}},
+    {"WrappedPastLine496",
+     DocumentFileWithText(std::string(495, '\n') + std::string(100, 'w')),
+     {1195, 595, 613, 0, 11, 2, 2}},
+    {"CutShort", DocumentFileWithText("abc\n", 41, "x"), {41, 18, 36, 13, 0, 0, 0}},
+    {"DataAfterTheText", DocumentFileWithText("abc\n", -1, std::string(40, 'q')), {13, 4, 22, 0, 40, 0, 0}},
+    {"FieldGivesNoText", DocumentFileWithText("", 1), {1, 0, 18, 0, 11, 0, 0}},
+    // The length field itself is past the end: its three bytes read as 26, and so do the 53,454
+    // characters of one line that it gives.
+    {"EndsAfterThePrologue", Cut(DocumentFileWithText("abc\n"), 15), {106913, 53454, 53472, 53454, 0, 1214, 719}},
+};
+
+class DocumentReadingTest : public testing::TestWithParam<ReadingCase> {};
+
+TEST_P(DocumentReadingTest, ReportsTheFieldTheTextEndAndWhatItChanged)
+{
+    const ParsedDocument parsed = ParseDocumentBytes(GetParam().Bytes);
+    ASSERT_TRUE(parsed.Ok) << parsed.Reason;
+    const DocumentReading& got = parsed.Reading;
+    const DocumentReading& expected = GetParam().Expected;
+    EXPECT_EQ(got.LengthField, expected.LengthField);
+    EXPECT_EQ(got.StringLength, expected.StringLength);
+    EXPECT_EQ(got.TextEnd, expected.TextEnd);
+    EXPECT_EQ(got.MissingBytes, expected.MissingBytes);
+    EXPECT_EQ(got.BytesAfterText, expected.BytesAfterText);
+    EXPECT_EQ(got.WrappedLines, expected.WrappedLines);
+    EXPECT_EQ(got.LinesPast496, expected.LinesPast496);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DocumentReadingTest, testing::ValuesIn(Readings),
+                         [](const testing::TestParamInfo<ReadingCase>& test) { return std::string(test.param.Name); });
+
+// The kind tests say what the parsers would say, from the headers alone.
+TEST(FileKindTest, DocumentAndFontFilesAreKnownByTheirHeaders)
+{
+    const std::vector<uint8_t> document = DocumentFileWithText("a\n"), font = EncodeFontBytes(GlyphTable{});
+    for (const auto& c : DocumentRefusals)
+        EXPECT_FALSE(IsDocumentFile(c.Bytes)) << c.Name;
+    for (const auto& c : FontRefusals)
+        EXPECT_FALSE(IsFontFile(c.Bytes)) << c.Name;
+    EXPECT_TRUE(IsDocumentFile(document));
+    EXPECT_TRUE(IsDocumentFile(Cut(document, ProgramPrologue.size() + CalcHeader.size())));
+    EXPECT_FALSE(IsFontFile(document));
+    EXPECT_TRUE(IsFontFile(font));
+    EXPECT_TRUE(IsFontFile(Cut(font, FontRowsOffset)));
+    EXPECT_FALSE(IsDocumentFile(font));
+}
 
 TEST(DocumentFormatTest, EncodesAValueAndReadsItBackWithoutTouchingTheEditedDocument)
 {

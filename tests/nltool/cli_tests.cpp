@@ -18,7 +18,7 @@ TEST(NltoolCli, RunsThroughAPosixShell)
 #include <filesystem>
 
 #include "formats/font_text.h"
-#include "nltool/calc_files.h"
+#include "formats/document_format.h"
 #include "support/temp_dir.h"
 
 namespace {

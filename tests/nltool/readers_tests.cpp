@@ -1,4 +1,4 @@
-// Tests of the tool's files: what the reader changes, the kinds, and round trips over real files.
+// Tests of the tool's files: the kinds, and round trips over real files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,29 +9,17 @@
 #include "formats/document_text.h"
 #include "formats/encoding.h"
 #include "formats/font_text.h"
-#include "nltool/calc_files.h"
+#include "nltool/readers.h"
+#include "support/document_bytes.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A document file with this text string; field overrides the length field.
 std::vector<uint8_t> FileWithText(const std::string& text, long field = -1, const std::string& after = "")
 {
-    std::vector<uint8_t> bytes(CalcHeader.begin(), CalcHeader.end());
-    bytes.insert(bytes.end(), ProgramPrologue.begin(), ProgramPrologue.end());
-    std::vector<uint8_t> nibbles(6, 0);
-    Field5ToNibbles(field < 0 ? static_cast<uint32_t>(2 * text.size() + 5) : static_cast<uint32_t>(field),
-                    nibbles.data() + 1);
-    std::vector<uint8_t> length = PackNibbles(nibbles);
-    bytes.insert(bytes.end(), length.begin(), length.end());
-    bytes.insert(bytes.end(), text.begin(), text.end());
-    if (after.empty())
-        bytes.insert(bytes.end(), ProgramEpilogue.begin(), ProgramEpilogue.end());
-    else
-        bytes.insert(bytes.end(), after.begin(), after.end());
-    return bytes;
+    return DocumentFileWithText(text, field, after);
 }
 
 std::vector<fs::path> FilesIn(const fs::path& folder)
@@ -66,31 +54,6 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> DocumentFiles()
     files.emplace_back("no text", FileWithText("", 1));
     files.emplace_back("blank lines at the end", FileWithText("a\n   \n\n"));
     return files;
-}
-
-TEST(NltoolFiles, WhatTheReaderChangesIsCounted)
-{
-    struct Case {
-        const char* Name;
-        std::vector<uint8_t> File;
-        int Wrapped, Past496, Missing, After;
-    };
-    std::string many(500, '\n');
-    const Case cases[] = {
-        {"editor's file", FileWithText("abc\n"), 0, 0, 0, 11},
-        {"line of 100", FileWithText(std::string(100, 'w') + "\n"), 2, 0, 0, 11},
-        {"500 lines", FileWithText(many), 0, 4, 0, 11},
-        {"cut short", FileWithText("abc\n", 41, "x"), 0, 0, 13, 0},
-        {"data after", FileWithText("abc\n", -1, std::string(40, 'q')), 0, 0, 0, 40},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        DocumentReading reading = ReadingOf(c.File);
-        EXPECT_EQ(reading.WrappedLines, c.Wrapped);
-        EXPECT_EQ(reading.LinesPast496, c.Past496);
-        EXPECT_EQ(reading.MissingBytes, c.Missing);
-        EXPECT_EQ(reading.BytesAfterText, c.After);
-    }
 }
 
 // doc -> text -> doc gives what the editor would save after loading the file; for a file that
