@@ -237,8 +237,6 @@ ChosenFile PortalChooser()
 // None when it cannot be run (not installed) or fails otherwise.
 ChosenFile ZenityChooser()
 {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        return {};
     int pipe[2];
     if (::pipe(pipe) != 0)
         return {};
@@ -300,10 +298,10 @@ std::string PathOfFileUri(const std::string& uri)
     std::string path;
     for (size_t i = start; i < uri.size(); ++i) {
         if (uri[i] == '%' && i + 2 < uri.size() && HexDigit(uri[i + 1]) >= 0 && HexDigit(uri[i + 2]) >= 0) {
-            const int byte = HexDigit(uri[i + 1]) * 16 + HexDigit(uri[i + 2]);
-            if (byte == 0)
+            const int value = HexDigit(uri[i + 1]) * 16 + HexDigit(uri[i + 2]);
+            if (value == 0)
                 return {};
-            path += static_cast<char>(byte);
+            path += static_cast<char>(value);
             i += 2;
         } else {
             path += uri[i];
@@ -348,6 +346,11 @@ ChosenFile ChooseDocument()
 
 ChosenFile ChooseDocument()
 {
+    // A chooser needs a display to show on.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland))
+        return {};
     ChosenFile chosen = PortalChooser();
     if (chosen.Outcome == ChooserOutcome::None)
         chosen = ZenityChooser();

@@ -570,6 +570,10 @@ std::vector<std::string> StartupHintLines()
             }
         SDL_free(base);
     }
+#ifdef _WIN32
+    if (!found.empty() && found.back() == '.')
+        found.pop_back();   // Windows names the file FONT
+#endif
     if (found.empty())
         return {"", Cp437ToUtf8(" Copiez une fonte sous le nom FONT. dans le dossier des documents.")};
     return {"",
@@ -583,7 +587,10 @@ std::vector<std::string> StartupHintLines()
 // A start from a desktop that ends before the window opens shows what it wrote in a message box.
 void ShowKeptLines()
 {
-    if (!Sdl.WithoutTerminal || Sdl.WindowWasOpened)
+    // Without a display no box can show (SDL would try helper programs all the same).
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if (!Sdl.WithoutTerminal || Sdl.WindowWasOpened || ((!x11 || !*x11) && (!wayland || !*wayland)))
         return;
     // Blank lines frame the messages on a console; a message box has its own frame.
     const std::string& kept = Sdl.KeptLines;
