@@ -14,7 +14,7 @@ run_tests=false
 
 # Debian packages: the cross compiler, Wine, and what the dependency builds and the zip need.
 packages=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
-          libz-mingw-w64-dev libgtest-dev libcli11-dev zip ca-certificates)
+          libz-mingw-w64-dev libgtest-dev libcli11-dev libsdl2-2.0-0 zip ca-certificates)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -110,9 +110,9 @@ trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
 [ -f "$prefix/system.reg" ] || echo "Booting the Wine prefix $prefix"
 wineboot -i </dev/null >/dev/null 2>&1
 
-cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DNLEDIT_WINDOWS_DEPS="$deps" "${zlib[@]}" "-DCMAKE_CROSSCOMPILING_EMULATOR=$root/scripts/wine-run.sh;$prefix" >/dev/null
-cmake --build "$out" -j "$jobs"
+# The windows preset names these same folders: deps for the libraries, wine for the prefix.
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
 
 # The zip: the programs (stripped), FONT, the samples, the manual and the licence notices.
 stage=$out/zip/nledit
@@ -125,8 +125,12 @@ cp "$out/FONT" "$stage/FONT"
 cp "$out"/samples/*.nl "$stage/samples/"
 cp README.md "$stage/README.md"
 cp doc/NLEDIT.DOC "$stage/NLEDIT.DOC"
+# Every notice of what the programs hold: the project's own, and those of each library linked
+# in (SDL2's with Debian's list of the notices of its parts, CLI11's from its Debian package).
+cp LICENSE "$stage/licences/LICENSE"
 cp NOTICE "$stage/licences/NOTICE"
-cp "$deps/libsdl2-licence.txt" "$stage/licences/SDL2.txt"
+cat "$deps/libsdl2-licence.txt" /usr/share/doc/libsdl2-2.0-0/copyright > "$stage/licences/SDL2.txt"
+cp /usr/share/doc/libcli11-dev/copyright "$stage/licences/CLI11.txt"
 cp "$deps/libpng1.6-licence.txt" "$stage/licences/libpng.txt"
 cp /usr/share/doc/libz-mingw-w64-dev/copyright "$stage/licences/zlib.txt"
 cp /usr/share/doc/mingw-w64-common/copyright "$stage/licences/mingw-w64-runtime.txt"
@@ -137,5 +141,5 @@ echo "Made $out/nledit-windows.zip"
 if $run_tests; then
   # A Wine process now and then fails to start on a loaded machine (no output, in a hundredth of
   # a second): a test that fails is run once more, so only one that fails twice fails the run.
-  ctest --test-dir "$out" --output-on-failure -j "$jobs" -L windows --repeat until-pass:2
+  ctest --preset windows -j "$jobs"
 fi

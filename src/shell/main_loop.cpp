@@ -55,7 +55,8 @@ struct TitleFacts {
     int16_t Line = 0;       // the cursor's line; 0 before the first title
 };
 
-void HandleExtendedKey(uint8_t scan)
+// An extended key; Del is the one that edits in a run.
+EditKind HandleExtendedKey(uint8_t scan)
 {
     DocumentBuffer& doc = Session().Document;
     switch (scan) {
@@ -79,28 +80,35 @@ void HandleExtendedKey(uint8_t scan)
     case ScanLeft: CursorLeft(); break;
     case ScanDown: CursorDown(); break;
     case ScanUp: CursorUp(); break;
-    case ScanDelete: PaintRepaint(DeleteChar(Session())); break;
+    case ScanDelete: PaintRepaint(DeleteChar(Session())); return EditKind::Delete;
     default: break;
     }
+    return EditKind::Other;
 }
 
 // The editor's own keys, and the desktop commands on Ctrl+letter codes that did nothing before.
-void DispatchKey(uint8_t c)
+// Returns the kind of edit the key made, for the history's runs.
+EditKind DispatchKey(uint8_t c)
 {
-    if (c >= 32)
+    if (c >= 32) {
         PaintRepaint(InsertChar(Session(), c));
-    else if (c == 8)
+        return EditKind::Typing;
+    }
+    if (c == 8) {
         PaintRepaint(Backspace(Session()));
-    else if (c == 13)
+        return EditKind::Backspace;
+    }
+    if (c == 0)
+        return HandleExtendedKey(ReadKey());
+    if (c == 13)
         PaintRepaint(SplitLine(Session()));
-    else if (c == 0)
-        HandleExtendedKey(ReadKey());
     else if (c == CtrlS)
-        SaveDocumentCommand();
+        SaveDocumentCommand(SaveConfirmation::Quiet);
     else if (c == CtrlQ)
         QuitDialog();
     else if (c == CtrlV)
         PasteCommand();
+    return EditKind::Other;
 }
 
 // One key; everything it changes is one step of the history, except undo and redo themselves.
@@ -116,8 +124,8 @@ void HandleKey()
         return;
     }
     HistoryBegin();
-    DispatchKey(c);
-    HistoryEnd();
+    const EditKind kind = DispatchKey(c);
+    HistoryEnd(kind, Host().TicksUs());
 }
 
 // Left button: the six menu buttons in order, then the text area, then the font table.
