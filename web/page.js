@@ -1,5 +1,6 @@
-// The page around the editor: the screen's size, and the bar that opens local files into the
-// browser's store, downloads the document or FONT., starts a new document and offers each save.
+// The page around the editor: the screen's size, the bar (in French or English) that opens local
+// files into the browser's store, downloads the document or FONT., starts a new document and
+// offers each save, and the service worker that keeps the site for use offline.
 'use strict';
 var Module = typeof Module !== 'undefined' ? Module : {};
 
