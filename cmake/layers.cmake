@@ -6,7 +6,7 @@ set(NLEDIT_LAYERS
   "tools:nltool transfer kermit formats document machine"
   "nltool:transfer kermit formats document machine"
   "shell:storage dialogs editing screen session formats document graphics machine"
-  "storage:dialogs editing screen session formats document graphics machine"
+  "storage:dialogs editing screen session transfer kermit formats document graphics machine"
   "dialogs:editing screen session formats document graphics machine"
   "editing:screen session formats document graphics machine"
   "screen:session formats document graphics machine"

@@ -1,4 +1,5 @@
-// The quit confirmation and the save confirmation and failure dialogs, laid over the text area.
+// The quit confirmation, the save confirmation and failure dialogs and the transfer dialog, laid
+// over the text area.
 #include "dialogs/message_dialogs.h"
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "machine/console.h"
 #include "graphics/graph.h"
 #include "machine/host.h"
+#include "machine/keyboard.h"
 #include "session/credits.h"
 #include "session/mouse_wrapper.h"
 #include "screen/layout.h"
@@ -143,4 +145,31 @@ void SaveFailedDialog(const std::string& subtitle)
 void PasteRefusedDialog()
 {
     ShowNotice(" Collage refus\x82", " ( > 496 lignes )", "PasteRefusedDialog");
+}
+
+void TransferDialog(const std::function<TransferOutcome(const TransferProgress& show)>& transfer)
+{
+    MouseHide();
+    SavedPixels buffer = SaveArea("TransferDialog");
+    RaisedBox(MessageBox);
+    CellText(5, 5, " Transfert ...");
+    MouseShow();
+    TransferOutcome outcome = transfer([](const std::string& text) {
+        // Padded to the box's width, so that a shorter line covers a longer one.
+        MouseHide();
+        CellText(5, 6, (text + std::string(18, ' ')).substr(0, 18));
+        MouseShow();
+    });
+    // Keys pressed during the transfer do not answer the outcome.
+    while (KeyBuffered())
+        ReadKey();
+    RestoreArea(buffer);
+    MouseHide();
+    ShowNotice(outcome.Title, outcome.Subtitle, "TransferDialog");
+}
+
+void SaveFirstDialog()
+{
+    MouseHide();
+    ShowNotice(" Sauvez d'abord !", " ( rien d'envoy\x82 )", "SaveFirstDialog");
 }

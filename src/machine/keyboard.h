@@ -37,8 +37,9 @@ constexpr uint8_t ScanHome = 71, ScanUp = 72, ScanPageUp = 73, ScanLeft = 75, Sc
 constexpr uint8_t CtrlA = 1, CtrlC = 3, CtrlF = 6, CtrlG = 7, CtrlQ = 17, CtrlR = 18, CtrlS = 19, CtrlV = 22,
                   CtrlX = 24, CtrlY = 25, CtrlZ = 26;
 constexpr uint8_t KeyEscape = 27;   // Esc
-// Scan codes of the extended keys of the desktop commands: F3, Shift+F3 and Ctrl+Insert.
-constexpr uint8_t ScanF3 = 61, ScanShiftF3 = 86, ScanCtrlInsert = 146;
+// Scan codes of the extended keys of the desktop commands: F3, Shift+F3 and Ctrl+Insert; F5
+// sends the files to the calculator.
+constexpr uint8_t ScanF3 = 61, ScanShiftF3 = 86, ScanCtrlInsert = 146, ScanF5 = 63;
 
 bool KeyWaiting();
 // The modifiers (ModShift | ModCtrl | ModAlt) held when the key that ReadKey gave last was

@@ -16,6 +16,8 @@ struct EditorStateData {
     bool FileMarkShown = false;   // ">Fichier<" is on screen
     bool FontMarkShown = false;   // "> Fonte <" is on screen
     std::string FileName;         // the document's file name, as the command line gave it
+    std::string Port;             // the calculator's serial port (--port); empty: NLTOOL_PORT, else the USB one
+    bool FontSaved = false;       // the font was saved this session, so F5 sends it too
     bool ReadOnly = false;        // the document's file could be read but not written: a save fails
 };
 

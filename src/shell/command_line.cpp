@@ -1,4 +1,5 @@
-// The command line: the document's name, --help and -h, --version, and -- before a name that starts with -.
+// The command line: the document's name, --help and -h, --version, --port (the calculator's
+// serial port for F5), and -- before a name that starts with -.
 #include "shell/command_line.h"
 
 #include <CLI/CLI.hpp>
@@ -15,6 +16,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
     std::vector<std::string> ignored;
     app.add_flag("-h,--help", help);
     app.add_flag("--version", version);
+    std::string port;
+    app.add_option("--port", port);
     app.add_option("document", name);
     app.add_option("ignored", ignored);
     CommandLine result;
@@ -35,6 +38,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
         result.Action = CommandAction::Edit;
         // The name is kept whole: cutting a long path would open some other file.
         result.FileName = name;
+        result.Port = port;
     }
     return result;
 }

@@ -13,6 +13,7 @@ enum class CommandAction {
 struct CommandLine {
     CommandAction Action = CommandAction::Usage;   // what the program is asked to do
     std::string FileName;                          // the document's name, for Edit
+    std::string Port;                              // --port: the calculator's serial port, for F5
     std::string Error;                             // why the command line was refused, for Refused
 };
 

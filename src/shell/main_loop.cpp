@@ -8,6 +8,7 @@
 #include "session/editor_state.h"
 #include "editing/viewport.h"
 #include "session/session.h"
+#include "storage/calculator_send.h"
 #include "storage/document_file.h"
 #include "storage/font_file.h"
 #include "machine/host.h"
@@ -84,6 +85,7 @@ EditKind HandleExtendedKey(uint8_t scan)
     case ScanDown: CursorDown(); break;
     case ScanUp: CursorUp(); break;
     case ScanDelete: PaintRepaint(DeleteChar(Session())); return EditKind::Delete;
+    case ScanF5: SendToCalculatorCommand(); break;
     default: break;
     }
     return EditKind::Other;

@@ -64,6 +64,7 @@ void ReadCommandLine(const std::vector<std::string>& args)
     case CommandAction::Edit: break;
     }
     Session().Editor.FileName = line.FileName;
+    Session().Editor.Port = line.Port;
 }
 
 int RunProgram(const std::vector<std::string>& args)

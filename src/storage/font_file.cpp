@@ -41,6 +41,8 @@ std::vector<uint8_t> FontFileBytes()
 bool SaveFont()
 {
     EditorStateData& editor = Session().Editor;
-    return SaveWithDialogs(FontFileName, FontFileBytes(), FontSubtitle, editor.FontModified, editor.FontMarkShown,
-                           FontMark);
+    bool saved = SaveWithDialogs(FontFileName, FontFileBytes(), FontSubtitle, editor.FontModified, editor.FontMarkShown,
+                                 FontMark);
+    editor.FontSaved = editor.FontSaved || saved;
+    return saved;
 }
