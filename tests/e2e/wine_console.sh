@@ -33,6 +33,6 @@ cp doc.nl "$Name.nl"
 wine "$NLTOOL_EXE" convert "$Name.nl" "$Name.txt" </dev/null >/dev/null 2>&1 || fail "nltool.exe did not convert $Name.nl"
 wine "$NLTOOL_EXE" convert "$Name.txt" back.nl </dev/null >/dev/null 2>&1 || fail "nltool.exe did not read $Name.txt"
 cmp doc.nl back.nl || fail "the document came back otherwise through $Name.txt"
-wine "$NLTOOL_EXE" info "$Name.nl" </dev/null 2>&1 | grep -qF "$Name.nl: document file of" ||
-    fail "nltool.exe info does not name $Name.nl"
+wine "$NLTOOL_EXE" info "$Name.nl" </dev/null >info.txt 2>&1 || fail "nltool.exe info failed on $Name.nl"
+grep -qF "$Name.nl: document file of" info.txt || fail "nltool.exe info does not name $Name.nl: $(cat info.txt)"
 echo "the console shows the accents, and nltool.exe takes names beyond ASCII"
