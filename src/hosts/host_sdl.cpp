@@ -29,6 +29,7 @@
 #include "machine/installation.h"
 #include "machine/keyboard.h"
 #include "machine/mouse.h"
+#include "machine/program_arguments.h"
 #include "machine/quit_signals.h"
 #include "machine/vga.h"
 
@@ -472,14 +473,7 @@ void SdlHostShutdown()
 
 std::vector<std::string> SdlHostArguments(int argc, char** argv)
 {
-#ifdef _WIN32
-    // The C runtime's argv is in the ANSI code page, which cannot hold every file name.
-    (void)argc;
-    (void)argv;
-    return WindowsArguments();
-#else
-    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
-#endif
+    return ProgramArguments(argc, argv);
 }
 
 void SdlHostPresentNow()
