@@ -7,6 +7,8 @@
 #include "nltool/bundled_font.h"
 #include "nltool/convert.h"
 #include "nltool/info.h"
+#include "nltool/tool_io.h"
+#include "printable/printable.h"
 #include "nltool/thumbnail.h"
 
 int main(int argc, char** argv)
@@ -52,9 +54,8 @@ int main(int argc, char** argv)
 
     if (argc > 1 && argv[1][0] != '-' && std::string(argv[1]) != "convert" && std::string(argv[1]) != "info" &&
         std::string(argv[1]) != "thumbnail") {
-        std::fprintf(stderr,
-                     "nltool: no command \"%s\"; the commands are convert, info and thumbnail\nTry 'nltool --help'.\n",
-                     argv[1]);
+        Fail("no command \"" + Printable(argv[1]) + "\"; the commands are convert, info and thumbnail");
+        std::fprintf(stderr, "Try 'nltool --help'.\n");
         return 2;
     }
     try {
@@ -62,7 +63,8 @@ int main(int argc, char** argv)
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0)
             return app.exit(error);
-        std::fprintf(stderr, "nltool: %s\nTry 'nltool --help'.\n", error.what());
+        Fail(error.what());
+        std::fprintf(stderr, "Try 'nltool --help'.\n");
         return 2;
     }
     if (thumbnail->parsed())

@@ -13,7 +13,6 @@ constexpr uint8_t Backslash = 92;
 constexpr uint8_t LineEndByte = 10;   // ends a line in the document file's string
 constexpr uint8_t MarkByte = 11;      // with B, U or I after it: a line attribute in that string
 constexpr int TabStop = 8;
-constexpr size_t MaxTextBytes = 4 << 20;   // far past the largest document's text, even with --wrap
 
 // The calculator's translation codes for its ASCII transfers.
 struct HpCode {
@@ -247,7 +246,7 @@ bool DocumentFromText(std::string_view text, const DocumentTextOptions& options,
                       TextRefusal& refusal)
 {
     ClearDocument(document);
-    if (text.size() > MaxTextBytes)
+    if (text.size() > TextByteLimit)
         return Refuse(refusal, 1, 1,
                       "the text has " + std::to_string(text.size()) +
                           " bytes, far more than a document holds; is it the right file?");

@@ -1,9 +1,14 @@
 // The document as readable UTF-8 text: a line per document line, attributes and codes as escapes.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "document/document.h"
+
+// The most bytes of text read as a document or a font: far past the largest of either, even
+// with long lines to wrap or many comments.
+constexpr size_t TextByteLimit = 4 << 20;
 
 // Where and why a text was refused; line and column count from 1, columns in characters.
 struct TextRefusal {

@@ -29,6 +29,7 @@
 #include "machine/pointer_shape.h"
 #include "machine/quit_signals.h"
 #include "machine/vga.h"
+#include "printable/printable.h"
 
 namespace {
 
@@ -619,8 +620,9 @@ void SdlConsoleClear()
     }
 }
 
-void SdlErrorLine(const std::string& text)
+void SdlErrorLine(const std::string& line)
 {
+    const std::string text = Printable(line, ShownLineLimit);
 #ifdef _WIN32
     if (WindowsOutputLost())
         WindowsKeepLine(text);

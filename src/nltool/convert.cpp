@@ -12,12 +12,6 @@
 
 namespace {
 
-int Fail(const std::string& message)
-{
-    std::fprintf(stderr, "nltool: %s\n", message.c_str());
-    return 1;
-}
-
 bool EndsWith(const std::string& text, const std::string& end)
 {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -60,6 +54,13 @@ std::vector<uint8_t> Bytes(const std::string& text)
 
 bool Picture(const IndexedPicture& picture, int scale, std::vector<uint8_t>& bytes, std::string& message)
 {
+    const int64_t width = int64_t{picture.Width} * scale, height = int64_t{picture.Height} * scale;
+    if (width * height > ScaledPixelLimit) {
+        message = "the picture would be " + std::to_string(width) + " x " + std::to_string(height) +
+                  " pixels, more than the " + std::to_string(ScaledPixelLimit) +
+                  " that nltool makes; give a smaller --scale";
+        return false;
+    }
     if (!EncodePng(scale == 1 ? picture : ScalePicture(picture, scale), bytes, message)) {
         message = "the picture could not be made: " + message;
         return false;

@@ -7,6 +7,7 @@
 #include "formats/font_text.h"
 #include "nltool/readers.h"
 #include "nltool/tool_io.h"
+#include "printable/printable.h"
 
 namespace {
 
@@ -103,9 +104,9 @@ int Info(const std::string& name)
     std::vector<uint8_t> bytes;
     FileKind kind;
     if (!ReadInput(name, bytes, message))
-        return std::fprintf(stderr, "nltool: %s\n", message.c_str()), 1;
+        return Fail(message);
     if (!KindOfContent(bytes, kind, message))
-        return std::fprintf(stderr, "nltool: %s: %s\n", shown.c_str(), message.c_str()), 1;
+        return Fail(shown + ": " + message);
     ReadOptions options;
     options.Clip = true;   // a BDF font is described as --clip would take it, with what that cuts
     ReadValue value;
@@ -114,10 +115,10 @@ int Info(const std::string& name)
         // What the file says of itself, even when its character set cannot be taken.
         std::printf("%s: %s of %zu bytes\n", shown.c_str(), KindName(kind), bytes.size());
         Line("glyphs", std::to_string(value.Bdf.Glyphs.size()));
-        Line("character set", value.Bdf.Registry + "-" + value.Bdf.Encoding);
+        Line("character set", Printable(value.Bdf.Registry) + "-" + Printable(value.Bdf.Encoding));
     }
     if (!read)
-        return std::fprintf(stderr, "nltool: %s\n", message.c_str()), 1;
+        return Fail(message);
     if (kind == FileKind::Text)
         std::printf("%s: text of %zu bytes that reads as %s\n", shown.c_str(), bytes.size(),
                     value.IsFont ? "a font" : "a document");
@@ -134,6 +135,6 @@ int Info(const std::string& name)
     else
         DescribeDocument(value.Doc, kind == FileKind::DocumentFile ? &value.Reading : nullptr, bytes.size());
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        return std::fprintf(stderr, "nltool: cannot write the standard output\n"), 1;
+        return Fail("cannot write the standard output");
     return 0;
 }
