@@ -61,19 +61,6 @@ bool Refuse(TextRefusal& refusal, int line, const std::string& message)
     return false;
 }
 
-// Takes the next line from the text, without its line end (LF or CR LF); false when none is left.
-bool NextLine(std::string_view& text, std::string_view& line)
-{
-    if (text.empty())
-        return false;
-    const size_t end = text.find('\n');
-    line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    return true;
-}
-
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f';
@@ -194,7 +181,7 @@ bool ParseBdf(std::string_view text, BdfFont& font, TextRefusal& refusal)
     int rowsRead = 0;          // rows of the glyph's bitmaps read so far
     size_t rowBytes = 0;       // bytes of each row read, from the glyph's width at BITMAP
     bool started = false, ended = false;
-    while (NextLine(text, line)) {
+    while (NextTextLine(text, line)) {
         ++number;
         std::string_view words = line;
         const std::string_view keyword = NextWord(words);

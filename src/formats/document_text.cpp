@@ -242,6 +242,18 @@ std::string DocumentToText(const DocumentBuffer& document, const DocumentTextOpt
     return text;
 }
 
+bool NextTextLine(std::string_view& text, std::string_view& line)
+{
+    if (text.empty())
+        return false;
+    const size_t end = text.find('\n');
+    line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    return true;
+}
+
 bool DocumentFromText(std::string_view text, const DocumentTextOptions& options, DocumentBuffer& document,
                       TextRefusal& refusal)
 {
@@ -256,12 +268,8 @@ bool DocumentFromText(std::string_view text, const DocumentTextOptions& options,
     int line = 0;   // document lines filled so far
     int lastFilled = 1;
     int number = 0;
-    while (!text.empty()) {
-        size_t end = text.find('\n');
-        std::string_view bytes = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!bytes.empty() && bytes.back() == '\r')
-            bytes.remove_suffix(1);
+    std::string_view bytes;
+    while (NextTextLine(text, bytes)) {
         ++number;
         ReadLine read;
         if (!ReadInputLine(bytes, number, read, refusal))

@@ -17,6 +17,9 @@ struct TextRefusal {
     std::string Message;   // what is wrong and what to do
 };
 
+// Takes the next line from the text, without its line end (LF or CR LF); false when none is left.
+bool NextTextLine(std::string_view& text, std::string_view& line);
+
 // How text is read and written.
 struct DocumentTextOptions {
     bool Hp = false;     // write 7-bit ASCII with the calculator's translation codes

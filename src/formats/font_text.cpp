@@ -7,19 +7,6 @@ namespace {
 
 constexpr int RowBits = 8;   // characters of a row that carries bits 6 and 7
 
-// Takes the next line from the text, without its line end (LF or CR LF); false when none is left.
-bool NextLine(std::string_view& text, std::string_view& line)
-{
-    if (text.empty())
-        return false;
-    const size_t end = text.find('\n');
-    line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    return true;
-}
-
 bool IsComment(std::string_view line)
 {
     return line.empty() || line[0] == ';';
@@ -83,7 +70,7 @@ bool FontFromText(std::string_view text, GlyphTable& glyphs, TextRefusal& refusa
     int rows = 0;   // rows of the current glyph read so far
     size_t i = 0;   // index of the line being read; at the end, the count of lines
     std::string_view line;
-    for (; NextLine(text, line); ++i) {
+    for (; NextTextLine(text, line); ++i) {
         if (IsComment(line))
             continue;
         if (IsDigit(line[0])) {
@@ -129,7 +116,7 @@ bool LooksLikeFontText(std::string_view text)
 {
     int seen = 0;   // lines that are not comments, up to the first two
     std::string_view line;
-    while (NextLine(text, line)) {
+    while (NextTextLine(text, line)) {
         if (IsComment(line))
             continue;
         if (seen++ == 0 && GlyphLineCode(line) != 0)

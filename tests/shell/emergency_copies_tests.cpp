@@ -225,6 +225,9 @@ TEST_F(EmergencyCopiesTest, TakenNamesAreNeverWrittenOver)
 // A name that a terminal would act on (its title, a clear) is shown escaped on standard error.
 TEST_F(EmergencyCopiesTest, ANameWithTerminalEscapesIsShownEscaped)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names hold no control characters";
+#endif
     ScriptText("a");
     ScriptEndSignal();
     RunResult run = Run("t\x1b]0;x\x07\x1b[2J.nl");
