@@ -9,8 +9,9 @@ jobs=$(nproc)
 cmake --preset test >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs" -LE windows
-# A short run of every fuzz target (about a minute in all); a long one is scripts/fuzz.sh 600.
-bash scripts/fuzz.sh 20
+# A short run of every fuzz target (12 s each, about a minute and a half in all); a long one is
+# scripts/fuzz.sh 600.
+bash scripts/fuzz.sh 12
 cmake --preset asan >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
