@@ -8,14 +8,14 @@ bash scripts/deps.sh test
 jobs=$(nproc)
 cmake --preset test >/dev/null
 cmake --build build -j "$jobs"
+# The fast, real-window and browser loops in one run, so the long ones overlap.
 ctest --test-dir build --output-on-failure -j "$jobs" -LE windows
 # A short run of every fuzz target (12 s each, about a minute and a half in all); a long one is
 # scripts/fuzz.sh 600.
 bash scripts/fuzz.sh 12
 cmake --preset asan >/dev/null
-cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE 'web|windows'
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs"
 # The Windows build (cross-built; about two minutes on a fresh machine) and its tests under Wine,
 # then the real-window test that compares what nledit.exe saves with what the Linux build saves.
 bash scripts/windows.sh --test

@@ -110,9 +110,9 @@ trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
 [ -f "$prefix/system.reg" ] || echo "Booting the Wine prefix $prefix"
 wineboot -i </dev/null >/dev/null 2>&1
 
-cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DNLEDIT_WINDOWS_DEPS="$deps" "${zlib[@]}" "-DCMAKE_CROSSCOMPILING_EMULATOR=$root/scripts/wine-run.sh;$prefix" >/dev/null
-cmake --build "$out" -j "$jobs"
+# The windows preset names these same folders: deps for the libraries, wine for the prefix.
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
 
 # The zip: the programs (stripped), FONT, the samples, the manual and the licence notices.
 stage=$out/zip/nledit
@@ -137,5 +137,5 @@ echo "Made $out/nledit-windows.zip"
 if $run_tests; then
   # A Wine process now and then fails to start on a loaded machine (no output, in a hundredth of
   # a second): a test that fails is run once more, so only one that fails twice fails the run.
-  ctest --test-dir "$out" --output-on-failure -j "$jobs" -L windows --repeat until-pass:2
+  ctest --preset windows -j "$jobs"
 fi

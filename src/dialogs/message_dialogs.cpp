@@ -139,3 +139,8 @@ void SaveFailedDialog(const std::string& subtitle)
                "criture",
                subtitle, "SaveFailedDialog");
 }
+
+void PasteRefusedDialog()
+{
+    ShowNotice(" Collage refus\x82", " ( > 496 lignes )", "PasteRefusedDialog");
+}

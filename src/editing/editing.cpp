@@ -1,35 +1,27 @@
 // Editing operations on the line under the cursor: typing, deleting, joining, splitting, attributes.
 #include "editing/editing.h"
 
-#include "document/document.h"
-#include "session/editor_state.h"
-#include "session/mouse_wrapper.h"
-#include "screen/text_view.h"
-#include "session/session.h"
-
 namespace {
 
 constexpr uint8_t Blank = 32;
 
-bool IsBlank(int16_t line)
+bool IsBlank(const DocumentBuffer& doc, int16_t line)
 {
-    return LastNonBlank(Session().Document, line) == 0;
+    return LastNonBlank(doc, line) == 0;
 }
 
 // A line left blank by an edit loses its attributes.
-void ClearFlagsIfBlank(int16_t line)
+void ClearFlagsIfBlank(DocumentBuffer& doc, int16_t line)
 {
-    DocumentBuffer& doc = Session().Document;
-    if (!IsBlank(line))
+    if (!IsBlank(doc, line))
         return;
     doc.Underline[line] = 0;
     doc.Inverse[line] = 0;
     doc.Bold[line] = 0;
 }
 
-void CopyLine(int16_t from, int16_t to)
+void CopyLine(DocumentBuffer& doc, int16_t from, int16_t to)
 {
-    DocumentBuffer& doc = Session().Document;
     for (int16_t column = 1; column <= MaxColumns; ++column)
         doc.Text[column][to] = doc.Text[column][from];
     doc.Underline[to] = doc.Underline[from];
@@ -37,82 +29,39 @@ void CopyLine(int16_t from, int16_t to)
     doc.Bold[to] = doc.Bold[from];
 }
 
-// Blanks a whole row, including the overhang of a bold glyph in column 44, which would
-// otherwise stay on screen after that glyph changed.
-void ClearRow(int16_t row)
-{
-    ClearRowSpan(1, MaxColumns, row);
-    ClearRowOverhang(row);
-}
-
-// Blanks the whole row, then paints the line into it.
-void FullRedraw(int16_t line, int16_t row)
-{
-    ClearRow(row);
-    DrawTextLine(line, row);
-}
-
-// Blanks the cursor row from the cursor column on, then paints the line from there. On a bold
-// line the blanking also cut the overhang of the glyph left of the cursor, so that glyph is
-// painted again.
-void TailRedraw(int16_t line)
-{
-    DocumentBuffer& doc = Session().Document;
-    EditorStateData& editor = Session().Editor;
-    const int16_t column = editor.CursorColumn;
-    const int16_t row = editor.CursorRow;
-    ClearRowSpan(column, MaxColumns, row);
-    ClearRowOverhang(row);
-    if (doc.Bold[line] != 0 && column > 1)
-        DrawGlyph(static_cast<int16_t>(column - 1), row, doc.Text[column - 1][line], 0, 1);
-    DrawTextLineFrom(line, row);
-}
-
-// Rows firstRow to 24 show line, line + 1, ... once a line shown on firstRow has been removed.
-void RedrawRowsFrom(int16_t line, int16_t firstRow)
-{
-    for (int16_t row = firstRow; row <= ViewRows; ++row)
-        FullRedraw(static_cast<int16_t>(line - firstRow + row), row);
-}
-
 // Removes the character under the cursor column; column 44 becomes blank.
-void ShiftLeftFromCursor(int16_t line)
+void ShiftLeftFromCursor(DocumentBuffer& doc, int16_t line, int16_t column)
 {
-    DocumentBuffer& doc = Session().Document;
-    for (int16_t column = Session().Editor.CursorColumn; column < MaxColumns; ++column)
-        doc.Text[column][line] = doc.Text[column + 1][line];
+    for (int16_t c = column; c < MaxColumns; ++c)
+        doc.Text[c][line] = doc.Text[c + 1][line];
     doc.Text[MaxColumns][line] = Blank;
 }
 
-// After a character was removed: the row is repainted whole when an attribute shows across it.
-void RedrawAfterRemoval(int16_t line)
+// After a character was removed: the row is repainted whole when an attribute shows across it
+// (a bold glyph removed can leave its overhang behind), else from the cursor on.
+RepaintStep RepaintAfterRemoval(DocumentBuffer& doc, int16_t line, const EditorStateData& editor)
 {
-    DocumentBuffer& doc = Session().Document;
-    ClearFlagsIfBlank(line);
+    ClearFlagsIfBlank(doc, line);
     if (doc.Underline[line] != 0 || doc.Bold[line] != 0 || doc.Inverse[line] != 0)
-        FullRedraw(line, Session().Editor.CursorRow);
-    else
-        TailRedraw(line);
+        return RepaintRow(editor.CursorRow);
+    return RepaintRowTail(editor.CursorRow, editor.CursorColumn);
 }
 
-// Removes a blank line within the text, shows the lines below moved up a row, cursor to column 1.
-void RemoveBlankLine(int16_t line)
+// Removes a blank line within the text: the lines below show moved up a row, cursor to column 1.
+RepaintStep RemoveBlankLine(DocumentBuffer& doc, int16_t line, EditorStateData& editor)
 {
-    EditorStateData& editor = Session().Editor;
-    DeleteLine(line);
-    RedrawRowsFrom(line, editor.CursorRow);
+    DeleteLine(doc, line);
     editor.CursorColumn = 1;
+    return RepaintRowsFrom(editor.CursorRow);
 }
 
 // Joins the cursor line (cursor in column 1, not on row 1) onto the line above as far as it fits.
-void JoinWithLineAbove(int16_t line)
+RepaintPlan JoinWithLineAbove(DocumentBuffer& doc, int16_t line, EditorStateData& editor)
 {
-    DocumentBuffer& doc = Session().Document;
-    EditorStateData& editor = Session().Editor;
     const int16_t above = static_cast<int16_t>(line - 1);
     const int16_t end = LastNonBlank(doc, above);
     if (end == MaxColumns)
-        return;
+        return {};
     // The first 44 - end columns of the line, leading blanks included, follow the line above.
     for (int16_t column = static_cast<int16_t>(end + 1); column <= MaxColumns; ++column)
         doc.Text[column][above] = doc.Text[column - end][line];
@@ -120,43 +69,41 @@ void JoinWithLineAbove(int16_t line)
     for (int16_t column = 1; column <= MaxColumns; ++column)
         doc.Text[column][line] = column <= end ? doc.Text[column + MaxColumns - end][line] : Blank;
     const int16_t row = editor.CursorRow;
-    ClearRow(static_cast<int16_t>(row - 1));
-    ClearRow(row);
-    DrawTextLine(above, static_cast<int16_t>(row - 1));
-    DrawTextLine(line, row);
     editor.CursorColumn = static_cast<int16_t>(end + 1);
     editor.CursorRow = static_cast<int16_t>(row - 1);
-    DrawCursor(editor.CursorColumn, editor.CursorRow);
     editor.FileModified = true;
-    if (IsBlank(line)) {
-        DeleteLine(line);
-        RedrawRowsFrom(line, row);
+    RepaintPlan plan{RepaintRow(editor.CursorRow)};
+    if (IsBlank(doc, line)) {
+        // All of it fitted: the line goes, and the rows from its own show the lines moved up.
+        plan.push_back(RepaintCursor(editor.CursorColumn, editor.CursorRow));
+        DeleteLine(doc, line);
+        plan.push_back(RepaintRowsFrom(row));
+    } else {
+        plan.push_back(RepaintRow(row));
+        plan.push_back(RepaintCursor(editor.CursorColumn, editor.CursorRow));
     }
     FindLastLine(doc);
+    return plan;
 }
 
-void ToggleFlag(uint8_t* flags)
+RepaintPlan ToggleFlag(EditorSession& session, uint8_t* flags)
 {
-    EditorStateData& editor = Session().Editor;
-    MouseHide();
+    EditorStateData& editor = session.Editor;
     const int16_t line = CurrentLine(editor);
     flags[line] = flags[line] != 0 ? 0 : 1;
-    FullRedraw(line, editor.CursorRow);
-    DrawCursor(editor.CursorColumn, editor.CursorRow);
     editor.FileModified = true;
-    MouseShow();
+    return {RepaintRow(editor.CursorRow), RepaintCursor(editor.CursorColumn, editor.CursorRow)};
 }
 
 }   // namespace
 
-void DeleteLine(int16_t line)
+void DeleteLine(DocumentBuffer& doc, int16_t line)
 {
-    DocumentBuffer& doc = Session().Document;
     // Only a line in use can be removed; anything else would blank line LastLine for nothing.
     if (line < 1 || line > doc.LastLine)
         return;
     for (int16_t l = line; l < doc.LastLine; ++l)
-        CopyLine(static_cast<int16_t>(l + 1), l);
+        CopyLine(doc, static_cast<int16_t>(l + 1), l);
     for (int16_t column = 1; column <= MaxColumns; ++column)
         doc.Text[column][doc.LastLine] = Blank;
     doc.Underline[doc.LastLine] = 0;
@@ -166,11 +113,10 @@ void DeleteLine(int16_t line)
         --doc.LastLine;
 }
 
-void InsertChar(uint8_t ch)
+RepaintPlan InsertChar(EditorSession& session, uint8_t ch)
 {
-    DocumentBuffer& doc = Session().Document;
-    EditorStateData& editor = Session().Editor;
-    MouseHide();
+    DocumentBuffer& doc = session.Document;
+    EditorStateData& editor = session.Editor;
     const int16_t line = CurrentLine(editor);
     const int16_t column = editor.CursorColumn;
     // The rest of the line moves one column right; whatever stood in column 44 is lost.
@@ -178,75 +124,72 @@ void InsertChar(uint8_t ch)
         doc.Text[c + 1][line] = doc.Text[c][line];
     doc.Text[column][line] = ch;
     // Bold does not reach left of the cursor, so only underline and inverse need the whole row.
-    if (doc.Underline[line] != 0 || doc.Inverse[line] != 0)
-        FullRedraw(line, editor.CursorRow);
-    else
-        TailRedraw(line);
+    RepaintPlan plan{doc.Underline[line] != 0 || doc.Inverse[line] != 0 ? RepaintRow(editor.CursorRow)
+                                                                        : RepaintRowTail(editor.CursorRow, column)};
     if (editor.CursorColumn < MaxColumns)
         ++editor.CursorColumn;
-    DrawCursor(editor.CursorColumn, editor.CursorRow);
+    plan.push_back(RepaintCursor(editor.CursorColumn, editor.CursorRow));
     editor.FileModified = true;
-    MouseShow();
+    return plan;
 }
 
-void DeleteChar()
+RepaintPlan DeleteChar(EditorSession& session)
 {
-    DocumentBuffer& doc = Session().Document;
-    EditorStateData& editor = Session().Editor;
-    MouseHide();
+    DocumentBuffer& doc = session.Document;
+    EditorStateData& editor = session.Editor;
     FindLastLine(doc);
     const int16_t line = CurrentLine(editor);
     // A line after the text has nothing to delete and nothing below to pull up.
-    if (line <= doc.LastLine) {
-        if (IsBlank(line)) {
-            RemoveBlankLine(line);
-            FindLastLine(doc);
-        } else {
-            ShiftLeftFromCursor(line);
-            RedrawAfterRemoval(line);
-        }
-        DrawCursor(editor.CursorColumn, editor.CursorRow);
-        editor.FileModified = true;
+    if (line > doc.LastLine)
+        return {};
+    RepaintPlan plan;
+    if (IsBlank(doc, line)) {
+        plan.push_back(RemoveBlankLine(doc, line, editor));
+        FindLastLine(doc);
+    } else {
+        ShiftLeftFromCursor(doc, line, editor.CursorColumn);
+        plan.push_back(RepaintAfterRemoval(doc, line, editor));
     }
-    MouseShow();
+    plan.push_back(RepaintCursor(editor.CursorColumn, editor.CursorRow));
+    editor.FileModified = true;
+    return plan;
 }
 
-void Backspace()
+RepaintPlan Backspace(EditorSession& session)
 {
-    DocumentBuffer& doc = Session().Document;
-    EditorStateData& editor = Session().Editor;
-    MouseHide();
+    DocumentBuffer& doc = session.Document;
+    EditorStateData& editor = session.Editor;
     FindLastLine(doc);
     const int16_t line = CurrentLine(editor);
-    if (line > doc.LastLine) {
-        // Nothing: a blank line after the text.
-    } else if (IsBlank(line)) {
-        RemoveBlankLine(line);
-        DrawCursor(1, editor.CursorRow);
+    if (line > doc.LastLine)
+        return {};   // a blank line after the text
+    if (IsBlank(doc, line)) {
+        RepaintPlan plan{RemoveBlankLine(doc, line, editor), RepaintCursor(1, editor.CursorRow)};
         editor.FileModified = true;
         FindLastLine(doc);
-    } else if (editor.CursorColumn > 1) {
-        --editor.CursorColumn;
-        ShiftLeftFromCursor(line);
-        RedrawAfterRemoval(line);
-        DrawCursor(editor.CursorColumn, editor.CursorRow);
-        editor.FileModified = true;
-    } else if (editor.CursorRow > 1) {
-        // On the top row the line above is not on screen, so there is no join there.
-        JoinWithLineAbove(line);
+        return plan;
     }
-    MouseShow();
+    if (editor.CursorColumn > 1) {
+        --editor.CursorColumn;
+        ShiftLeftFromCursor(doc, line, editor.CursorColumn);
+        RepaintPlan plan{RepaintAfterRemoval(doc, line, editor), RepaintCursor(editor.CursorColumn, editor.CursorRow)};
+        editor.FileModified = true;
+        return plan;
+    }
+    // On the top row the line above is not on screen, so there is no join there.
+    if (editor.CursorRow > 1)
+        return JoinWithLineAbove(doc, line, editor);
+    return {};
 }
 
-void SplitLine()
+RepaintPlan SplitLine(EditorSession& session)
 {
-    DocumentBuffer& doc = Session().Document;
-    EditorStateData& editor = Session().Editor;
+    DocumentBuffer& doc = session.Document;
+    EditorStateData& editor = session.Editor;
     FindLastLine(doc);
     // The view never scrolls while editing, so there is no row below the bottom one to split into.
     if (editor.CursorRow >= ViewRows)
-        return;
-    MouseHide();
+        return {};
     const int16_t line = CurrentLine(editor);
     const int16_t next = static_cast<int16_t>(line + 1);
     ++doc.LastLine;
@@ -254,7 +197,7 @@ void SplitLine()
         doc.LastLine = MaxLines;
     // Lines from the cursor line on move down one; a line 496 in use is pushed out and lost.
     for (int16_t l = doc.LastLine; l > line; --l)
-        CopyLine(static_cast<int16_t>(l - 1), l);
+        CopyLine(doc, static_cast<int16_t>(l - 1), l);
     for (int16_t column = 1; column <= MaxColumns; ++column)
         doc.Text[column][next] = Blank;
     // The part from the cursor column on starts the new line.
@@ -263,28 +206,27 @@ void SplitLine()
         doc.Text[column - from + 1][next] = doc.Text[column][line];
         doc.Text[column][line] = Blank;
     }
-    ClearFlagsIfBlank(line);
-    ClearFlagsIfBlank(next);
-    for (int16_t row = editor.CursorRow; row <= ViewRows; ++row)
-        FullRedraw(static_cast<int16_t>(line + row - editor.CursorRow), row);
+    ClearFlagsIfBlank(doc, line);
+    ClearFlagsIfBlank(doc, next);
+    RepaintPlan plan{RepaintRowsFrom(editor.CursorRow)};
     editor.CursorColumn = 1;
     ++editor.CursorRow;
-    DrawCursor(editor.CursorColumn, editor.CursorRow);
+    plan.push_back(RepaintCursor(editor.CursorColumn, editor.CursorRow));
     editor.FileModified = true;
-    MouseShow();
+    return plan;
 }
 
-void ToggleBold()
+RepaintPlan ToggleBold(EditorSession& session)
 {
-    ToggleFlag(Session().Document.Bold);
+    return ToggleFlag(session, session.Document.Bold);
 }
 
-void ToggleUnderline()
+RepaintPlan ToggleUnderline(EditorSession& session)
 {
-    ToggleFlag(Session().Document.Underline);
+    return ToggleFlag(session, session.Document.Underline);
 }
 
-void ToggleInverse()
+RepaintPlan ToggleInverse(EditorSession& session)
 {
-    ToggleFlag(Session().Document.Inverse);
+    return ToggleFlag(session, session.Document.Inverse);
 }

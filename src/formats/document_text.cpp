@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formats/charset.h"
+#include "formats/line_wrap.h"
 
 namespace {
 
@@ -167,53 +168,6 @@ bool ReadInputLine(std::string_view bytes, int number, ReadLine& line, TextRefus
     return true;
 }
 
-size_t LeadingBlanks(const std::vector<ReadCode>& codes)
-{
-    size_t n = 0;
-    while (n < codes.size() && codes[n].Code == Blank)
-        ++n;
-    return n;
-}
-
-// Splits a long line at blanks into lines of at most 44 characters, each with the first one's
-// indentation (unless it is half a line or more); a word longer than a line is cut at 44. Stops after 497 lines, which is already
-// more than a document holds.
-std::vector<std::vector<ReadCode>> WrapLine(const std::vector<ReadCode>& codes)
-{
-    const size_t width = static_cast<size_t>(MaxColumns);
-    if (codes.size() <= width)
-        return {codes};
-    std::vector<std::vector<ReadCode>> lines;
-    size_t start = LeadingBlanks(codes);                   // first character of the rest of the line
-    const size_t indent = start < width / 2 ? start : 0;   // too deep to repeat: the next lines start at the left
-    while (lines.size() <= static_cast<size_t>(MaxLines)) {
-        // The first line keeps its own blanks, unless they fill a line by themselves.
-        const size_t lead = !lines.empty() ? indent : start < width ? start : 0;
-        const size_t room = width - lead;
-        std::vector<ReadCode> line(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(lead));
-        if (codes.size() - start <= room) {
-            line.insert(line.end(), codes.begin() + static_cast<std::ptrdiff_t>(start), codes.end());
-            lines.push_back(line);
-            break;
-        }
-        size_t cut = start + room;   // the character just past the line
-        size_t blank = cut;
-        while (blank > start && codes[blank].Code != Blank)
-            --blank;
-        if (blank > start)
-            cut = blank;
-        line.insert(line.end(), codes.begin() + static_cast<std::ptrdiff_t>(start),
-                    codes.begin() + static_cast<std::ptrdiff_t>(cut));
-        while (!line.empty() && line.back().Code == Blank)
-            line.pop_back();
-        lines.push_back(line);
-        start = cut;
-        while (start < codes.size() && codes[start].Code == Blank)
-            ++start;
-    }
-    return lines;
-}
-
 }   // namespace
 
 const char* HpTranslation(uint8_t code)
@@ -278,7 +232,7 @@ bool DocumentFromText(std::string_view text, const DocumentTextOptions& options,
             return Refuse(refusal, number, read.Codes[MaxColumns].Column,
                           "the line has " + std::to_string(read.Codes.size()) +
                               " characters, at most 44 fit; shorten it or use --wrap");
-        for (const std::vector<ReadCode>& codes : WrapLine(read.Codes)) {
+        for (const std::vector<ReadCode>& codes : WrapLine(read.Codes, [](const ReadCode& c) { return c.Code; })) {
             if (line == MaxLines) {
                 if (codes.empty())
                     continue;

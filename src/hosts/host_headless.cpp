@@ -169,20 +169,20 @@ void HeadlessFileSaved(const std::string& name, const std::vector<uint8_t>& byte
 }
 
 const HostInterface HeadlessHost{
-    "headless",
-    HeadlessPump,
-    HeadlessSleep,
-    HeadlessTicks,
-    HeadlessConsoleLine,
-    HeadlessConsoleClear,
-    HeadlessErrorLine,
-    HeadlessDetectMouse,
-    HeadlessDetectDisplay,
-    HeadlessEnterGraphics,
-    HeadlessLeaveGraphics,
-    HeadlessClipboardText,
-    HeadlessSetTitle,
-    HeadlessFileSaved,
+    .Name = "headless",
+    .PumpEvents = HeadlessPump,
+    .Sleep = HeadlessSleep,
+    .TicksUs = HeadlessTicks,
+    .ConsoleLine = HeadlessConsoleLine,
+    .ConsoleClear = HeadlessConsoleClear,
+    .ErrorLine = HeadlessErrorLine,
+    .DetectMouse = HeadlessDetectMouse,
+    .DetectDisplay = HeadlessDetectDisplay,
+    .EnterGraphics = HeadlessEnterGraphics,
+    .LeaveGraphics = HeadlessLeaveGraphics,
+    .ClipboardText = HeadlessClipboardText,
+    .SetTitle = HeadlessSetTitle,
+    .FileSaved = HeadlessFileSaved,
 };
 
 }   // namespace

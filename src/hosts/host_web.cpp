@@ -288,9 +288,20 @@ void WebFileSaved(const std::string& name, const std::vector<uint8_t>& bytes)
 }
 
 const HostInterface WebHost{
-    "web",        WebPumpEvents,  WebSleep,         WebTicksUs,       WebConsoleLine,   WebConsoleClear,
-    WebErrorLine, WebDetectMouse, WebDetectDisplay, WebEnterGraphics, WebLeaveGraphics, WebClipboardText,
-    WebSetTitle,  WebFileSaved,
+    .Name = "web",
+    .PumpEvents = WebPumpEvents,
+    .Sleep = WebSleep,
+    .TicksUs = WebTicksUs,
+    .ConsoleLine = WebConsoleLine,
+    .ConsoleClear = WebConsoleClear,
+    .ErrorLine = WebErrorLine,
+    .DetectMouse = WebDetectMouse,
+    .DetectDisplay = WebDetectDisplay,
+    .EnterGraphics = WebEnterGraphics,
+    .LeaveGraphics = WebLeaveGraphics,
+    .ClipboardText = WebClipboardText,
+    .SetTitle = WebSetTitle,
+    .FileSaved = WebFileSaved,
 };
 
 }   // namespace

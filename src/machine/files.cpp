@@ -90,6 +90,19 @@ bool FileOpensReadWrite(const std::string& name)
     return std::fclose(handle) == 0;
 }
 
+bool FileOpensForReading(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    struct stat st;
+    if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !BitsAllow(st, R_OK))
+        return false;
+    std::FILE* handle = std::fopen(name.c_str(), "rb");
+    if (handle == nullptr)
+        return false;
+    return std::fclose(handle) == 0;
+}
+
 std::FILE* OpenReadStream(const std::string& name, int& dosError)
 {
     std::FILE* stream = std::fopen(name.c_str(), "rb");

@@ -29,6 +29,9 @@ struct InputFile {
 // writing. A file whose permission bits forbid reading or writing counts as not openable, for
 // every user alike (root included), as a read-only file did on DOS.
 bool FileOpensReadWrite(const std::string& name);
+// True when name is not empty and names a regular file that can be opened for reading (whether
+// or not it can be written).
+bool FileOpensForReading(const std::string& name);
 // Each returns 0 or a DOS error number (2 file not found, 3 path not found, 5 access denied, 100 read error, ...).
 int FileOpenRead(const std::string& name, InputFile& file);
 int FileReadBytes(InputFile& file, uint8_t* bytes, int count);   // bytes past the end read as 26

@@ -330,6 +330,20 @@ RegularOpen FileOpenRegular(const std::string& name, InputFile& file, uint64_t& 
     return RegularOpen::Opened;
 }
 
+bool FileOpensForReading(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    Found found = Look(Wide(name));
+    if (!found.DiskFile)
+        return false;
+    HANDLE handle = CreateFileW(found.FinalPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    return CloseHandle(handle) != 0;
+}
+
 std::FILE* OpenReadStream(const std::string& name, int& dosError)
 {
     dosError = 0;

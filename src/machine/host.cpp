@@ -34,8 +34,20 @@ void NoTitle(const std::string&) {}
 void NoFileSaved(const std::string&, const std::vector<uint8_t>&) {}
 
 const HostInterface NoHost{
-    "none",   NoPump,   NoSleep,  NoTicks, NoConsoleLine, NoConsoleClear, NoErrorLine,
-    NoDevice, NoDevice, NoDevice, NoLeave, NoClipboard,   NoTitle,        NoFileSaved,
+    .Name = "none",
+    .PumpEvents = NoPump,
+    .Sleep = NoSleep,
+    .TicksUs = NoTicks,
+    .ConsoleLine = NoConsoleLine,
+    .ConsoleClear = NoConsoleClear,
+    .ErrorLine = NoErrorLine,
+    .DetectMouse = NoDevice,
+    .DetectDisplay = NoDevice,
+    .EnterGraphics = NoDevice,
+    .LeaveGraphics = NoLeave,
+    .ClipboardText = NoClipboard,
+    .SetTitle = NoTitle,
+    .FileSaved = NoFileSaved,
 };
 
 struct HostGlobals {

@@ -44,17 +44,16 @@ void DrawTextLine(int16_t line, int16_t row)
     PaintTextLine(canvas, Session().Document, line, row);
 }
 
-void DrawTextLineFrom(int16_t line, int16_t row)
+void DrawTextLineFrom(int16_t line, int16_t row, int16_t column)
 {
-    DocumentBuffer& doc = Session().Document;
-    EditorStateData& editor = Session().Editor;
+    const DocumentBuffer& doc = Session().Document;
     const int16_t first = FirstNonBlank(doc, line);
     const int16_t last = LastNonBlank(doc, line);
-    if (first == 0 || last == 0 || last < editor.CursorColumn)
+    if (first == 0 || last == 0 || last < column)
         return;
     const uint8_t bold = doc.Bold[line] != 0 ? 1 : 0;
-    for (int16_t column = editor.CursorColumn; column <= last; ++column)
-        DrawGlyph(column, row, doc.Text[column][line], Black, bold);
+    for (int16_t c = column; c <= last; ++c)
+        DrawGlyph(c, row, doc.Text[c][line], Black, bold);
 }
 
 void DrawFirstPage()

@@ -4,7 +4,8 @@
 
 void DrawGlyph(int16_t column, int16_t row, uint8_t code, uint8_t colour, uint8_t bold);
 void DrawTextLine(int16_t line, int16_t row);
-void DrawTextLineFrom(int16_t line, int16_t row);
+// The glyphs of the line from the column to its last non-blank one; nothing on a blank line.
+void DrawTextLineFrom(int16_t line, int16_t row, int16_t column);
 void DrawFirstPage();
 void ClearRowSpan(int16_t first, int16_t last, int16_t row);
 // Paints x 541 and 542 of the row light grey: where a bold glyph of column 44 reaches past the grid.

@@ -16,6 +16,7 @@ struct EditorStateData {
     bool FileMarkShown = false;   // ">Fichier<" is on screen
     bool FontMarkShown = false;   // "> Fonte <" is on screen
     std::string FileName;         // the document's file name, as the command line gave it
+    bool ReadOnly = false;        // the document's file could be read but not written: a save fails
 };
 
 // The document line under the cursor.

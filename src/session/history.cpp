@@ -182,6 +182,43 @@ void DiffLines(const DocumentBuffer& before, HistoryStep& step)
         step.Lost.push_back(RecordOf(before, line));
 }
 
+// Whether step, one edit of a run's kind, continues the latest step: on the one line that the
+// latest step left the cursor on, right after it, with nothing saved or undone since.
+bool ContinuesRun(const HistoryState& history, const HistoryStep& step, EditKind kind, uint64_t nowUs)
+{
+    if (kind == EditKind::Other || kind != history.RunKind || nowUs - history.RunEndUs >= EditRunPauseUs)
+        return false;
+    if (history.Done == 0 || history.Done != history.Steps.size())
+        return false;
+    for (int savedAt : {history.DocumentSavedAt, history.FontSavedAt})
+        if (savedAt == static_cast<int>(history.Done))
+            return false;
+    const HistoryStep& last = history.Steps.back();
+    const bool oneLine = step.Before.size() <= 1 && step.After.size() == 1 && step.Lost.empty() && step.Glyphs.empty();
+    if (!oneLine || !last.Glyphs.empty() || step.First < last.First ||
+        static_cast<size_t>(step.First - last.First) + step.Before.size() > last.After.size())
+        return false;
+    const ViewPlace& was = last.PlaceAfter;
+    const ViewPlace& now = step.PlaceBefore;
+    return was.Column == now.Column && was.Row == now.Row && was.Page == now.Page &&
+           (step.Before.empty() || step.Before[0] == last.After[static_cast<size_t>(step.First - last.First)]);
+}
+
+// Makes the latest step take in step, which ContinuesRun accepted: its lines after are step's.
+void GrowLatest(HistoryState& history, const HistoryStep& step)
+{
+    HistoryStep& last = history.Steps.back();
+    history.Bytes -= BytesOf(last);
+    const size_t at = static_cast<size_t>(step.First - last.First);
+    last.After.erase(last.After.begin() + static_cast<std::ptrdiff_t>(at),
+                     last.After.begin() + static_cast<std::ptrdiff_t>(at + step.Before.size()));
+    last.After.insert(last.After.begin() + static_cast<std::ptrdiff_t>(at), step.After.begin(), step.After.end());
+    last.LastLineAfter = step.LastLineAfter;
+    last.PlaceAfter = step.PlaceAfter;
+    last.Document = last.Document || step.Document;
+    history.Bytes += BytesOf(last);
+}
+
 }   // namespace
 
 void HistoryReset()
@@ -192,6 +229,7 @@ void HistoryReset()
     history.Bytes = 0;
     history.DocumentSavedAt = 0;
     history.FontSavedAt = 0;
+    history.RunKind = EditKind::Other;
 }
 
 void HistoryBegin()
@@ -206,7 +244,7 @@ void HistoryBegin()
     before.FontModified = editor.FontModified;
 }
 
-void HistoryEnd()
+void HistoryEnd(EditKind kind, uint64_t nowUs)
 {
     HistoryState& history = Session().History;
     EditorStateData& editor = Session().Editor;
@@ -228,8 +266,17 @@ void HistoryEnd()
     const bool lines = !step.Before.empty() || !step.After.empty() || !step.Lost.empty();
     step.Document = lines || (editor.FileModified && !before.FileModified);
     step.Font = !step.Glyphs.empty() || (editor.FontModified && !before.FontModified);
-    if (!step.Document && !step.Font)
+    if (!step.Document && !step.Font) {
+        history.RunKind = EditKind::Other;
         return;
+    }
+    const bool grows = ContinuesRun(history, step, kind, nowUs);
+    history.RunKind = kind;
+    history.RunEndUs = nowUs;
+    if (grows) {
+        GrowLatest(history, step);
+        return;
+    }
 
     // The undone steps can no longer be redone; a saved state among them is out of reach.
     while (history.Steps.size() > history.Done) {
@@ -254,6 +301,7 @@ bool HistoryUndo(std::vector<uint8_t>& glyphs)
     if (history.Done == 0)
         return false;
     --history.Done;
+    history.RunKind = EditKind::Other;
     Apply(history.Steps[history.Done], false, glyphs);
     SetModifiedFlags();
     return true;
@@ -264,6 +312,7 @@ bool HistoryRedo(std::vector<uint8_t>& glyphs)
     HistoryState& history = Session().History;
     if (history.Done == history.Steps.size())
         return false;
+    history.RunKind = EditKind::Other;
     Apply(history.Steps[history.Done], true, glyphs);
     ++history.Done;
     SetModifiedFlags();

@@ -15,6 +15,16 @@ struct HistoryLimits {
     size_t MaxSteps = 100000;        // steps kept at most, however small
 };
 
+// What kind of edit a step is: a run of steps of one typing kind on one line, each soon after the
+// last, is one step, as desktop editors undo words and not letters.
+enum class EditKind : uint8_t {
+    Other,       // any other change; it ends a run
+    Typing,      // a typed character
+    Backspace,   // Backspace
+    Delete,      // Del
+};
+constexpr uint64_t EditRunPauseUs = 1000000;   // a pause this long between two edits ends their run
+
 // One document line with its attributes.
 struct LineRecord {
     uint8_t Text[MaxColumns];   // columns 1 to 44
@@ -69,13 +79,15 @@ constexpr int NotReachable = -1;   // a saved state no longer in the history
 
 // The whole history of one session.
 struct HistoryState {
-    HistoryLimits Limits;            // how much it keeps
-    std::deque<HistoryStep> Steps;   // oldest first
-    size_t Done = 0;                 // steps in effect: Steps[0..Done) are done, the rest undone
-    size_t Bytes = 0;                // bytes the records of Steps take
-    int DocumentSavedAt = 0;         // Done at the document's last save, or NotReachable
-    int FontSavedAt = 0;             // Done at the font's last save, or NotReachable
-    HistorySnapshot Before{};        // the state HistoryBegin noted
+    HistoryLimits Limits;                 // how much it keeps
+    std::deque<HistoryStep> Steps;        // oldest first
+    size_t Done = 0;                      // steps in effect: Steps[0..Done) are done, the rest undone
+    size_t Bytes = 0;                     // bytes the records of Steps take
+    int DocumentSavedAt = 0;              // Done at the document's last save, or NotReachable
+    int FontSavedAt = 0;                  // Done at the font's last save, or NotReachable
+    HistorySnapshot Before{};             // the state HistoryBegin noted
+    EditKind RunKind = EditKind::Other;   // the kind of the latest step while it may still grow, else Other
+    uint64_t RunEndUs = 0;                // when the latest step of that run ended, host clock microseconds
 };
 
 // The operations below act on the current session's history, document, font and editor state.
@@ -86,8 +98,11 @@ void HistoryReset();
 void HistoryBegin();
 // Records the change since HistoryBegin as one step, if it changed anything or marked the
 // document or the font modified; a new step drops the steps that could be redone, then the
-// oldest steps beyond the limits.
-void HistoryEnd();
+// oldest steps beyond the limits. An edit of the same typing kind as the latest step, on the
+// same line where that step left the cursor, within EditRunPauseUs of it and with no save
+// between, grows that step instead; anything else (a move, a click, a change of another kind)
+// ends the run. nowUs is the host clock.
+void HistoryEnd(EditKind kind = EditKind::Other, uint64_t nowUs = 0);
 // Puts back the state before the latest step (or after the next undone one) and sets the
 // modified flags from the saved states. Returns false when there is nothing to undo (redo).
 // glyphs receives the codes of the glyphs the step changed.

@@ -1,7 +1,12 @@
 // The desktop commands of the main loop: undo, redo, paste, saving, and the window title.
 #include "shell/commands.h"
 
+#include <cstring>
 #include <vector>
+
+#include "dialogs/message_dialogs.h"
+#include "document/document.h"
+#include "formats/paste_text.h"
 
 #include "editing/editing.h"
 #include "session/editor_state.h"
@@ -16,6 +21,7 @@
 #include "session/mouse_wrapper.h"
 #include "screen/font_table.h"
 #include "screen/layout.h"
+#include "screen/repaint.h"
 
 namespace {
 
@@ -55,35 +61,40 @@ void RedoCommand()
         ShowRestoredState(glyphs);
 }
 
-void TypeText(const std::string& utf8)
+void PasteUtf8(const std::string& utf8)
 {
-    size_t typed = 0;
-    size_t start = 0;
-    while (start <= utf8.size() && typed < PasteLimit) {
-        size_t end = utf8.find_first_of("\r\n", start);
-        const std::string line = utf8.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        for (char code : CalcCodesOfText(line)) {
-            if (typed++ == PasteLimit)
-                return;
-            InsertChar(static_cast<uint8_t>(code));
-        }
-        if (end == std::string::npos)
-            return;
-        // CR LF is one line end, as are CR and LF alone.
-        start = end + (utf8.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-        ++typed;
-        SplitLine();
+    EditorStateData& editor = Session().Editor;
+    DocumentBuffer& doc = Session().Document;
+    FindLastLine(doc);
+    DocumentBuffer pasted = doc;
+    const PasteOutcome outcome = PasteText(pasted, CurrentLine(editor), editor.CursorColumn, utf8);
+    MouseHide();
+    if (!outcome.Fits) {
+        PasteRefusedDialog();
+        MouseShow();
+        return;
     }
+    if (std::memcmp(&pasted, &doc, sizeof doc) != 0)
+        editor.FileModified = true;
+    doc = pasted;
+    FindLastLine(doc);
+    // The view moves down by pages only as far as the end of the paste needs to show.
+    while (editor.Page < MaxPage && outcome.Line > (editor.Page - 1) * PageStep + ViewRows)
+        ++editor.Page;
+    editor.CursorColumn = outcome.Column;
+    editor.CursorRow = static_cast<int16_t>(outcome.Line - (editor.Page - 1) * PageStep);
+    RedrawPage();
+    MouseShow();
 }
 
 void PasteCommand()
 {
-    TypeText(Host().ClipboardText());
+    PasteUtf8(Host().ClipboardText());
 }
 
-void SaveDocumentCommand()
+void SaveDocumentCommand(SaveConfirmation confirmation)
 {
-    if (SaveDocument())
+    if (confirmation == SaveConfirmation::Shown ? SaveDocument() : SaveDocumentQuietly())
         HistoryDocumentSaved();
 }
 
@@ -101,5 +112,6 @@ std::string WindowTitle()
     for (const Utf8Char& c : DecodeUtf8(editor.FileName))
         name += c.Valid ? editor.FileName.substr(c.Offset, c.Length) : EncodeUtf8(ReplacementChar);
     const bool unsaved = editor.FileModified || editor.FontModified;
-    return (unsaved ? "*" : "") + name + " - ligne " + std::to_string(CurrentLine(editor)) + " - nledit";
+    return (unsaved ? "*" : "") + name + (editor.ReadOnly ? " (lecture seule)" : "") + " - ligne " +
+           std::to_string(CurrentLine(editor)) + " - nledit";
 }

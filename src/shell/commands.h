@@ -5,13 +5,17 @@
 
 void UndoCommand();
 void RedoCommand();
-// Types the clipboard's text at the cursor: line ends as Enter, text without a calculator code dropped.
+// Pastes the clipboard's text at the cursor, as typing it would put it, line ends splitting the
+// line; a line that grows past 44 columns wraps at a blank, and a paste that would take the
+// document past line 496 is refused whole, with a dialog that says so.
 void PasteCommand();
-// Types UTF-8 text as PasteCommand does.
-void TypeText(const std::string& utf8);
-constexpr size_t PasteLimit = 65536;   // characters a paste types at most; more would not fit anyway
+// Pastes UTF-8 text as PasteCommand does.
+void PasteUtf8(const std::string& utf8);
 // Saving from the menu or the keyboard; a saved state is where undo takes the modified mark away.
-void SaveDocumentCommand();
+// The button shows " Enregistrement OK" after a save; Ctrl+S saves quietly, as desktop editors
+// do (the mark and the title's star go). A failure opens " Erreur d'écriture" either way.
+enum class SaveConfirmation : uint8_t { Shown, Quiet };
+void SaveDocumentCommand(SaveConfirmation confirmation = SaveConfirmation::Shown);
 void SaveFontCommand();
 // The title the window shows for the editor's state now: document name, a mark while anything
 // is unsaved, and the cursor's line.

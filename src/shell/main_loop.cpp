@@ -15,6 +15,7 @@
 #include "session/mouse_wrapper.h"
 #include "session/history.h"
 #include "screen/layout.h"
+#include "screen/repaint.h"
 #include "screen/pointer_fields.h"
 #include "screen/text_view.h"
 #include "shell/commands.h"
@@ -54,7 +55,8 @@ struct TitleFacts {
     int16_t Line = 0;       // the cursor's line; 0 before the first title
 };
 
-void HandleExtendedKey(uint8_t scan)
+// An extended key; Del is the one that edits in a run.
+EditKind HandleExtendedKey(uint8_t scan)
 {
     DocumentBuffer& doc = Session().Document;
     switch (scan) {
@@ -78,28 +80,35 @@ void HandleExtendedKey(uint8_t scan)
     case ScanLeft: CursorLeft(); break;
     case ScanDown: CursorDown(); break;
     case ScanUp: CursorUp(); break;
-    case ScanDelete: DeleteChar(); break;
+    case ScanDelete: PaintRepaint(DeleteChar(Session())); return EditKind::Delete;
     default: break;
     }
+    return EditKind::Other;
 }
 
 // The editor's own keys, and the desktop commands on Ctrl+letter codes that did nothing before.
-void DispatchKey(uint8_t c)
+// Returns the kind of edit the key made, for the history's runs.
+EditKind DispatchKey(uint8_t c)
 {
-    if (c >= 32)
-        InsertChar(c);
-    else if (c == 8)
-        Backspace();
-    else if (c == 13)
-        SplitLine();
-    else if (c == 0)
-        HandleExtendedKey(ReadKey());
+    if (c >= 32) {
+        PaintRepaint(InsertChar(Session(), c));
+        return EditKind::Typing;
+    }
+    if (c == 8) {
+        PaintRepaint(Backspace(Session()));
+        return EditKind::Backspace;
+    }
+    if (c == 0)
+        return HandleExtendedKey(ReadKey());
+    if (c == 13)
+        PaintRepaint(SplitLine(Session()));
     else if (c == CtrlS)
-        SaveDocumentCommand();
+        SaveDocumentCommand(SaveConfirmation::Quiet);
     else if (c == CtrlQ)
         QuitDialog();
     else if (c == CtrlV)
         PasteCommand();
+    return EditKind::Other;
 }
 
 // One key; everything it changes is one step of the history, except undo and redo themselves.
@@ -115,8 +124,8 @@ void HandleKey()
         return;
     }
     HistoryBegin();
-    DispatchKey(c);
-    HistoryEnd();
+    const EditKind kind = DispatchKey(c);
+    HistoryEnd(kind, Host().TicksUs());
 }
 
 // Left button: the six menu buttons in order, then the text area, then the font table.
@@ -130,11 +139,11 @@ void HandleLeftButton(int16_t x, int16_t y, HoverState& hover)
     if (InCellBox(x, y, SaveFontButton))
         SaveFontCommand();
     if (InCellBox(x, y, BoldButton))
-        ToggleBold();
+        PaintRepaint(ToggleBold(Session()));
     if (InCellBox(x, y, InverseButton))
-        ToggleInverse();
+        PaintRepaint(ToggleInverse(Session()));
     if (InCellBox(x, y, UnderlineButton))
-        ToggleUnderline();
+        PaintRepaint(ToggleUnderline(Session()));
     if (InTextArea(x, y)) {
         MouseHide();
         int16_t column = ColumnFromX(x);
@@ -146,7 +155,7 @@ void HandleLeftButton(int16_t x, int16_t y, HoverState& hover)
     }
     if (InFontTable(x, y)) {
         ShowHoveredCode(hover, x, y);
-        InsertChar(static_cast<uint8_t>(CodeAtPointer(x, y)));
+        PaintRepaint(InsertChar(Session(), static_cast<uint8_t>(CodeAtPointer(x, y))));
     }
     MousePauseWhileHeld(ClickPauseMs);
 }

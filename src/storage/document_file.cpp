@@ -49,11 +49,22 @@ std::vector<uint8_t> LoaderReadFile(const std::string& name, size_t limit, const
     return bytes;
 }
 
+void NoteReadOnly(const std::string& name)
+{
+    WriteErrorLine("nledit: " + name + " is read-only: it is shown, but saving it will fail until it is made writable");
+}
+
 void LoadDocument()
 {
-    const std::string& name = Session().Editor.FileName;
-    if (!FileExists(name))
-        return;
+    EditorStateData& editor = Session().Editor;
+    const std::string& name = editor.FileName;
+    // A file that cannot be read at all starts an empty document; its save fails and keeps it.
+    if (!FileExists(name)) {
+        if (!FileOpensForReading(name))
+            return;
+        editor.ReadOnly = true;
+        NoteReadOnly(name);
+    }
     ParsedDocument parsed = ParseDocumentBytes(LoaderReadFile(name, DocumentReadLimit, LoadDocumentPlace));
     if (!parsed.Ok)
         LoaderRefuse(" Format de fichier incorrect (ou fichier non binaire)", LoadDocumentPlace);
@@ -68,7 +79,7 @@ std::vector<uint8_t> DocumentFileBytes()
 }
 
 bool SaveWithDialogs(const std::string& name, const std::vector<uint8_t>& bytes, const std::string& subtitle,
-                     bool& modified, bool& markShown, const CellMark& mark)
+                     bool& modified, bool& markShown, const CellMark& mark, bool confirm)
 {
     std::string message;
     bool written = ReplaceFileSafely(name, bytes, message);
@@ -81,13 +92,30 @@ bool SaveWithDialogs(const std::string& name, const std::vector<uint8_t>& bytes,
     modified = false;
     markShown = false;
     ClearMark(mark);
-    SavedDialog(subtitle);
+    if (confirm)
+        SavedDialog(subtitle);
+    else
+        MouseShow();
     return true;
 }
 
-bool SaveDocument()
+namespace {
+
+bool SaveDocumentConfirmed(bool confirm)
 {
     EditorStateData& editor = Session().Editor;
     return SaveWithDialogs(editor.FileName, DocumentFileBytes(), DocumentSubtitle, editor.FileModified,
-                           editor.FileMarkShown, FileMark);
+                           editor.FileMarkShown, FileMark, confirm);
+}
+
+}   // namespace
+
+bool SaveDocument()
+{
+    return SaveDocumentConfirmed(true);
+}
+
+bool SaveDocumentQuietly()
+{
+    return SaveDocumentConfirmed(false);
 }

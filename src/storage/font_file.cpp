@@ -5,6 +5,7 @@
 
 #include "dialogs/message_dialogs.h"
 #include "formats/glyph_font.h"
+#include "machine/files.h"
 #include "machine/host.h"
 #include "session/editor_state.h"
 #include "session/session.h"
@@ -16,7 +17,8 @@ static const char* const LoadFontPlace = "LoadFont";
 
 void LoadFont()
 {
-    if (!FileExists(FontFileName))
+    const bool writable = FileExists(FontFileName);
+    if (!writable && !FileOpensForReading(FontFileName))
         LoaderRefuse(std::string(" Fonte non trouv\x82"
                                  "e (") +
                          FontFileName + ")",
@@ -25,6 +27,8 @@ void LoadFont()
     if (!parsed.Ok)
         LoaderRefuse(" Fonte non correcte (ou fichier non binaire)", LoadFontPlace);
     Session().Font = parsed.Font;
+    if (!writable)
+        NoteReadOnly(FontFileName);
 }
 
 std::vector<uint8_t> FontFileBytes()

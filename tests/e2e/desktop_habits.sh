@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The desktop habits in a real window under a window manager (openbox): undo and redo, a paste from
-# the X clipboard, Ctrl+S with Enter on the confirmation (the Enter is not typed into the document),
+# the X clipboard, a quiet Ctrl+S, the save button with Enter on the confirmation (the Enter is not
+# typed into the document),
 # the wheel, F11 to fullscreen and back, and a window shrunk to 500 x 400 that still shows the whole
 # screen, where a click on "Quitter" opens the quit dialog and O answers it.
 source "$(dirname "$0")/lib.sh"
@@ -22,7 +23,10 @@ title() { xdotool getwindowname "$WID"; }
 step "undo and redo"
 park_pointer
 loaded=$(hash_now 0 0 544 479)
-type_text 'xy'
+# A cursor move ends a run of typing, which is one undo step: x and y are two.
+type_text 'x'
+press_keys Left Right
+type_text 'y'
 wait_for "xy typed" cursor_at 3 1
 wait_for "the document mark" file_mark_shown
 [ "$(title)" = "*abc.nl - ligne 1 - nledit" ] || fail "title '$(title)' after a change"
@@ -40,18 +44,24 @@ wait_for "pasted: line 1 xde, line 2 fabc" cursor_at 2 2
 cells_black_at_least 20 1 3 1 || fail "line 1 does not show xde"
 [ "$(title)" = "*abc.nl - ligne 2 - nledit" ] || fail "title '$(title)' on line 2"
 
-step "Ctrl+S, Enter on the confirmation"
+step "Ctrl+S saves quietly"
 press_keys ctrl+s
+wait_for "the mark gone after saving" file_mark_clear
+printf '|xde\n|fabc\n' >"$WORK/expected.txt"
+"$(dirname "$NLEDIT")/mkdoc" "$WORK/expected.txt" "$WORK/expected.nl" || fail "mkdoc failed"
+cmp -s run/abc.nl "$WORK/expected.nl" || fail "the saved file is not xde / fabc"
+[ "$(title)" = "abc.nl - ligne 2 - nledit" ] || fail "title '$(title)' after Ctrl+S"
+
+step "the save button, Enter on the confirmation"
+click_at 580 30
+park_pointer
 wait_for "the save confirmation" saved_dialog_open
 press_keys Return
 wait_for "the confirmation closed" dialog_closed
 sleep 0.3
 shot
 cursor_at 2 2 || fail "the Enter that closed the confirmation reached the document"
-printf '|xde\n|fabc\n' >"$WORK/expected.txt"
-"$(dirname "$NLEDIT")/mkdoc" "$WORK/expected.txt" "$WORK/expected.nl" || fail "mkdoc failed"
 cmp -s run/abc.nl "$WORK/expected.nl" || fail "the saved file is not xde / fabc"
-wait_for "the mark gone after saving" file_mark_clear
 
 step "the wheel pages"
 xdotool click 5

@@ -7,6 +7,19 @@
 
 namespace {
 
+using EditOperation = RepaintPlan (*)(EditorSession&);
+
+// Runs an operation on the session and paints its plan, as the main loop does.
+void EditAndPaint(EditOperation operation)
+{
+    PaintRepaint(operation(Session()));
+}
+
+std::function<void()> Painted(EditOperation operation)
+{
+    return [operation] { EditAndPaint(operation); };
+}
+
 const std::string FullLine = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGH";   // 44 characters
 
 class EditingTest : public DocumentViewTest {
@@ -71,7 +84,7 @@ TEST_F(EditingTest, InsertCharShiftsTheRestOfTheLineRight)
         PutText(31, "below");
         Place(3, c.Column, 14);            // row 14 of page 3 shows line 30
         Session().Document.LastLine = 1;   // not rescanned here: the insertion leaves it alone
-        EXPECT_TRUE(PairsMouseCalls([&] { InsertChar(c.Ch); }));
+        EXPECT_TRUE(PairsMouseCalls([&] { PaintRepaint(InsertChar(Session(), c.Ch)); }));
         EXPECT_EQ(LineText(30), c.Expected);
         EXPECT_EQ(FlagsOf(30), c.LineFlags);
         EXPECT_EQ(LineText(31), "below");
@@ -88,7 +101,7 @@ TEST_F(EditingTest, TypingAtColumn44KeepsReplacingIt)
     PutText(1, FullLine);
     Place(1, 44, 1);
     for (uint8_t ch : {uint8_t{'x'}, uint8_t{'y'}, uint8_t{'z'}})
-        InsertChar(ch);
+        PaintRepaint(InsertChar(Session(), ch));
     EXPECT_EQ(LineText(1), FullLine.substr(0, 43) + "z");
     ExpectCursor(44, 1, "after three keys");
     EXPECT_TRUE(MatchesFreshRedraw());
@@ -121,11 +134,11 @@ TEST_F(EditingTest, RowIsRepaintedWholeOnlyWhenAnAttributeNeedsIt)
         Place(1, 4, 5);
         MarkCellOne(5);
         if (c.Operation == Insert)
-            InsertChar('z');
+            PaintRepaint(InsertChar(Session(), 'z'));
         else if (c.Operation == Delete)
-            DeleteChar();
+            EditAndPaint(DeleteChar);
         else
-            Backspace();
+            EditAndPaint(Backspace);
         EXPECT_EQ(CellOneMarked(5), c.CellOneKept);
         // Either way the changed part shows the new text: the glyph now in column 4.
         const bool inverse = c.LineFlags.Inverse != 0;
@@ -155,7 +168,7 @@ TEST_F(EditingTest, DeleteCharPullsTheRestOfTheLineLeft)
         SetFlags(12, Flags{1, 0, 0});
         PutText(13, "next");
         Place(2, c.Column, 4);   // row 4 of page 2 shows line 12
-        EXPECT_TRUE(PairsMouseCalls(DeleteChar));
+        EXPECT_TRUE(PairsMouseCalls(Painted(DeleteChar)));
         EXPECT_EQ(LineText(12), c.Expected);
         EXPECT_EQ(FlagsOf(12), (Flags{1, 0, 0}));
         EXPECT_EQ(LineText(13), "next");
@@ -184,7 +197,7 @@ TEST_F(EditingTest, BackspaceRemovesTheCharacterLeftOfTheCursor)
         ClearDocument(Session().Document);
         PutText(7, c.Text);
         Place(1, c.Column, 7);
-        EXPECT_TRUE(PairsMouseCalls(Backspace));
+        EXPECT_TRUE(PairsMouseCalls(Painted(Backspace)));
         EXPECT_EQ(LineText(7), c.Expected);
         EXPECT_TRUE(Session().Editor.FileModified);
         ExpectCursor(static_cast<int16_t>(c.Column - 1), 7, c.Name);
@@ -194,14 +207,14 @@ TEST_F(EditingTest, BackspaceRemovesTheCharacterLeftOfTheCursor)
 
 TEST_F(EditingTest, RemovingTheLastCharacterClearsTheFlags)
 {
-    for (void (*remove)() : {DeleteChar, Backspace}) {
+    for (EditOperation remove : {DeleteChar, Backspace}) {
         ClearDocument(Session().Document);
         PutText(3, "x");
         SetFlags(3, Flags{1, 1, 1});
         PutText(4, "after");
         const int16_t column = remove == DeleteChar ? 1 : 2;
         Place(1, column, 3);
-        remove();
+        EditAndPaint(remove);
         EXPECT_EQ(LineText(3), "");
         EXPECT_EQ(FlagsOf(3), (Flags{0, 0, 0}));
         EXPECT_EQ(LineText(4), "after");
@@ -215,7 +228,7 @@ TEST_F(EditingTest, RemovingTheLastCharacterClearsTheFlags)
 TEST_F(EditingTest, DeleteAndBackspaceOnABlankLine)
 {
     struct Case {
-        void (*Remove)();
+        EditOperation Remove;
         const char* Name;
         bool TextFollows;
     };
@@ -239,7 +252,7 @@ TEST_F(EditingTest, DeleteAndBackspaceOnABlankLine)
         Session().Document.LastLine = MaxLines;   // stale: the operation rescans first
         const DocumentBuffer before = Session().Document;
         if (c.TextFollows) {
-            EXPECT_TRUE(PairsMouseCalls(c.Remove));
+            EXPECT_TRUE(PairsMouseCalls(Painted(c.Remove)));
             EXPECT_EQ(LineText(9), "above");
             EXPECT_EQ(LineText(10), "bold one");
             EXPECT_EQ(FlagsOf(10), (Flags{0, 0, 1}));
@@ -251,7 +264,7 @@ TEST_F(EditingTest, DeleteAndBackspaceOnABlankLine)
             ExpectCursor(1, 10, c.Name);
             EXPECT_TRUE(MatchesFreshRedraw());
         } else {
-            EXPECT_TRUE(PairsMouseCalls([&] { EXPECT_TRUE(DrawsNothing(c.Remove)); }));
+            EXPECT_TRUE(PairsMouseCalls([&] { EXPECT_TRUE(DrawsNothing(Painted(c.Remove))); }));
             EXPECT_EQ(std::memcmp(Session().Document.Text, before.Text, sizeof before.Text), 0);
             EXPECT_EQ(FlagsOf(10), (Flags{1, 1, 1}));
             EXPECT_EQ(Session().Document.LastLine, 9);
@@ -290,7 +303,7 @@ TEST_F(EditingTest, BackspaceAtColumn1JoinsTheLineAbove)
         PutText(7, "next");
         PutText(8, "last");
         Place(1, 1, 6);
-        EXPECT_TRUE(PairsMouseCalls(Backspace));
+        EXPECT_TRUE(PairsMouseCalls(Painted(Backspace)));
         EXPECT_EQ(LineText(5), c.JoinedAbove);
         // The line above keeps its own flags; the cursor line's go with it.
         EXPECT_EQ(FlagsOf(5), (Flags{0, 1, 0}));
@@ -315,7 +328,7 @@ TEST_F(EditingTest, JoinRepaintsBothRowsAndTheRowsBelow)
         SetFlags(22, Flags{1, 0, 0});
         PutText(23, "last");
         Place(2, 1, 13);   // row 13 of page 2 shows line 21
-        Backspace();
+        EditAndPaint(Backspace);
         EXPECT_TRUE(MatchesFreshRedraw()) << line;
     }
 }
@@ -339,7 +352,7 @@ TEST_F(EditingTest, BackspaceAtColumn1DoesNothingWithoutRoomOrOnTheTopRow)
         PutText(line, "text");
         Place(c.Page, 1, c.Row);
         const DocumentBuffer before = Session().Document;
-        EXPECT_TRUE(PairsMouseCalls([&] { EXPECT_TRUE(DrawsNothing(Backspace)); }));
+        EXPECT_TRUE(PairsMouseCalls([&] { EXPECT_TRUE(DrawsNothing(Painted(Backspace))); }));
         EXPECT_EQ(std::memcmp(Session().Document.Text, before.Text, sizeof before.Text), 0);
         EXPECT_FALSE(Session().Editor.FileModified);
         EXPECT_EQ(Session().Editor.CursorColumn, 1);
@@ -358,7 +371,7 @@ TEST_F(EditingTest, DeleteLineMovesTheLinesInUseUp)
     SetFlags(5, Flags{1, 1, 1});
     Session().Document.LastLine = 3;
 
-    DeleteLine(2);
+    DeleteLine(Session().Document, 2);
 
     EXPECT_EQ(LineText(1), "one");
     EXPECT_EQ(LineText(2), "three");
@@ -375,7 +388,7 @@ TEST_F(EditingTest, DeleteLineOfTheOnlyLineKeepsLastLineAtOne)
     PutText(1, "only");
     SetFlags(1, Flags{1, 1, 1});
     Session().Document.LastLine = 1;
-    DeleteLine(1);
+    DeleteLine(Session().Document, 1);
     EXPECT_EQ(LineText(1), "");
     EXPECT_EQ(FlagsOf(1), (Flags{0, 0, 0}));
     EXPECT_EQ(Session().Document.LastLine, 1);
@@ -387,7 +400,7 @@ TEST_F(EditingTest, DeleteLineRefusesALineOutsideTheLinesInUse)
     PutText(3, "keep");
     Session().Document.LastLine = 3;
     for (int16_t line : {int16_t(0), int16_t(4), int16_t(496)}) {
-        DeleteLine(line);
+        DeleteLine(Session().Document, line);
         EXPECT_EQ(LineText(3), "keep") << "line " << line;
         EXPECT_EQ(Session().Document.LastLine, 3) << "line " << line;
     }
@@ -418,7 +431,7 @@ TEST_F(EditingTest, SplitLineMovesTheTailToANewLineBelow)
         PutText(12, "end");
         Place(1, c.Column, 10);
         Session().Document.LastLine = 1;   // stale: the split rescans first
-        EXPECT_TRUE(PairsMouseCalls(SplitLine));
+        EXPECT_TRUE(PairsMouseCalls(Painted(SplitLine)));
         EXPECT_EQ(LineText(10), c.Head);
         EXPECT_EQ(FlagsOf(10), c.HeadFlags);
         EXPECT_EQ(LineText(11), c.Tail);
@@ -439,7 +452,7 @@ TEST_F(EditingTest, SplitLineOnTheBottomRowDoesNothingAtAll)
     PutText(25, "below");
     Place(1, 3, 24);
     const DocumentBuffer before = Session().Document;
-    EXPECT_TRUE(NoMouseCallNoDrawing(SplitLine));
+    EXPECT_TRUE(NoMouseCallNoDrawing(Painted(SplitLine)));
     EXPECT_EQ(std::memcmp(Session().Document.Text, before.Text, sizeof before.Text), 0);
     EXPECT_EQ(Session().Document.LastLine, 25);   // only the rescan ran
     EXPECT_FALSE(Session().Editor.FileModified);
@@ -454,7 +467,7 @@ TEST_F(EditingTest, SplitLineWithLine496InUseLosesIt)
     PutText(496, "lost");
     SetFlags(496, Flags{1, 1, 1});
     Place(60, 1, 1);   // row 1 of page 60 shows line 473
-    SplitLine();
+    EditAndPaint(SplitLine);
     EXPECT_EQ(LineText(473), "");
     EXPECT_EQ(LineText(474), "first");
     EXPECT_EQ(LineText(496), "second");
@@ -470,7 +483,7 @@ TEST_F(EditingTest, SplitLineAfterTheTextClearsTheFlagsOfBothBlankLines)
     SetFlags(3, Flags{1, 1, 1});
     SetFlags(4, Flags{0, 1, 0});
     Place(1, 5, 3);
-    SplitLine();
+    EditAndPaint(SplitLine);
     EXPECT_EQ(FlagsOf(3), (Flags{0, 0, 0}));
     EXPECT_EQ(FlagsOf(4), (Flags{0, 0, 0}));
     EXPECT_EQ(LineText(1), "text");
@@ -482,7 +495,7 @@ TEST_F(EditingTest, SplitLineAfterTheTextClearsTheFlagsOfBothBlankLines)
 TEST_F(EditingTest, TogglesFlipTheirFlagAndRepaintTheRow)
 {
     struct Case {
-        void (*Toggle)();
+        EditOperation Toggle;
         const char* Name;
         uint8_t* Flag;
     };
@@ -499,7 +512,7 @@ TEST_F(EditingTest, TogglesFlipTheirFlagAndRepaintTheRow)
             Place(2, 9, 7);   // row 7 of page 2 shows line 15
             for (uint8_t expected : {uint8_t{1}, uint8_t{0}}) {
                 Session().Editor.FileModified = false;
-                EXPECT_TRUE(PairsMouseCalls(c.Toggle)) << name;
+                EXPECT_TRUE(PairsMouseCalls(Painted(c.Toggle))) << name;
                 EXPECT_EQ(c.Flag[15], expected) << name;
                 EXPECT_TRUE(Session().Editor.FileModified) << name;
                 ExpectCursor(9, 7, name);
@@ -507,7 +520,7 @@ TEST_F(EditingTest, TogglesFlipTheirFlagAndRepaintTheRow)
                 EXPECT_TRUE(MatchesFreshRedraw()) << name;
             }
             c.Flag[15] = 9;   // any non-zero value is on, and turns off
-            c.Toggle();
+            EditAndPaint(c.Toggle);
             EXPECT_EQ(c.Flag[15], 0) << name;
         }
     }
@@ -516,8 +529,8 @@ TEST_F(EditingTest, TogglesFlipTheirFlagAndRepaintTheRow)
 TEST_F(EditingTest, ToggleOnABlankLineShowsOnceTextIsTyped)
 {
     Place(1, 1, 4);
-    ToggleInverse();
-    InsertChar('a');
+    EditAndPaint(ToggleInverse);
+    PaintRepaint(InsertChar(Session(), 'a'));
     EXPECT_EQ(Session().Document.Inverse[4], 1);
     // Light-grey glyph on the black bar of the inverse line.
     EXPECT_EQ(GlyphCorner(1, 4), LightGrey);
@@ -539,11 +552,11 @@ TEST_F(EditingTest, BoldOverhangIsKeptAndClearedWithTheGlyphs)
         std::function<void()> Operation;
     };
     const Case cases[] = {
-        {"typing after a bold glyph", 4, [] { InsertChar('z'); }},
-        {"typing at column 1 pushes column 44 off", 1, [] { InsertChar('z'); }},
-        {"typing over column 44", 44, [] { InsertChar('z'); }},
-        {"deleting column 44", 44, [] { DeleteChar(); }},
-        {"backspace over column 44", 44, [] { Backspace(); }},
+        {"typing after a bold glyph", 4, [] { PaintRepaint(InsertChar(Session(), 'z')); }},
+        {"typing at column 1 pushes column 44 off", 1, [] { PaintRepaint(InsertChar(Session(), 'z')); }},
+        {"typing over column 44", 44, [] { PaintRepaint(InsertChar(Session(), 'z')); }},
+        {"deleting column 44", 44, [] { EditAndPaint(DeleteChar); }},
+        {"backspace over column 44", 44, [] { EditAndPaint(Backspace); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -562,7 +575,7 @@ TEST_F(EditingTest, JoinClearsTheOverhangOfBothRows)
     PutText(5, FullLine);
     Session().Document.Bold[5] = 1;
     Place(1, 1, 5);
-    Backspace();
+    EditAndPaint(Backspace);
     EXPECT_TRUE(MatchesFreshRedraw());
 }
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "session/session.h"
 #include "document/document.h"
 #include "formats/document_format.h"
 #include "formats/encoding.h"
@@ -174,10 +173,8 @@ TEST(FileKindTest, DocumentAndFontFilesAreKnownByTheirHeaders)
 
 TEST(DocumentFormatTest, EncodesAValueAndReadsItBackWithoutTouchingTheEditedDocument)
 {
-    ClearDocument(Session().Document);
-    Session().Document.Text[1][1] = 'e';
-    const DocumentBuffer edited = Session().Document;
-
+    // The edited document is out of the formats' reach: this binary links them alone, with no
+    // session to touch. What they are given is theirs to read, not to change.
     DocumentBuffer value;
     ClearDocument(value);
     value.LastLine = 7;   // stale on purpose: encoding measures the text itself
@@ -194,7 +191,8 @@ TEST(DocumentFormatTest, EncodesAValueAndReadsItBackWithoutTouchingTheEditedDocu
     EXPECT_EQ(parsed.Document.Text[3][2], 'x');
     EXPECT_EQ(parsed.Document.Text[44][2], 'y');
     EXPECT_EQ(parsed.Document.Bold[2] + parsed.Document.Underline[2] + parsed.Document.Inverse[2], 3);
-    EXPECT_EQ(std::memcmp(&Session().Document, &edited, sizeof Session().Document), 0);
+    EXPECT_EQ(value.Text[3][2], 'x');
+    EXPECT_EQ(value.Bold[2] + value.Underline[2] + value.Inverse[2], 3);
 }
 
 TEST(DocumentFormatTest, AFullDocumentWithADifferentCharacterInEveryCellReadsBackCellForCell)

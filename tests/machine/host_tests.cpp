@@ -43,8 +43,22 @@ std::string NoClipboard()
 }
 void NoTitle(const std::string&) {}
 void NoSaved(const std::string&, const std::vector<uint8_t>&) {}
-const HostInterface RecordingHost{"recording", RecordPump, NoSleep,  NoTicks, NoLine,      NoClear, NoError,
-                                  NoDevice,    NoDevice,   NoDevice, NoLeave, NoClipboard, NoTitle, NoSaved};
+const HostInterface RecordingHost{
+    .Name = "recording",
+    .PumpEvents = RecordPump,
+    .Sleep = NoSleep,
+    .TicksUs = NoTicks,
+    .ConsoleLine = NoLine,
+    .ConsoleClear = NoClear,
+    .ErrorLine = NoError,
+    .DetectMouse = NoDevice,
+    .DetectDisplay = NoDevice,
+    .EnterGraphics = NoDevice,
+    .LeaveGraphics = NoLeave,
+    .ClipboardText = NoClipboard,
+    .SetTitle = NoTitle,
+    .FileSaved = NoSaved,
+};
 
 class PacingTest : public ::testing::Test {
 protected:

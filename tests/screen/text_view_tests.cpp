@@ -196,20 +196,19 @@ TEST_F(TextViewTest, BoldLineWidensEveryGlyph)
     EXPECT_EQ(CountColour(11, 11, 542, 398, Black), 32);
 }
 
-TEST_F(TextViewTest, TextLineFromStartsAtTheCursorColumn)
+TEST_F(TextViewTest, TextLineFromStartsAtTheColumn)
 {
     PutText(1, 2, 5, TopRow);
     struct Case {
-        int16_t CursorColumn;
+        int16_t Column;
         int Painted;   // cells painted
     };
     for (const Case c : {Case{1, 4}, Case{2, 4}, Case{4, 2}, Case{5, 1}, Case{6, 0}, Case{44, 0}}) {
         ClearTextArea();
-        Session().Editor.CursorColumn = c.CursorColumn;
-        DrawTextLineFrom(1, 1);
-        EXPECT_EQ(CountColour(11, 11, 542, 398, Black), c.Painted * 24) << "cursor " << c.CursorColumn;
+        DrawTextLineFrom(1, 1, c.Column);
+        EXPECT_EQ(CountColour(11, 11, 542, 398, Black), c.Painted * 24) << "column " << c.Column;
         if (c.Painted > 0) {
-            EXPECT_TRUE(RegionIs(61, 13, 72, 14, Black)) << "cursor " << c.CursorColumn;
+            EXPECT_TRUE(RegionIs(61, 13, 72, 14, Black)) << "column " << c.Column;
         }
     }
 }
@@ -218,13 +217,11 @@ TEST_F(TextViewTest, TextLineFromHonoursBoldAndSkipsBlankLines)
 {
     PutText(1, 3, 3, TopRow);
     Session().Document.Bold[1] = 1;
-    Session().Editor.CursorColumn = 3;
-    DrawTextLineFrom(1, 2);
+    DrawTextLineFrom(1, 2, 3);
     EXPECT_TRUE(RegionIs(37, 29, 50, 30, Black));
     ClearTextArea();
     Session().Document.Bold[2] = Session().Document.Inverse[2] = 1;
-    Session().Editor.CursorColumn = 1;
-    DrawTextLineFrom(2, 3);
+    DrawTextLineFrom(2, 3, 1);
     EXPECT_TRUE(RegionIs(11, 11, 542, 398, LightGrey));
 }
 

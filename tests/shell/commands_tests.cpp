@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The modified mark follows the saved state: off where undo or redo reach it, on elsewhere.
 TEST_F(CommandsTest, TheModifiedMarkFollowsTheSavedState)
 {
-    Keys({'a', CtrlS, 13, 'b'});
+    Keys({'a', CtrlS, 'b'});
     Checkpoint();   // 0: changed after the save
     Keys({CtrlZ});
     Checkpoint();   // 1: the saved state
@@ -321,7 +321,8 @@ TEST_F(CommandsTest, SplitsOfAFullDocumentAreUndoneAndTakeLittleMemory)
 
 TEST_F(CommandsTest, APasteGivesTheSameDocumentAsTypingIt)
 {
-    // Line ends of every kind, accents and calculator symbols; a tab and a euro sign have no code.
+    // Line ends of every kind, accents and calculator symbols; a tab goes to the next stop of 8,
+    // a euro sign has no code.
     const std::string text =
         "d\xC3\xA9j\xC3\xA0\r\n\xCF\x80 \xE2\x89\xA4 \xE2\x88\x9E\rx\xCC\x85\tz\xE2\x82\xAC\n\nfin";
     HeadlessSetClipboard(text);
@@ -336,7 +337,7 @@ TEST_F(CommandsTest, APasteGivesTheSameDocumentAsTypingIt)
     Keys({13});
     ScriptText("\xCF\x80 \xE2\x89\xA4 \xE2\x88\x9E");
     Keys({13});
-    ScriptText("x\xCC\x85z");
+    ScriptText("x\xCC\x85       z");
     Keys({13, 13});
     ScriptText("fin");
     ASSERT_FALSE(Run().Exited);
@@ -347,10 +348,12 @@ TEST_F(CommandsTest, APasteGivesTheSameDocumentAsTypingIt)
 
 TEST_F(CommandsTest, EnterOnTheSaveConfirmationLeavesTheSavedDocumentAlone)
 {
-    Keys({'a', CtrlS, 13});
-    ScriptIdle(4);
-    ScriptClick(SaveDocumentX, SaveDocumentY);
-    Keys({13});
+    Keys({'a'});
+    for (int pass = 0; pass < 2; ++pass) {
+        ScriptIdle(4);
+        ScriptClick(SaveDocumentX, SaveDocumentY);
+        Keys({13});
+    }
     ScriptIdle(4);
     ASSERT_FALSE(Run().Exited);
     const std::vector<uint8_t> saved = ReadFile("doc.nl");
@@ -358,6 +361,172 @@ TEST_F(CommandsTest, EnterOnTheSaveConfirmationLeavesTheSavedDocumentAlone)
     EXPECT_EQ(Session().Document.Text[1][1], 'a');
     EXPECT_EQ(Session().Document.Text[2][1], 'P');   // Enter split nothing
     EXPECT_FALSE(Session().Editor.FileModified);
+}
+
+// Ctrl+S saves without a confirmation to answer: the next key edits, and the mark went with the save.
+TEST_F(CommandsTest, CtrlSSavesQuietly)
+{
+    Keys({'a', CtrlS});
+    Checkpoint();
+    Keys({13});
+    ASSERT_FALSE(Run().Exited);
+    ASSERT_EQ(Marks.Pictures.size(), 1u);
+    EXPECT_FALSE(Marks.Pictures[0].FileModified);
+    EXPECT_FALSE(Marks.Pictures[0].FileMarkShown);
+    EXPECT_EQ(std::memcmp(&Marks.Pictures[0].Text, &Session().Document, sizeof Session().Document) == 0, false)
+        << "the Enter after Ctrl+S split the line";
+    EXPECT_EQ(Session().Document.Text[1][2], 'P');
+    DocumentBuffer saved = Marks.Pictures[0].Text;
+    FindLastLine(saved);
+    EXPECT_EQ(ReadFile("doc.nl"), EncodeDocumentBytes(saved));
+}
+
+// A Ctrl+S that fails still opens " Erreur d'écriture", which Enter answers.
+TEST_F(CommandsTest, CtrlSThatFailsSaysSo)
+{
+    std::filesystem::remove("doc.nl");
+    std::filesystem::create_directory("doc.nl");
+    Keys({'a', CtrlS, 13, 'b'});
+    ScriptIdle(2);
+    ASSERT_FALSE(Run().Exited);
+    EXPECT_TRUE(Session().Editor.FileModified);
+    EXPECT_EQ(Session().Document.Text[1][1], 'a');
+    EXPECT_EQ(Session().Document.Text[2][1], 'b');   // Enter answered the dialog, b was typed
+    EXPECT_EQ(HeadlessErrors().size(), 1u);
+}
+
+// A run of one typing kind on one line is one undo step; a pause, a move, a click or another
+// kind of edit ends it.
+struct UndoRunCase {
+    const char* Name;
+    std::function<void()> Edits;   // from the start of line 1, "Premiere ligne"
+    const char* AfterOneUndo;      // line 1 after one Ctrl+Z
+};
+
+class UndoRunTest : public CommandsTest, public testing::WithParamInterface<UndoRunCase> {};
+
+TEST_P(UndoRunTest, OneUndoTakesBackTheWholeRun)
+{
+    GetParam().Edits();
+    Keys({CtrlZ});
+    ScriptIdle(2);   // the last key is read before the script ends
+    ASSERT_FALSE(Run().Exited);
+    std::string line;
+    for (int16_t c = 1; c <= LastNonBlank(Session().Document, 1); ++c)
+        line += static_cast<char>(Session().Document.Text[c][1]);
+    EXPECT_EQ(line, GetParam().AfterOneUndo);
+}
+
+constexpr int Left = 256 + ScanLeft, End = 256 + ScanEnd;
+
+INSTANTIATE_TEST_SUITE_P(Runs, UndoRunTest,
+                         testing::Values(UndoRunCase{"TypedLettersAreOneStep",
+                                                     [] {
+                                                         Keys({'a', 'b', 'c'});
+                                                     },
+                                                     "Premiere ligne"},
+                                         UndoRunCase{"APauseEndsARun",
+                                                     [] {
+                                                         Keys({'a', 'b'});
+                                                         ScriptIdle(4);
+                                                         Keys({'c'});
+                                                     },
+                                                     "abPremiere ligne"},
+                                         UndoRunCase{"ACursorMoveEndsARun",
+                                                     [] {
+                                                         Keys({'a', Right, Left, 'b'});
+                                                     },
+                                                     "aPremiere ligne"},
+                                         UndoRunCase{"AClickEndsARun",
+                                                     [] {
+                                                         Keys({'a', 'b'});
+                                                         ScriptClick(3 * 12 + 4,
+                                                                     1 * 16 +
+                                                                         4);   // column 3, where the cursor already is
+                                                         Keys({'c'});
+                                                     },
+                                                     "abPremiere ligne"},
+                                         UndoRunCase{"BackspacesAreOneStep",
+                                                     [] {
+                                                         Keys({Right, Right, Right, 8, 8, 8});
+                                                     },
+                                                     "Premiere ligne"},
+                                         UndoRunCase{"DelsAreOneStep",
+                                                     [] {
+                                                         Keys({Del, Del, Del});
+                                                     },
+                                                     "Premiere ligne"},
+                                         UndoRunCase{"AnotherKindEndsARun",
+                                                     [] {
+                                                         Keys({'a', 'b', 8});
+                                                     },
+                                                     "abPremiere ligne"},
+                                         UndoRunCase{"ASaveEndsARun",
+                                                     [] {
+                                                         Keys({'a', CtrlS, 'b'});
+                                                     },
+                                                     "aPremiere ligne"},
+                                         UndoRunCase{"EnterEndsARun",
+                                                     [] {
+                                                         Keys({'a', 13, 256 + ScanUp, End, 'b'});
+                                                     },
+                                                     "a"}),
+                         [](const testing::TestParamInfo<UndoRunCase>& test) { return std::string(test.param.Name); });
+
+// Undo and redo of a run give back the exact screen and state of before and after it.
+TEST_F(CommandsTest, ARunIsUndoneAndRedoneWhole)
+{
+    Keys({Right});
+    Checkpoint();
+    Keys({'x', 'y', 'z'});
+    Checkpoint();
+    Keys({CtrlZ});
+    Checkpoint();
+    Keys({CtrlY});
+    Checkpoint();
+    ASSERT_FALSE(Run().Exited);
+    ASSERT_EQ(Marks.Pictures.size(), 4u);
+    ExpectSame(Marks.Pictures[2], Marks.Pictures[0], "after undo");
+    ExpectSame(Marks.Pictures[3], Marks.Pictures[1], "after redo");
+    EXPECT_EQ(HistorySteps(), 1u);
+}
+
+// A paste lays the text out as typing would, but wraps a long line at a blank instead of losing
+// its end; one that would pass line 496 is refused whole, with a dialog.
+TEST_F(CommandsTest, APasteThatWouldPassTheLastLineIsRefusedWhole)
+{
+    std::string text;
+    for (int i = 0; i < MaxLines; ++i)
+        text += "x\n";
+    HeadlessSetClipboard(text);
+    Keys({CtrlV});
+    Checkpoint();
+    Keys({13});   // answers the dialog
+    Checkpoint();
+    ASSERT_FALSE(Run().Exited);
+    ASSERT_EQ(Marks.Pictures.size(), 2u);
+    EXPECT_FALSE(Marks.Pictures[0].FileModified);
+    EXPECT_EQ(Session().Document.Text[1][1], 'P');
+    EXPECT_EQ(Session().Document.Text[3][2], 'e') << "the Enter that answered the dialog was typed";
+}
+
+TEST_F(CommandsTest, APastedLongLineWrapsAtABlank)
+{
+    Keys({256 + ScanDown, 256 + ScanDown});   // the blank line 3
+    HeadlessSetClipboard("Une ligne bien plus longue que les quarante-quatre colonnes d'une ligne");
+    Keys({CtrlV});
+    ASSERT_FALSE(Run().Exited);
+    auto text = [](int16_t line) {
+        std::string t;
+        for (int16_t c = 1; c <= LastNonBlank(Session().Document, line); ++c)
+            t += static_cast<char>(Session().Document.Text[c][line]);
+        return t;
+    };
+    EXPECT_EQ(text(3), "Une ligne bien plus longue que les");
+    EXPECT_EQ(text(4), "quarante-quatre colonnes d'une ligne");
+    EXPECT_EQ(text(5), "souligne et inverse");
+    EXPECT_EQ(Session().Editor.CursorColumn, 37);
+    EXPECT_EQ(Session().Editor.CursorRow, 4);
 }
 
 TEST_F(CommandsTest, CtrlQAsksToQuitAndOAnswersYes)

@@ -319,18 +319,19 @@ TEST_F(DocumentFileTest, ForeignFilesAreRefusedWithTheFormatMessage)
     }
 }
 
-TEST_F(DocumentFileTest, MissingOrUnwritableFileGivesAnEmptyDocument)
+TEST_F(DocumentFileTest, MissingOrUnreadableFileGivesAnEmptyDocument)
 {
-    WriteBytes(Dir.File("readonly.nl"), FileWithText("ab\n"));
-    chmod(Dir.File("readonly.nl").c_str(), 0444);
     std::filesystem::create_directory(Dir.File("folder"));
-    std::vector<std::string> names = {Dir.File("missing.nl"), Dir.File("readonly.nl"), Dir.File("folder"),
-                                      Dir.File("nowhere/doc.nl"), std::string()};
+    std::vector<std::string> names = {Dir.File("missing.nl"), Dir.File("folder"), Dir.File("nowhere/doc.nl"),
+                                      std::string()};
 #ifdef _WIN32
     // Device names, which every Windows folder holds, as DOS ones did.
     names.insert(names.end(), {"NUL", "nul.nl", "COM1", Dir.File("con.nl")});
 #else
-    names.insert(names.end(), {"/dev/null", "/dev/zero"});
+    // A file whose bits forbid reading, for every user alike.
+    WriteBytes(Dir.File("unreadable.nl"), FileWithText("ab\n"));
+    chmod(Dir.File("unreadable.nl").c_str(), 0200);
+    names.insert(names.end(), {Dir.File("unreadable.nl"), "/dev/null", "/dev/zero"});
 #endif
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
@@ -341,6 +342,20 @@ TEST_F(DocumentFileTest, MissingOrUnwritableFileGivesAnEmptyDocument)
         EXPECT_EQ(Session().Document.LastLine, 1);
         EXPECT_TRUE(HeadlessConsole().empty());
     }
+}
+
+// A read-only document opens with its text, marked read-only, and standard error says so.
+TEST_F(DocumentFileTest, ReadOnlyFileOpensWithItsText)
+{
+    WriteBytes(Dir.File("readonly.nl"), FileWithText("ab\n"));
+    chmod(Dir.File("readonly.nl").c_str(), 0444);
+    Session().Editor.FileName = Dir.File("readonly.nl");
+    EXPECT_EQ(LoadOrExit(), -1);
+    EXPECT_EQ(LineText(1), "ab");
+    EXPECT_TRUE(Session().Editor.ReadOnly);
+    EXPECT_TRUE(HeadlessConsole().empty());
+    ASSERT_EQ(HeadlessErrors().size(), 1u);
+    EXPECT_NE(HeadlessErrors()[0].find("readonly.nl is read-only"), std::string::npos) << HeadlessErrors()[0];
 }
 
 TEST_F(DocumentFileTest, ReadFailureIsARunTimeError)

@@ -143,17 +143,33 @@ TEST_F(FontFileTest, RefusalsPrintTheirMessageAndEndWithZero)
     }
 }
 
-TEST_F(FontFileTest, MissingOrReadOnlyFontIsNotFound)
+TEST_F(FontFileTest, MissingFontIsNotFound)
 {
     EXPECT_EQ(LoadOrExit(), 1);
     EXPECT_EQ(HeadlessConsole(), (std::vector<std::string>{"", NotFound, ""}));
+}
 
-    HeadlessStart();
+// A read-only FONT. is there: it is loaded, standard error says that saving it will fail, and a
+// save fails with its dialog and keeps the file.
+TEST_F(FontFileTest, ReadOnlyFontIsLoadedAndItsSaveFails)
+{
     FillPattern();
-    WriteBytes("FONT.", FontFileBytes());
+    const std::vector<uint8_t> bytes = FontFileBytes();
+    WriteBytes("FONT.", bytes);
     chmod("FONT.", 0444);
-    EXPECT_EQ(LoadOrExit(), 1);
-    EXPECT_EQ(HeadlessConsole(), (std::vector<std::string>{"", NotFound, ""}));
+    Session().Font = GlyphTable{};
+    EXPECT_EQ(LoadOrExit(), -1);
+    EXPECT_EQ(FontFileBytes(), bytes);
+    EXPECT_TRUE(HeadlessConsole().empty());
+    ASSERT_EQ(HeadlessErrors().size(), 1u);
+    EXPECT_NE(HeadlessErrors()[0].find("FONT. is read-only"), std::string::npos) << HeadlessErrors()[0];
+
+    PrepareScreenForSave();
+    Session().Font.Rows['A'][1] ^= 1;
+    Session().Editor.FontModified = Session().Editor.FontMarkShown = true;
+    EXPECT_EQ(::SaveAndClose(SaveFont), 0);
+    EXPECT_EQ(ReadBytes("FONT."), bytes);
+    EXPECT_TRUE(Session().Editor.FontModified);
 }
 
 TEST_F(FontFileTest, ReadFailureIsARunTimeError)
