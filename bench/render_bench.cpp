@@ -203,8 +203,8 @@ void BM_FloorFinalPageAllAttributes(benchmark::State& state)
 }
 BENCHMARK(BM_FloorFinalPageAllAttributes)->Unit(benchmark::kMicrosecond);
 
-const bool Registered = AddRatio("page redraw, bold", "BM_PageRedrawBold", "BM_FloorFinalPageBold", 10, 4) &&
+const bool Registered = AddRatio("page redraw, bold", "BM_PageRedrawBold", "BM_FloorFinalPageBold", 4, 4) &&
                         AddRatio("page redraw, bold + inverse + underline", "BM_PageRedrawAllAttributes",
-                                 "BM_FloorFinalPageAllAttributes", 10, 4);
+                                 "BM_FloorFinalPageAllAttributes", 4, 4);
 
 }   // namespace

@@ -56,11 +56,11 @@ void CheckReading(const DocumentReading& reading, const DocumentBuffer& document
     FuzzCheck(reading.LinesPast496 == 0 || document.LastLine == MaxLines, "lines past 496, yet the last line is not");
 }
 
-void CheckDocumentText(std::string_view text, bool wrap)
+void CheckDocumentText(std::string_view text, bool wrap, TextEscapes escapes)
 {
     DocumentBuffer document, back;
     TextRefusal refusal{};
-    if (!DocumentFromText(text, DocumentTextOptions{false, wrap}, document, refusal)) {
+    if (!DocumentFromText(text, DocumentTextOptions{escapes, wrap}, document, refusal)) {
         CheckPlace(refusal, text, "document text");
         return;
     }
@@ -69,12 +69,14 @@ void CheckDocumentText(std::string_view text, bool wrap)
     if (!fault.empty())
         FuzzFail("document text: " + fault);
     const std::vector<uint8_t> file = EncodeDocumentBytes(document);
-    for (bool hp : {false, true}) {
+    for (TextEscapes form : {TextEscapes::Standard, TextEscapes::Hp}) {
         // What was read is written again and read back to the same file.
-        if (!DocumentFromText(DocumentToText(document, DocumentTextOptions{hp, false}), {}, back, refusal))
+        const DocumentTextOptions options{form, false};
+        std::string written;
+        if (!DocumentToText(document, options, written, refusal) || !DocumentFromText(written, options, back, refusal))
             FuzzFail("document text: its own text is refused: " + refusal.Message);
         if (EncodeDocumentBytes(back) != file)
-            FuzzFail(std::string("document text: the text written") + (hp ? " with --hp" : "") +
+            FuzzFail(std::string("document text: the text written") + (form == TextEscapes::Hp ? " with --hp" : "") +
                      " reads back otherwise");
     }
     const std::string difference = EncodeParseDifference(document);
@@ -151,8 +153,9 @@ int FuzzFont(const uint8_t* data, size_t size)
 int FuzzText(const uint8_t* data, size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    CheckDocumentText(text, false);
-    CheckDocumentText(text, true);
+    CheckDocumentText(text, false, TextEscapes::Standard);
+    CheckDocumentText(text, true, TextEscapes::Hp);
+    CheckDocumentText(text, false, TextEscapes::None);
     CheckFontText(text);
     return 0;
 }
@@ -177,13 +180,15 @@ int FuzzBdf(const uint8_t* data, size_t size)
             FuzzCheck(!message.empty(), "BDF: a refusal gave no reason");
             continue;
         }
-        // The glyphs taken, written as the calculator's BDF font and read again, are the same.
-        BdfFont written;
-        BdfImport back;
-        FuzzCheck(ParseBdf(FontToBdf(import.Glyphs), written, refusal), "BDF: its own font is refused");
-        FuzzCheck(ImportBdf(written, GlyphTable{}, false, back, message), "BDF: its own font is not taken");
-        FuzzCheck(EncodeFontBytes(back.Glyphs) == EncodeFontBytes(import.Glyphs),
-                  "BDF: the font written reads back otherwise");
+        // The glyphs taken, written as a BDF font in either character set and read again, are the same.
+        for (BdfCharset charset : {BdfCharset::Unicode, BdfCharset::Calculator}) {
+            BdfFont written;
+            BdfImport back;
+            FuzzCheck(ParseBdf(FontToBdf(import.Glyphs, charset), written, refusal), "BDF: its own font is refused");
+            FuzzCheck(ImportBdf(written, GlyphTable{}, false, back, message), "BDF: its own font is not taken");
+            FuzzCheck(EncodeFontBytes(back.Glyphs) == EncodeFontBytes(import.Glyphs),
+                      "BDF: the font written reads back otherwise");
+        }
     }
     return 0;
 }

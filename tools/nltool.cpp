@@ -28,9 +28,15 @@ int main(int argc, char** argv)
     convert->add_option("OUTPUT", request.Output, "the file to write, - for the standard output (text)")->required();
     convert->add_option("--to", request.To, "the output's kind instead of its name's")
         ->check(CLI::IsMember({"doc", "font", "text", "png", "bdf"}));
-    convert->add_flag("--hp", request.Hp, "text in 7-bit ASCII with the calculator's translation codes");
+    CLI::Option* hp = convert->add_flag(
+        "--hp", request.Hp, "text in 7-bit ASCII with the calculator's translation codes (\\pi, \\->, ...)");
+    convert->add_flag("--plain", request.Plain, "text without escapes: a backslash is itself, no line attributes")
+        ->excludes(hp);
     convert->add_flag("--wrap", request.Wrap, "wrap text lines longer than 44 characters at a blank");
     convert->add_flag("--clip", request.Clip, "cut BDF glyphs that do not fit the 6 x 8 cell");
+    convert->add_flag("--hp48-bdf", request.Hp48Bdf,
+                      "write a BDF font in the character set HP48-1 (ENCODING the calculator code) instead of "
+                      "ISO10646-1");
     convert->add_option("--font", request.Font,
                         "the font of a document's picture (default: FONT. here, else the bundled font)");
     convert->add_option("--scale", request.Scale, "picture pixels per screen pixel")->check(CLI::Range(1, 16));

@@ -38,6 +38,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       openExisting: (name) => name + ' est déjà dans le stockage du navigateur. L\'ouvrir ?',
       downloadSaved: (name, length) => 'Télécharger ' + name + ' tel qu\'enregistré (' + length + ' octets)',
       storeFailed: 'Le stockage du navigateur est indisponible : les fichiers ne durent que tant que la page est ouverte ; téléchargez-les.',
+      updated: 'Une nouvelle version de NL-Edit est installée : elle démarrera au prochain chargement de la page.',
     },
     en: {
       openDocument: 'Open document',
@@ -65,6 +66,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       openExisting: (name) => name + ' is already in the browser\'s store. Open it?',
       downloadSaved: (name, length) => 'Download ' + name + ' as saved (' + length + ' bytes)',
       storeFailed: 'The browser\'s store cannot be used: files last only while this page is open; download them.',
+      updated: 'A new version of NL-Edit is installed: it starts the next time the page loads.',
     },
   };
 
@@ -209,6 +211,18 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     link.hidden = false;
   }
 
+  // The service worker keeps the site in the browser, so that it starts and works offline; it
+  // needs a secure page (https, or http on this machine): elsewhere the page needs the network.
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    const replacing = navigator.serviceWorker.controller !== null;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (replacing) status(words.updated);
+    });
+    navigator.serviceWorker.register('service-worker.js').catch((error) => console.warn('nledit: no service worker:', error));
+  }
+
+  window.addEventListener('load', keepForOffline);
   window.addEventListener('resize', fitScreen);
   window.addEventListener('focus', () => element('input').focus());
   // A press anywhere but on the bar or the console lines leaves the keyboard with the editor.

@@ -78,6 +78,23 @@ void PaintCellGlyph(Plot&& plot, const uint8_t* rows, uint8_t code, int column, 
             }
 }
 
+// The same glyph as PaintCellGlyph, a pixel row at a time: run(x, y, columns, colour) sets pixel
+// x + k of row y for each bit k of columns, and is called only with some bit set.
+template <typename Run>
+void PaintCellGlyphRuns(Run&& run, const uint8_t* rows, uint8_t code, int column, int row, uint8_t colour, bool bold)
+{
+    if (code == SpaceCode)
+        return;
+    const uint16_t* spread = RowSpread.Columns[bold ? 1 : 0];
+    const int left = CellLeft(column);
+    int y = CellTop(row);
+    for (int i = 0; i < GlyphRows; ++i, y += 2)
+        if (const uint16_t columns = spread[rows[i] & ShownBits]; columns != 0) {
+            run(left, y, columns, colour);
+            run(left, y + 1, columns, colour);
+        }
+}
+
 // Paints a glyph into the font table at real size, bits 0 to 5 of each row byte.
 template <typename Plot>
 void PaintTableGlyph(Plot&& plot, const uint8_t* rows, int code, uint8_t colour)

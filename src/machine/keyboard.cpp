@@ -51,7 +51,7 @@ std::vector<TypedChar> AsciiTextToCodes(std::string_view utf8)
     std::vector<TypedChar> chars;
     for (size_t i = 0; i < utf8.size(); ++i) {
         uint8_t b = static_cast<uint8_t>(utf8[i]);
-        chars.push_back({i, 1, b >= 32 && b <= 126 ? b : -1});
+        chars.push_back({i, 1, b >= 32 && b <= 126 ? std::string(1, static_cast<char>(b)) : std::string()});
     }
     return chars;
 }
@@ -246,8 +246,8 @@ void KeyboardHostEvent(const HostKeyEvent& event)
         if (drop)
             return;
         for (const TypedChar& typed : TextToCodes(event.Text))
-            if (typed.Code >= 0)
-                KeyboardPut(static_cast<uint8_t>(typed.Code), 0);
+            for (char code : typed.Codes)
+                KeyboardPut(static_cast<uint8_t>(code), 0);
         return;
     }
     if (event.Released) {

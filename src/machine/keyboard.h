@@ -27,11 +27,11 @@ void KeyboardReset();
 // Wheel notches, up when positive: each is a Page Up (or Page Down) key.
 void KeyboardWheel(int notches);
 
-// One character of typed text: where its bytes lie in the text and the code it types.
+// One character of typed text: where its bytes lie in the text and the codes it types.
 struct TypedChar {
-    size_t Offset;   // its first byte in the text
-    size_t Length;   // how many bytes it takes
-    int Code;        // the character code it types, or -1 when it types nothing
+    size_t Offset;       // its first byte in the text
+    size_t Length;       // how many bytes it takes
+    std::string Codes;   // the character codes it types, in order; none when it types nothing
 };
 // Turns typed UTF-8 text into characters and their codes. The editor installs the one of its
 // character set; until then each byte is a character and only printable ASCII types itself.

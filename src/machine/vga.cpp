@@ -61,19 +61,27 @@ void VgaStoreSpan(int y, int x1, int x2, uint8_t colour)
 {
     const int first = x1 / 8, last = x2 / 8;
     const uint16_t row = static_cast<uint16_t>(y * BytesPerLine);
+    // The span's bits of its first and last byte; the bytes between take every bit.
+    uint8_t head = static_cast<uint8_t>(0xFF >> (x1 % 8));
+    const uint8_t tail = static_cast<uint8_t>(0xFF << (7 - x2 % 8));
+    if (first == last)
+        head &= tail;
     for (int p = 0; p < 4; ++p) {
         uint8_t* line = &Vga.Plane[p][row];
         const uint8_t fill = (colour >> p) & 1 ? 0xFF : 0x00;
-        uint8_t changed = 0;
-        for (int b = first; b <= last; ++b) {
-            uint8_t bits = 0xFF;
-            if (b == first)
-                bits &= static_cast<uint8_t>(0xFF >> (x1 % 8));
-            if (b == last)
-                bits &= static_cast<uint8_t>(0xFF << (7 - x2 % 8));
+        auto store = [&](int b, uint8_t bits) {
             const uint8_t value = static_cast<uint8_t>((line[b] & ~bits) | (fill & bits));
-            changed |= value ^ line[b];
+            const uint8_t changed = value ^ line[b];
             line[b] = value;
+            return changed;
+        };
+        uint8_t changed = store(first, head);
+        if (last > first) {
+            for (int b = first + 1; b < last; ++b) {
+                changed |= line[b] ^ fill;
+                line[b] = fill;
+            }
+            changed |= store(last, tail);
         }
         if (changed != 0)
             Vga.Changed = true;

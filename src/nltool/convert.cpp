@@ -47,6 +47,11 @@ FileKind OutputKind(const ConvertRequest& request)
     return FileKind::DocumentFile;
 }
 
+TextEscapes Escapes(const ConvertRequest& request)
+{
+    return request.Plain ? TextEscapes::None : request.Hp ? TextEscapes::Hp : TextEscapes::Standard;
+}
+
 std::vector<uint8_t> Bytes(const std::string& text)
 {
     return {text.begin(), text.end()};
@@ -90,12 +95,19 @@ bool Output(const ConvertRequest& request, FileKind kind, const ReadValue& value
         if (!value.IsFont)
             needs = "a font";
         else
-            bytes = Bytes(FontToBdf(value.Glyphs));
+            bytes = Bytes(FontToBdf(value.Glyphs, request.Hp48Bdf ? BdfCharset::Calculator : BdfCharset::Unicode));
         break;
-    case FileKind::Text:
-        bytes = Bytes(value.IsFont ? FontToText(value.Glyphs)
-                                   : DocumentToText(value.Doc, DocumentTextOptions{request.Hp, false}));
+    case FileKind::Text: {
+        std::string text = value.IsFont ? FontToText(value.Glyphs) : std::string();
+        TextRefusal refusal{};
+        if (!value.IsFont && !DocumentToText(value.Doc, DocumentTextOptions{Escapes(request), false}, text, refusal)) {
+            message = ShownName(request.Input, false) + ": line " + std::to_string(refusal.Line) + ", column " +
+                      std::to_string(refusal.Column) + ": " + refusal.Message;
+            return false;
+        }
+        bytes = Bytes(text);
         break;
+    }
     case FileKind::Png: {
         if (value.IsFont)
             return Picture(RenderFontTable(value.Glyphs), request.Scale, bytes, message);
@@ -128,6 +140,7 @@ int Convert(const ConvertRequest& request)
     options.WantFont = to == FileKind::FontFile || to == FileKind::Bdf;
     options.WantDocument = to == FileKind::DocumentFile;
     options.Wrap = request.Wrap;
+    options.Escapes = Escapes(request);
     options.Clip = request.Clip;
     if (!request.Base.empty() && !ReadFontFile(request.Base, options.Base, message))
         return Fail(message);

@@ -116,9 +116,9 @@ bool ReadAny(const std::string& shownName, const std::vector<uint8_t>& bytes, Fi
     }
     case FileKind::Text:
         value.IsFont = options.WantFont || (!options.WantDocument && LooksLikeFontText(AsText(bytes)));
-        if (value.IsFont
-                ? FontFromText(AsText(bytes), value.Glyphs, refusal)
-                : DocumentFromText(AsText(bytes), DocumentTextOptions{false, options.Wrap}, value.Doc, refusal))
+        if (value.IsFont ? FontFromText(AsText(bytes), value.Glyphs, refusal)
+                         : DocumentFromText(AsText(bytes), DocumentTextOptions{options.Escapes, options.Wrap},
+                                            value.Doc, refusal))
             return true;
         message = Place(shownName, refusal);
         return false;

@@ -34,8 +34,9 @@ int16_t Px(int value)
 
 void DrawGlyph(int16_t column, int16_t row, uint8_t code, uint8_t colour, uint8_t bold)
 {
-    auto plot = [](int x, int y, uint8_t c) { VgaPlot(Px(x), Px(y), c); };
-    PaintCellGlyph(plot, Session().Font.Rows[code] + 1, code, column, row, colour, bold != 0);
+    // A pixel row of the glyph at a time, which leaves the screen as plotting each pixel would.
+    auto run = [](int x, int y, uint16_t columns, uint8_t c) { VgaPlotRun(Px(x), Px(y), columns, c); };
+    PaintCellGlyphRuns(run, Session().Font.Rows[code] + 1, code, column, row, colour, bold != 0);
 }
 
 void DrawTextLine(int16_t line, int16_t row)

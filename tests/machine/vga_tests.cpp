@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "machine/vga.h"
@@ -293,4 +294,123 @@ TEST(VgaPlot, MarksTheScreenChanged)
     Vga.Changed = false;
     VgaPlot(100, 100, 7);
     EXPECT_TRUE(Vga.Changed);
+}
+
+namespace {
+
+// What a write into one scan line can leave behind: the line's bytes on every plane, the latches,
+// the registers and the change mark.
+struct VgaSnapshot {
+    uint8_t Line[4][BytesPerLine];   // the scan line, every plane
+    uint8_t Latch[4];                // the latches
+    uint8_t GcIndex, SeqIndex, MapMask;
+    uint8_t Gc[GcRegisterCount];   // Graphics Controller registers
+    bool Changed;                  // the change mark
+
+    bool operator==(const VgaSnapshot&) const = default;
+};
+
+VgaSnapshot Snapshot(int y)
+{
+    VgaSnapshot s{};
+    for (int p = 0; p < 4; ++p)
+        std::memcpy(s.Line[p], &Vga.Plane[p][y * BytesPerLine], BytesPerLine);
+    std::memcpy(s.Latch, Vga.Latch, sizeof s.Latch);
+    std::memcpy(s.Gc, Vga.Gc, sizeof s.Gc);
+    s.GcIndex = Vga.GcIndex;
+    s.SeqIndex = Vga.SeqIndex;
+    s.MapMask = Vga.MapMask;
+    s.Changed = Vga.Changed;
+    return s;
+}
+
+// Fills scan line y of every plane with bytes that vary from byte to byte and plane to plane, or
+// with zeros.
+void FillLine(int y, bool varied)
+{
+    uint32_t seed = 12345;
+    for (int p = 0; p < 4; ++p)
+        for (int i = 0; i < BytesPerLine; ++i) {
+            seed = seed * 1103515245 + 12345;
+            Vga.Plane[p][y * BytesPerLine + i] = varied ? static_cast<uint8_t>(seed >> 16) : 0;
+        }
+}
+
+// Register states a run is written under.
+struct RunCase {
+    const char* Name;   // what the case shows
+    uint8_t Colour;     // colour written
+    uint8_t MapMask;    // sequencer map mask
+    uint8_t Rotate;     // register 3: rotate count and function
+    bool Varied;        // a varied background, else all colour 0
+};
+
+const RunCase RunCases[] = {
+    {"BlackOverVariedPixels", 0, 0x0F, 0x00, true},        {"LightGreyOverVariedPixels", 7, 0x0F, 0x00, true},
+    {"MixedPlanesOverVariedPixels", 10, 0x0F, 0x00, true}, {"BlackOverBlackChangesNothing", 0, 0x0F, 0x00, false},
+    {"TwoPlanesOfTheMapMask", 13, 0x06, 0x00, true},       {"RotateCountIgnoredInMode2", 9, 0x0F, 0x05, true},
+    {"XorTakesThePixelPath", 11, 0x0F, 0x18, true},
+};
+
+class VgaPlotRunTest : public ::testing::TestWithParam<RunCase> {};
+
+}   // namespace
+
+// Every 16-bit run at every alignment in a byte, written as a run and pixel by pixel from left to
+// right, from the same planes and latches, leaves the same planes, latches, registers and change
+// mark.
+TEST_P(VgaPlotRunTest, EqualsPlottingEachPixelFromLeftToRight)
+{
+    const RunCase& c = GetParam();
+    constexpr int16_t Y = 200;
+    VgaPowerOn();
+    FillLine(Y, c.Varied);
+    const VgaSnapshot background = Snapshot(Y);
+    auto start = [&]() {
+        for (int p = 0; p < 4; ++p)
+            std::memcpy(&Vga.Plane[p][Y * BytesPerLine], background.Line[p], BytesPerLine);
+        const uint8_t latches[4] = {0x12, 0x34, 0x56, 0x78};
+        std::memcpy(Vga.Latch, latches, sizeof latches);
+        SetGc(GcDataRotate, c.Rotate);
+        SetGc(GcReadMapSelect, 2);
+        PortOutWord(SeqIndexPort, static_cast<uint16_t>(c.MapMask << 8 | SeqMapMask));
+        Vga.Changed = false;
+    };
+    for (int16_t x = 320; x < 328; ++x)
+        for (uint32_t columns = 0; columns <= 0xFFFF; ++columns) {
+            start();
+            for (int k = 0; k < 16; ++k)
+                if ((columns >> k & 1) != 0)
+                    VgaPlot(static_cast<int16_t>(x + k), Y, c.Colour);
+            const VgaSnapshot plain = Snapshot(Y);
+            start();
+            VgaPlotRun(x, Y, static_cast<uint16_t>(columns), c.Colour);
+            ASSERT_TRUE(Snapshot(Y) == plain) << "x " << x << ", columns " << std::hex << columns;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(RegisterStates, VgaPlotRunTest, ::testing::ValuesIn(RunCases),
+                         [](const ::testing::TestParamInfo<RunCase>& test) { return std::string(test.param.Name); });
+
+// Every span of the first and last 48 pixels of a line, stored as a span and pixel by pixel,
+// leaves the same planes and change mark.
+TEST(VgaStoreSpan, EqualsStoringEachPixel)
+{
+    constexpr int Y = 100;
+    for (const bool varied : {true, false})
+        for (const uint8_t colour : {uint8_t{0}, uint8_t{7}, uint8_t{10}})
+            for (const int left : {0, ScreenWidth - 48})
+                for (int x1 = left; x1 < left + 48; ++x1)
+                    for (int x2 = x1; x2 < left + 48; ++x2) {
+                        FillLine(Y, varied);
+                        Vga.Changed = false;
+                        for (int x = x1; x <= x2; ++x)
+                            VgaStorePixel(x, Y, colour);
+                        const VgaSnapshot plain = Snapshot(Y);
+                        FillLine(Y, varied);
+                        Vga.Changed = false;
+                        VgaStoreSpan(Y, x1, x2, colour);
+                        ASSERT_TRUE(Snapshot(Y) == plain)
+                            << "x " << x1 << " to " << x2 << ", colour " << int(colour) << ", varied " << varied;
+                    }
 }

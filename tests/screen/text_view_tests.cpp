@@ -1,6 +1,11 @@
 // Tests of the text view: glyphs at double size, line attributes, spans and the cursor.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "formats/text_picture.h"
+#include "machine/vga.h"
+#include "machine/vga_plot.h"
 #include "session/session.h"
 #include "screen/text_view.h"
 #include "screen_fixture.h"
@@ -323,6 +328,83 @@ TEST_F(TextViewTest, MoveCursorToTheSameCellDrawsItAgain)
     MoveCursor(2, 2, 3, 2);
     EXPECT_TRUE(RegionIs(25, 43, 36, 44, LightGrey));
     EXPECT_EQ(CountColour(0, 0, 639, 479, White), 24);
+}
+
+// The text cells' scan lines on every plane, the latches, the registers and the change mark:
+// all that drawing a glyph can leave behind.
+struct CellRowState {
+    uint8_t Lines[4][16 * BytesPerLine];   // scan lines CellTop to CellBottom of the row
+    uint8_t Latch[4];                      // the latches
+    uint8_t Gc[GcRegisterCount];           // Graphics Controller registers
+    uint8_t GcIndex, SeqIndex, MapMask;
+    bool Changed;   // the change mark
+
+    bool operator==(const CellRowState&) const = default;
+};
+
+CellRowState CellRowNow(int16_t row)
+{
+    CellRowState s{};
+    for (int p = 0; p < 4; ++p)
+        std::memcpy(s.Lines[p], &Vga.Plane[p][CellTop(row) * BytesPerLine], sizeof s.Lines[p]);
+    std::memcpy(s.Latch, Vga.Latch, sizeof s.Latch);
+    std::memcpy(s.Gc, Vga.Gc, sizeof s.Gc);
+    s.GcIndex = Vga.GcIndex;
+    s.SeqIndex = Vga.SeqIndex;
+    s.MapMask = Vga.MapMask;
+    s.Changed = Vga.Changed;
+    return s;
+}
+
+void PutCellRow(int16_t row, const CellRowState& s)
+{
+    for (int p = 0; p < 4; ++p)
+        std::memcpy(&Vga.Plane[p][CellTop(row) * BytesPerLine], s.Lines[p], sizeof s.Lines[p]);
+    std::memcpy(Vga.Latch, s.Latch, sizeof s.Latch);
+    Vga.Changed = false;
+}
+
+// A glyph drawn a pixel at a time, as the painting rule names each pixel.
+void DrawGlyphPixelByPixel(int16_t column, int16_t row, uint8_t code, uint8_t colour, uint8_t bold)
+{
+    auto plot = [](int x, int y, uint8_t c) { VgaPlot(static_cast<int16_t>(x), static_cast<int16_t>(y), c); };
+    PaintCellGlyph(plot, Session().Font.Rows[code] + 1, code, column, row, colour, bold != 0);
+}
+
+// Every glyph code, with a font in which every row of the glyphs takes every byte value, in every
+// column, plain and bold, in the colours of a plain and an inverse line, over a screen of varied
+// pixels and over one already in the glyph's colour: drawing a pixel row at a time leaves the
+// planes, latches, registers and change mark that drawing pixel by pixel leaves.
+TEST_F(TextViewTest, GlyphDrawnByRowsEqualsGlyphDrawnByPixels)
+{
+    for (int code = 0; code < GlyphCount; ++code)
+        for (int i = 1; i <= GlyphRows; ++i)
+            Session().Font.Rows[code][i] = static_cast<uint8_t>(code * 7 + i * 29);
+    uint32_t seed = 99;
+    for (int p = 0; p < 4; ++p)
+        for (uint32_t i = 0; i < PlaneBytes; ++i) {
+            seed = seed * 1103515245 + 12345;
+            Vga.Plane[p][i] = static_cast<uint8_t>(seed >> 16);
+        }
+    for (const int16_t row : {int16_t{1}, int16_t{24}})
+        for (const uint8_t colour : {uint8_t{Black}, uint8_t{LightGrey}})
+            for (const bool varied : {true, false}) {
+                if (!varied)
+                    Paint(11, static_cast<int16_t>(CellTop(row)), 542, static_cast<int16_t>(CellBottom(row)), colour);
+                const CellRowState background = CellRowNow(row);
+                for (uint8_t bold = 0; bold <= 1; ++bold)
+                    for (int16_t column = 1; column <= MaxColumns; ++column)
+                        for (int code = 0; code < GlyphCount; ++code) {
+                            PutCellRow(row, background);
+                            DrawGlyphPixelByPixel(column, row, static_cast<uint8_t>(code), colour, bold);
+                            const CellRowState plain = CellRowNow(row);
+                            PutCellRow(row, background);
+                            DrawGlyph(column, row, static_cast<uint8_t>(code), colour, bold);
+                            ASSERT_TRUE(CellRowNow(row) == plain)
+                                << "code " << code << ", column " << column << ", row " << row << ", bold " << int(bold)
+                                << ", colour " << int(colour) << ", varied " << varied;
+                        }
+            }
 }
 
 }   // namespace
