@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "formats/document_format.h"
 #include "fuzz_targets.h"
@@ -15,12 +16,14 @@ namespace {
     std::abort();
 }
 
-bool IsBlank(const DocumentBuffer& document, int line)
+// Which lines are blank, from one pass over the text in its own order, column after column.
+void BlankLines(const DocumentBuffer& document, bool (&blank)[MaxLines + 1])
 {
+    for (int line = 0; line <= MaxLines; ++line)
+        blank[line] = true;
     for (int column = 1; column <= MaxColumns; ++column)
-        if (document.Text[column][line] != 32)
-            return false;
-    return true;
+        for (int line = 1; line <= MaxLines; ++line)
+            blank[line] = blank[line] && document.Text[column][line] == 32;
 }
 
 }   // namespace
@@ -41,14 +44,22 @@ void FuzzFail(const std::string& what)
 DocumentBuffer NormalisedDocument(const DocumentBuffer& document)
 {
     DocumentBuffer result = document;
+    bool blank[MaxLines + 1];
+    BlankLines(document, blank);
     for (int line = 1; line <= MaxLines; ++line)
-        if (IsBlank(document, line))
+        if (blank[line])
             result.Bold[line] = result.Underline[line] = result.Inverse[line] = 0;
     return result;
 }
 
 std::string DocumentDifference(const DocumentBuffer& expected, const DocumentBuffer& actual)
 {
+    // Mostly they are the same: compared whole first, and cell by cell only to name a difference.
+    if (std::memcmp(expected.Text, actual.Text, sizeof expected.Text) == 0 &&
+        std::memcmp(expected.Bold, actual.Bold, sizeof expected.Bold) == 0 &&
+        std::memcmp(expected.Underline, actual.Underline, sizeof expected.Underline) == 0 &&
+        std::memcmp(expected.Inverse, actual.Inverse, sizeof expected.Inverse) == 0)
+        return "";
     for (int line = 1; line <= MaxLines; ++line) {
         for (int column = 1; column <= MaxColumns; ++column)
             if (expected.Text[column][line] != actual.Text[column][line])
@@ -77,8 +88,8 @@ std::string DocumentShapeFault(const DocumentBuffer& document, int16_t lowestLas
 
 bool HasMarkLookalike(const DocumentBuffer& document)
 {
-    for (int line = 1; line <= MaxLines; ++line)
-        for (int column = 1; column < MaxColumns; ++column) {
+    for (int column = 1; column < MaxColumns; ++column)
+        for (int line = 1; line <= MaxLines; ++line) {
             uint8_t next = document.Text[column + 1][line];
             if (document.Text[column][line] == MarkByte && (next == 'B' || next == 'I' || next == 'U'))
                 return true;

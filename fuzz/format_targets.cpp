@@ -1,5 +1,6 @@
 // Fuzz targets of the pure formats, on bytes in memory: document and font files, document and font
 // text, BDF fonts. Each reads the input, writes what it read and reads that again: the same value.
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,6 +55,26 @@ void CheckReading(const DocumentReading& reading, const DocumentBuffer& document
     FuzzCheck(reading.WrappedLines >= 0 && reading.WrappedLines * MaxColumns < reading.StringLength + 1,
               "more lines continued than the text has characters for");
     FuzzCheck(reading.LinesPast496 == 0 || document.LastLine == MaxLines, "lines past 496, yet the last line is not");
+}
+
+// True when the document read back from what was written is the one written: the same text,
+// the same attributes on every line that is not blank, none on the blank ones, which the file
+// does not store. Quick for the usual case: only lines whose attributes differ are looked at.
+bool SameAsWritten(const DocumentBuffer& written, const DocumentBuffer& read)
+{
+    if (std::memcmp(written.Text, read.Text, sizeof written.Text) != 0)
+        return false;
+    for (int line = 1; line <= MaxLines; ++line) {
+        if (written.Bold[line] == read.Bold[line] && written.Underline[line] == read.Underline[line] &&
+            written.Inverse[line] == read.Inverse[line])
+            continue;
+        if (read.Bold[line] != 0 || read.Underline[line] != 0 || read.Inverse[line] != 0)
+            return false;
+        for (int column = 1; column <= MaxColumns; ++column)
+            if (read.Text[column][line] != ' ')
+                return false;
+    }
+    return true;
 }
 
 void CheckDocumentText(std::string_view text, bool wrap, TextEscapes escapes)
@@ -123,13 +144,14 @@ int FuzzDocument(const uint8_t* data, size_t size)
     FuzzCheck(again.Reading.MissingBytes == 0 && again.Reading.WrappedLines == 0 && again.Reading.LinesPast496 == 0 &&
                   again.Reading.BytesAfterText == int64_t(ProgramEpilogue.size()),
               "the reader changes something in the file written");
+    if (SameAsWritten(parsed.Document, again.Document) && EncodeDocumentBytes(again.Document) == written)
+        return 0;
     if (HasMarkLookalike(parsed.Document))
         return 0;
     const std::string difference = DocumentDifference(NormalisedDocument(parsed.Document), again.Document);
     if (!difference.empty())
         FuzzFail("written and read again, " + difference);
-    FuzzCheck(EncodeDocumentBytes(again.Document) == written, "written twice, the bytes differ");
-    return 0;
+    FuzzFail("written twice, the bytes differ");
 }
 
 int FuzzFont(const uint8_t* data, size_t size)

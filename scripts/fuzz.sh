@@ -36,8 +36,6 @@ for target in "${targets[@]}"; do
        -artifact_prefix="$artifacts/" -print_final_stats=1 \
        "$corpus" "$root/fuzz/corpus/${seeds[$target]:-$target}" "$root/fuzz/regressions/$target" >"$log" 2>&1; then
     grep -E '^#[0-9]+: cov' "$log" | tail -1 || true
-    grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "$log" | tr '\n' ' ' || true
-    echo
   else
     failed+=("$target")
     grep -E 'invariant broken|ERROR: |SUMMARY: |Test unit written' "$log" | head -20 || tail -20 "$log"
