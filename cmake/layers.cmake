@@ -3,8 +3,8 @@
 # of the program: nothing points up, and no two folders include each other.
 set(NLEDIT_LAYERS
   "main:shell hosts storage dialogs editing screen session formats document graphics machine printable"
-  "tools:nltool kermit formats document machine printable"
-  "nltool:kermit formats document machine printable"
+  "tools:nltool transfer kermit formats document machine printable"
+  "nltool:transfer kermit formats document machine printable"
   "shell:storage dialogs editing screen session formats document graphics machine printable"
   "storage:dialogs editing screen session formats document graphics machine printable"
   "dialogs:editing screen session formats document graphics machine printable"
@@ -12,6 +12,7 @@ set(NLEDIT_LAYERS
   "screen:session formats document graphics machine printable"
   "session:formats document graphics machine printable"
   "formats:document printable"
+  "transfer:kermit machine"
   "kermit:"
   "document:"
   "hosts:machine printable"

@@ -10,7 +10,8 @@ package_packages=(dpkg-dev lintian)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xfonts-base xdotool xclip openbox imagemagick
                clang clang-format libclang-rt-14-dev man-db libfreetype-dev fontconfig xfonts-utils pcf2bdf
                libxtst-dev libxdamage-dev emscripten chromium chromium-driver python3-selenium
-               appstream shared-mime-info xdg-utils libglib2.0-bin desktop-file-utils bash-completion)
+               appstream shared-mime-info xdg-utils libglib2.0-bin desktop-file-utils bash-completion
+               ckermit gkermit socat)
 case $need in
   run) packages=("${run_packages[@]}") ;;
   package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;

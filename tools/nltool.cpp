@@ -1,15 +1,18 @@
 // nltool: the calculator's documents and fonts outside the editor, as text, pictures and BDF fonts.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "nltool/bundled_font.h"
 #include "nltool/convert.h"
 #include "nltool/info.h"
+#include "machine/serial.h"
+#include "nltool/send_receive.h"
+#include "nltool/thumbnail.h"
 #include "nltool/tool_io.h"
 #include "printable/printable.h"
-#include "nltool/thumbnail.h"
 
 int main(int argc, char** argv)
 {
@@ -58,9 +61,36 @@ int main(int argc, char** argv)
     thumbnail->add_option("--font", thumbFont,
                           "the font of a document (default: FONT. beside it, else the bundled font)");
 
-    if (argc > 1 && argv[1][0] != '-' && std::string(argv[1]) != "convert" && std::string(argv[1]) != "info" &&
-        std::string(argv[1]) != "thumbnail") {
-        Fail("no command \"" + Printable(argv[1]) + "\"; the commands are convert, info and thumbnail");
+    SendRequest sending;
+    CLI::App* send = app.add_subcommand("send", "Sends each FILE in binary mode to the calculator (in SERVER or RECV "
+                                                "mode) over its serial cable, by Kermit.");
+    send->add_option("FILE", sending.Files, "the files to send (FONT. goes as FONT)")->required();
+    std::string portHelp = "the serial port (default: NLTOOL_PORT, else the only USB serial port)";
+    send->add_option("--port", sending.Port, portHelp);
+    send->add_option("--speed", sending.Speed, "bits per second, as the calculator's IOPAR (default 9600)")
+        ->check(CLI::IsMember(SerialSpeeds()));
+    send->add_option("--check", sending.Check, "the block check proposed: 1, 2 or 3 (default 3, a CRC)")
+        ->check(CLI::Range(1, 3));
+    std::string timeoutHelp = "seconds to wait for each packet (default 5)";
+    send->add_option("--timeout", sending.Timeout, timeoutHelp)->check(CLI::Range(1, 60));
+    send->add_option("--as", sending.As, "the name on the calculator of the one file sent");
+
+    ReceiveRequest receiving;
+    CLI::App* receive = app.add_subcommand("receive", "Receives files from the calculator: with NAMEs, asks its "
+                                                      "server for them; without, takes what it SENDs.");
+    receive->add_option("NAME", receiving.Names, "the variables to ask the calculator's server for");
+    receive->add_option("--port", receiving.Port, portHelp);
+    receive->add_option("--speed", receiving.Speed, "bits per second, as the calculator's IOPAR (default 9600)")
+        ->check(CLI::IsMember(SerialSpeeds()));
+    receive->add_option("--check", receiving.Check, "the block check proposed: 1, 2 or 3 (default 3, a CRC)")
+        ->check(CLI::Range(1, 3));
+    receive->add_option("--timeout", receiving.Timeout, timeoutHelp)->check(CLI::Range(1, 60));
+    receive->add_option("--into", receiving.Into, "the folder the files go to (default: here)");
+    receive->add_flag("--force", receiving.Force, "replace files that exist");
+
+    const std::vector<std::string> commands{"convert", "info", "thumbnail", "send", "receive"};
+    if (argc > 1 && argv[1][0] != '-' && std::find(commands.begin(), commands.end(), argv[1]) == commands.end()) {
+        Fail("no command \"" + Printable(argv[1]) + "\"; the commands are convert, info, thumbnail, send and receive");
         std::fprintf(stderr, "Try 'nltool --help'.\n");
         return 2;
     }
@@ -75,5 +105,9 @@ int main(int argc, char** argv)
     }
     if (thumbnail->parsed())
         return Thumbnail(thumbInput, thumbOutput, thumbSize, thumbFont);
+    if (send->parsed())
+        return Send(sending);
+    if (receive->parsed())
+        return Receive(receiving);
     return convert->parsed() ? Convert(request) : Info(file);
 }

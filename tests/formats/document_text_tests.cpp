@@ -269,6 +269,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"InvalidUtf8", "ok\ncaf\xE9", 2, 4, "0xE9"},
                       RefusalCase{"InvalidUtf8AfterXBar", "x\u0305\xC3", 1, 2, "0xC3"},
                       RefusalCase{"MarkThenAttributeLetter", "ab\\011B", 1, 3, "line attribute"},
+                      RefusalCase{"MarkThenUnderlineLetter", "\\011U", 1, 1, "followed by U"},
+                      RefusalCase{"MarkThenInverseLetter", "abc \\011I", 1, 5, "followed by I"},
                       RefusalCase{"LineEndCode", "a\\010b", 1, 2, "code 10"}),
     CaseName<RefusalCase>);
 
@@ -333,6 +335,12 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"TooDeepToRepeat",
                  std::string(30, ' ') + "aaaa bbbb cccc dddd",
                  {std::string(30, ' ') + "aaaa bbbb cccc", "dddd"}},
+        WrapCase{"HalfALineIsTooDeepToRepeat",
+                 std::string(22, ' ') + "aaaa bbbb cccc dddd eeee",
+                 {std::string(22, ' ') + "aaaa bbbb cccc dddd", "eeee"}},
+        WrapCase{"JustUnderHalfALineIsRepeated",
+                 std::string(21, ' ') + "aaaa bbbb cccc dddd eeee",
+                 {std::string(21, ' ') + "aaaa bbbb cccc dddd", std::string(21, ' ') + "eeee"}},
         WrapCase{"BlanksLongerThanALine", "\t\t\t\t\t\t" + std::string(50, 'x'), {std::string(44, 'x'), "xxxxxx"}},
         WrapCase{
             "ThreeLines", std::string(100, 'q'), {std::string(44, 'q'), std::string(44, 'q'), std::string(12, 'q')}}),

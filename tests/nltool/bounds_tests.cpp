@@ -143,9 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
             "$NLTOOL convert esc.bdf esc.font", 1,
             "nltool: esc.bdf: the BDF's character set \"\\x1b]0;x\\x07-1\" is not one that nltool knows: "
             "ISO10646-1, ISO8859-1 or HP48-1\n"},
-        BoundCase{
-            "EscapesInACommand", "true", "$NLTOOL \"$(printf '\\033[2J')\"", 2,
-            "nltool: no command \"\\x1b[2J\"; the commands are convert, info and thumbnail\nTry 'nltool --help'.\n"},
+        BoundCase{"EscapesInACommand", "true", "$NLTOOL \"$(printf '\\033[2J')\"", 2,
+                  "nltool: no command \"\\x1b[2J\"; the commands are convert, info, thumbnail, send and receive\nTry "
+                  "'nltool --help'.\n"},
         BoundCase{"NameOf100000Bytes", "true", "$NLTOOL info \"$(head -c 100000 /dev/zero | tr '\\0' x).nl\"", 1,
                   "nltool: " + std::string(79, 'x') + "\xE2\x80\xA6" + std::string(37, 'x') +
                       ".nl: cannot read the file: File name too long\n"}),
