@@ -81,6 +81,8 @@ void HandleEvent(const SDL_Event& e)
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
+        // The shift state at the click, for Shift+click.
+        KeyboardSetModifiers(SdlModifiers(static_cast<uint16_t>(SDL_GetModState())));
         MouseDriverMove(e.button.x, e.button.y);
         int bit = e.button.button == SDL_BUTTON_LEFT     ? 0
                   : e.button.button == SDL_BUTTON_RIGHT  ? 1
@@ -317,6 +319,12 @@ void SdlLeaveGraphics()
     CloseWindow();
 }
 
+void SdlSetClipboardText(const std::string& utf8)
+{
+    if (Sdl.VideoReady && SDL_SetClipboardText(utf8.c_str()) != 0)
+        WriteErrorLine(std::string("nledit: the clipboard refused the copy: ") + SDL_GetError());
+}
+
 std::string SdlClipboardText()
 {
     if (!Sdl.VideoReady || !SDL_HasClipboardText())
@@ -349,6 +357,7 @@ const HostInterface SdlHost{
     .EnterGraphics = SdlEnterGraphics,
     .LeaveGraphics = SdlLeaveGraphics,
     .ClipboardText = SdlClipboardText,
+    .SetClipboardText = SdlSetClipboardText,
     .SetTitle = SdlSetTitle,
     .FileSaved = SdlFileSaved,
 };

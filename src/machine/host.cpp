@@ -26,6 +26,8 @@ bool NoDevice()
     return false;
 }
 void NoLeave() {}
+void NoSetClipboard(const std::string&) {}
+
 std::string NoClipboard()
 {
     return {};
@@ -46,6 +48,7 @@ const HostInterface NoHost{
     .EnterGraphics = NoDevice,
     .LeaveGraphics = NoLeave,
     .ClipboardText = NoClipboard,
+    .SetClipboardText = NoSetClipboard,
     .SetTitle = NoTitle,
     .FileSaved = NoFileSaved,
 };

@@ -15,6 +15,7 @@ struct KeyEntry {
     uint8_t Character;   // character code, 0 for an extended key
     uint8_t Scan;        // scan code
     bool Break;          // Ctrl+Break rather than a key
+    uint8_t Mods;        // ModShift | ModCtrl | ModAlt held when the key was pressed
 };
 
 struct KeyboardState {
@@ -24,6 +25,9 @@ struct KeyboardState {
     bool ScanPending;                 // ReadKey gave 0 for an extended key; its scan code is next
     uint8_t PendingScan;              // that scan code
     bool SuppressText;                // the latest key press was handled: drop the text that follows
+    uint8_t Modifiers;                // the shift state the host reported last, as the BIOS keeps it
+    uint8_t PressMods;                // the modifiers of the host event being translated
+    uint8_t ReadMods;                 // the modifiers of the key ReadKey gave last
 };
 
 KeyboardState Keyboard{};
@@ -193,6 +197,7 @@ uint8_t ReadKey()
     while (Keyboard.Count == 0)
         PollHost();
     KeyEntry entry = TakeEntry();
+    Keyboard.ReadMods = entry.Mods;
     if (entry.Break)
         EndAbnormally(BreakExitCode);
     if (entry.Character == 0) {
@@ -204,7 +209,7 @@ uint8_t ReadKey()
 
 bool KeyboardPut(uint8_t character, uint8_t scan)
 {
-    return PutEntry(KeyEntry{character, scan, false});
+    return PutEntry(KeyEntry{character, scan, false, Keyboard.PressMods});
 }
 
 void KeyboardPutBreak()
@@ -212,7 +217,7 @@ void KeyboardPutBreak()
     // As the BIOS does: the waiting keys are flushed and the break takes the first place.
     Keyboard.Head = 0;
     Keyboard.Count = 0;
-    PutEntry(KeyEntry{0, 0, true});
+    PutEntry(KeyEntry{0, 0, true, 0});
 }
 
 void KeyboardWheel(int notches)
@@ -238,8 +243,30 @@ std::vector<TypedChar> TextToCodes(std::string_view utf8)
     return TextToCodesNow(utf8);
 }
 
+void KeyboardSetModifiers(uint8_t mods)
+{
+    Keyboard.Modifiers = mods;
+}
+
+uint8_t KeyboardModifiers()
+{
+    return Keyboard.Modifiers;
+}
+
+uint8_t LastKeyModifiers()
+{
+    return Keyboard.ReadMods;
+}
+
 void KeyboardHostEvent(const HostKeyEvent& event)
 {
+    // Text is typed without modifiers: a shifted letter is just its character.
+    Keyboard.PressMods = event.IsText ? 0 : event.Mods;
+    struct Clear {
+        ~Clear() { Keyboard.PressMods = 0; }
+    } clear;
+    if (!event.IsText)
+        Keyboard.Modifiers = event.Mods;
     if (event.IsText) {
         bool drop = Keyboard.SuppressText;
         Keyboard.SuppressText = false;

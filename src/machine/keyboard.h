@@ -13,9 +13,18 @@ constexpr uint8_t ScanHome = 71, ScanUp = 72, ScanPageUp = 73, ScanLeft = 75, Sc
                   ScanDown = 80, ScanPageDown = 81, ScanInsert = 82, ScanDelete = 83;
 
 // Ctrl+letter codes of the desktop commands; the original editor did nothing with them.
-constexpr uint8_t CtrlQ = 17, CtrlS = 19, CtrlV = 22, CtrlY = 25, CtrlZ = 26;
+constexpr uint8_t CtrlA = 1, CtrlC = 3, CtrlF = 6, CtrlG = 7, CtrlQ = 17, CtrlR = 18, CtrlS = 19, CtrlV = 22,
+                  CtrlX = 24, CtrlY = 25, CtrlZ = 26;
+constexpr uint8_t KeyEscape = 27;   // Esc
+// Scan codes of the extended keys of the desktop commands: F3, Shift+F3 and Ctrl+Insert.
+constexpr uint8_t ScanF3 = 61, ScanShiftF3 = 86, ScanCtrlInsert = 146;
 
 bool KeyWaiting();
+// The modifiers (ModShift | ModCtrl | ModAlt) held when the key that ReadKey gave last was
+// pressed, for both halves of an extended key: the BIOS gives Shift+arrow the arrow's code.
+uint8_t LastKeyModifiers();
+// The modifiers held now, as the host reported them last (the BIOS's shift state), for clicks.
+uint8_t KeyboardModifiers();
 // Whether a key waits, without taking input from the host first (for loops that poll it otherwise).
 bool KeyBuffered();
 uint8_t ReadKey();
@@ -24,6 +33,8 @@ uint8_t ReadKey();
 bool KeyboardPut(uint8_t character, uint8_t scan);   // false when the buffer is full
 void KeyboardPutBreak();                             // Ctrl+Break, acted on when read
 void KeyboardReset();
+// The host's report of the modifiers held now; key events report theirs themselves.
+void KeyboardSetModifiers(uint8_t mods);
 // Wheel notches, up when positive: each is a Page Up (or Page Down) key.
 void KeyboardWheel(int notches);
 

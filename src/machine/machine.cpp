@@ -6,12 +6,14 @@
 #include "machine/host.h"
 #include "machine/keyboard.h"
 #include "machine/mouse.h"
+#include "machine/overlay.h"
 #include "machine/vga.h"
 
 void ResetMachine(const MachineConfig& config)
 {
     VgaPowerOn();
     FrameForget();
+    OverlayReset();
     KeyboardReset();
     MouseDriver = MouseDriverState{};
     MouseDriver.Installed = config.MousePresent;

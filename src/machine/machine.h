@@ -7,7 +7,7 @@ struct MachineConfig {
 };
 
 // Resets, in one place, every piece of state the machine keeps: the VGA adapter and its memory,
-// the picture last given to the host, the BIOS keyboard buffer, the mouse driver (pointer hidden),
+// the picture last given to the host and the overlay drawn over it, the BIOS keyboard buffer, the mouse driver (pointer hidden),
 // the console's pending I/O result, and the host side's quit request, emergency hook and pacing.
 // The host table stays as it is.
 void ResetMachine(const MachineConfig& config);

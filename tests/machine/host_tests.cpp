@@ -56,6 +56,7 @@ const HostInterface RecordingHost{
     .EnterGraphics = NoDevice,
     .LeaveGraphics = NoLeave,
     .ClipboardText = NoClipboard,
+    .SetClipboardText = NoTitle,
     .SetTitle = NoTitle,
     .FileSaved = NoSaved,
 };
