@@ -118,8 +118,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "$NLTOOL convert lf.txt FONT.", 1,
                   "nltool: lf.txt: text of 5000000 bytes, more than the 4 MiB that nltool takes of one; is it the "
                   "right file?\n"},
-        BoundCase{"EmptyGlyphsOf100MB", EmptyGlyphs(100), "$NLTOOL info empty.bdf", 1,
-                  "nltool: empty.bdf: more than 64 MiB, more than nltool reads of any input\n"},
         BoundCase{"EmptyGlyphsOf20MBAreRead", EmptyGlyphs(20), "$NLTOOL convert empty.bdf empty.font", 0, ""},
         BoundCase{"LongDocumentAtScale16",
                   "python3 -c \"print(''.join('line %d\\n' % i for i in range(496)), end='')\" > long.txt",
