@@ -8,10 +8,10 @@
 #include "nltool/bundled_font.h"
 #include "nltool/convert.h"
 #include "nltool/info.h"
+#include "nltool/tool_io.h"
 #include "machine/serial.h"
 #include "nltool/send_receive.h"
 #include "nltool/thumbnail.h"
-#include "nltool/tool_io.h"
 #include "printable/printable.h"
 
 int main(int argc, char** argv)
@@ -90,8 +90,10 @@ int main(int argc, char** argv)
 
     const std::vector<std::string> commands{"convert", "info", "thumbnail", "send", "receive"};
     if (argc > 1 && argv[1][0] != '-' && std::find(commands.begin(), commands.end(), argv[1]) == commands.end()) {
-        Fail("no command \"" + Printable(argv[1]) + "\"; the commands are convert, info, thumbnail, send and receive");
-        std::fprintf(stderr, "Try 'nltool --help'.\n");
+        PrintMessage(Printable("no command \"" + Printable(argv[1]) +
+                                   "\"; the commands are convert, info, thumbnail, send and receive",
+                               ShownLineLimit) +
+                     "\nTry 'nltool --help'.");
         return 2;
     }
     try {
@@ -99,8 +101,7 @@ int main(int argc, char** argv)
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0)
             return app.exit(error);
-        Fail(error.what());
-        std::fprintf(stderr, "Try 'nltool --help'.\n");
+        PrintMessage(Printable(error.what(), ShownLineLimit) + "\nTry 'nltool --help'.");
         return 2;
     }
     if (thumbnail->parsed())

@@ -1,6 +1,7 @@
 // The info command: what a file is and what it holds, and what the editor would make of it.
 #include "nltool/info.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -36,7 +37,9 @@ std::string Count(int64_t count, const std::string& thing)
 
 void Line(const std::string& label, const std::string& value)
 {
-    std::printf("  %-24s %s\n", (label + ":").c_str(), value.c_str());
+    std::string padded = label + ":";
+    padded.resize(std::max<size_t>(padded.size(), 24), ' ');
+    PrintText("  " + padded + " " + value + "\n");
 }
 
 void DescribeDocument(const DocumentBuffer& document, const DocumentReading* reading, size_t size)
@@ -113,17 +116,17 @@ int Info(const std::string& name)
     const bool read = ReadAny(shown, bytes, kind, options, value, message);
     if (value.BdfRead) {
         // What the file says of itself, even when its character set cannot be taken.
-        std::printf("%s: %s of %zu bytes\n", shown.c_str(), KindName(kind), bytes.size());
+        PrintText(shown + ": " + KindName(kind) + " of " + std::to_string(bytes.size()) + " bytes\n");
         Line("glyphs", std::to_string(value.Bdf.Glyphs.size()));
         Line("character set", Printable(value.Bdf.Registry) + "-" + Printable(value.Bdf.Encoding));
     }
     if (!read)
         return Fail(message);
     if (kind == FileKind::Text)
-        std::printf("%s: text of %zu bytes that reads as %s\n", shown.c_str(), bytes.size(),
-                    value.IsFont ? "a font" : "a document");
+        PrintText(shown + ": text of " + std::to_string(bytes.size()) + " bytes that reads as " +
+                  (value.IsFont ? "a font" : "a document") + "\n");
     else if (kind != FileKind::Bdf)
-        std::printf("%s: %s of %zu bytes\n", shown.c_str(), KindName(kind), bytes.size());
+        PrintText(shown + ": " + KindName(kind) + " of " + std::to_string(bytes.size()) + " bytes\n");
     if (kind == FileKind::Bdf) {
         Line("codes not covered", Ranges(0, 255, [&](int code) { return !value.Import.Covered[code]; }));
         std::string cut = Ranges(0, 255, [&](int code) { return value.Import.Cut[code]; });

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "machine/console_text.h"
 #include "machine/files.h"
 #include "printable/printable.h"
 
@@ -30,6 +31,16 @@ std::string SizeText(uint64_t bytes)
     if (bytes >= 1024 && bytes % 1024 == 0)
         return std::to_string(bytes >> 10) + " KiB";
     return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+void PrintMessage(const std::string& message)
+{
+    WriteConsoleText(stderr, "nltool: " + message + "\n");
+}
+
+bool PrintText(const std::string& utf8)
+{
+    return WriteConsoleText(stdout, utf8);
 }
 
 bool ReadInput(const std::string& name, std::vector<uint8_t>& bytes, std::string& message)
@@ -78,9 +89,7 @@ bool WriteOutput(const std::string& name, const std::string& input, const std::v
                  std::string& message)
 {
     if (name == "-") {
-        // An empty output writes nothing: fwrite is not given the null data of an empty vector.
-        if ((!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) ||
-            std::fflush(stdout) != 0) {
+        if (!WriteConsoleText(stdout, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
             message = "cannot write the standard output";
             return false;
         }
@@ -104,6 +113,6 @@ bool WriteOutput(const std::string& name, const std::string& input, const std::v
 
 int Fail(const std::string& message)
 {
-    std::fprintf(stderr, "nltool: %s\n", Printable(message, ShownLineLimit).c_str());
+    PrintMessage(Printable(message, ShownLineLimit));
     return 1;
 }

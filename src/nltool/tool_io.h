@@ -14,6 +14,10 @@ constexpr uint64_t InputByteLimit = BdfByteLimit;
 std::string ShownName(const std::string& name, bool output);
 // A size in bytes as messages give it: "64 MiB", "2 KiB", "100 bytes".
 std::string SizeText(uint64_t bytes);
+// Writes "nltool: MESSAGE" and a line end to the standard error (a console gets its characters).
+void PrintMessage(const std::string& message);
+// Writes UTF-8 text to the standard output; false when it could not be written.
+bool PrintText(const std::string& utf8);
 // Reads the whole input, a regular file or the standard input, of at most InputByteLimit bytes:
 // a folder, a FIFO or a device is refused without being read, a larger file before it is read;
 // false with a message.
