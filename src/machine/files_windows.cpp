@@ -1,6 +1,6 @@
 // Files on Windows: UTF-8 names through the wide API, DOS error numbers from Windows error codes,
-// the existence test, the safe replacement that keeps the old file's attributes and rights, and
-// the safe creation.
+// the existence test, the loader's read, the safe replacement that keeps the old file's attributes
+// and rights, and the safe creation.
 #include "machine/files.h"
 
 #include <fcntl.h>
@@ -326,6 +326,22 @@ std::FILE* OpenReadStream(const std::string& name, int& dosError)
         dosError = DosTooManyOpenFiles;
     }
     return stream;
+}
+
+int FileReadForLoading(const std::string& name, size_t limit, std::vector<uint8_t>& bytes, LoadAccess& access)
+{
+    bytes.clear();
+    access = FileOpensReadWrite(name)    ? LoadAccess::ReadWrite
+             : FileOpensForReading(name) ? LoadAccess::ReadOnly
+                                         : LoadAccess::None;
+    if (access == LoadAccess::None)
+        return 0;
+    InputFile file;
+    if (int error = FileOpenRead(name, file); error != 0)
+        return error;
+    const int error = FileReadUpTo(file, limit, bytes);
+    const int closed = FileClose(file);
+    return error != 0 ? error : closed;
 }
 
 bool ReplaceFileSafely(const std::string& name, const std::vector<uint8_t>& bytes, std::string& message)
