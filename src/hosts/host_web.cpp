@@ -5,6 +5,7 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +22,7 @@
 // The host's JavaScript half (host_web.js, in the same program) does the page's side of each.
 EM_JS(void, JsConnect, (), { NlHost.connect(); });
 EM_ASYNC_JS(void, JsWait, (int ms, int idle), { await NlHost.wait(ms, idle != 0); });
-EM_JS(void, JsPresent, (const uint32_t* pixels), { NlHost.present(pixels); });
+EM_JS(void, JsPresent, (const uint32_t* pixels, int top, int rows), { NlHost.present(pixels, top, rows); });
 EM_JS(void, JsSetTitle, (const char* title), { NlHost.setTitle(UTF8ToString(title)); });
 EM_ASYNC_JS(char*, JsClipboardText, (), { return allocateUTF8(await NlHost.clipboardText()); });
 EM_JS(void, JsConsoleLine, (const char* line, int error), { NlHost.consoleLine(UTF8ToString(line), error != 0); });
@@ -47,6 +48,7 @@ struct WebHostState {
     double LastPresentMs;                          // time of the latest present
     double LastTurnMs;                             // time the browser last had its turn
     bool DrawnPointer;                             // the pointer was visible in the latest present
+    bool Answer;                                   // a key or button came since the latest present: it is shown at once
     int16_t DrawnX, DrawnY;                        // where it was drawn, screen pixels
     bool (*Unsaved)();                             // tells whether there is unsaved work, or none
     char Text[TextCapacity];                       // key name or typed text passed in by the page
@@ -65,8 +67,19 @@ uint32_t RgbaOf(uint32_t argb)
     return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFF) | ((argb & 0xFF) << 16);
 }
 
-// Converts the rows of video memory that changed since the last present into Screen.
-void TakeChangedRows()
+// The rows of a present that differ from the canvas: first to last, none while First > Last.
+struct RowSpan {
+    int First = ScreenHeight, Last = -1;
+    void Add(int first, int count)
+    {
+        First = std::max(0, std::min(First, first));
+        Last = std::min(ScreenHeight - 1, std::max(Last, first + count - 1));
+    }
+};
+
+// Converts the rows of video memory that changed since the last present into Screen, and copies
+// them into Shown.
+void TakeChangedRows(RowSpan& span)
 {
     RowRun runs[MaxRowRuns];
     const int count = FrameTakeChangedRows(runs);
@@ -75,7 +88,21 @@ void TakeChangedRows()
         FrameConvertRows(runs[i].First, runs[i].Count, first, ScreenWidth * 4);
         for (uint32_t* p = first; p < first + runs[i].Count * ScreenWidth; ++p)
             *p = RgbaOf(*p);
+        std::memcpy(&Web.Shown[runs[i].First * ScreenWidth], first,
+                    sizeof(uint32_t) * ScreenWidth * size_t(runs[i].Count));
+        span.Add(runs[i].First, runs[i].Count);
     }
+}
+
+// Puts the screen's rows under the pointer drawn at row y back into Shown.
+void UnderPointer(int y, RowSpan& span)
+{
+    const int first = std::max(0, y), last = std::min(ScreenHeight - 1, y + PointerRows - 1);
+    if (first > last)
+        return;
+    std::memcpy(&Web.Shown[first * ScreenWidth], &Web.Screen[first * ScreenWidth],
+                sizeof(uint32_t) * ScreenWidth * size_t(last - first + 1));
+    span.Add(first, last - first + 1);
 }
 
 bool PointerChanged()
@@ -92,25 +119,33 @@ bool PresentPending()
     return Web.Graphics && (FrameWritten() || Web.Exposed || PointerChanged());
 }
 
-// Presents when something changed and the last present is at least a frame old.
+// Presents when something changed and the last present is at least a frame old, or at once when
+// a key or button came since: Shown keeps the canvas's picture, and only the rows that differ
+// from it are taken and handed over.
 void PresentIfDue()
 {
     if (!PresentPending())
         return;
     double now = NowMs();
-    if (now - Web.LastPresentMs < FrameIntervalMs)
+    if (now - Web.LastPresentMs < FrameIntervalMs && !Web.Answer)
         return;
+    RowSpan span;
     if (FrameWritten())
-        TakeChangedRows();
+        TakeChangedRows(span);
     FrameSeen();
     Web.Exposed = false;
-    std::memcpy(Web.Shown, Web.Screen, sizeof Web.Shown);
+    Web.Answer = false;
+    if (Web.DrawnPointer)
+        UnderPointer(Web.DrawnY, span);
     Web.DrawnPointer = MousePointerVisible();
     Web.DrawnX = MousePointerPosition().X;
     Web.DrawnY = MousePointerPosition().Y;
-    if (Web.DrawnPointer)
+    if (Web.DrawnPointer) {
+        UnderPointer(Web.DrawnY, span);
         PointerToPixels(Web.Shown, Web.DrawnX, Web.DrawnY, 0xFF000000u, 0xFFFFFFFFu);
-    JsPresent(Web.Shown);
+    }
+    if (span.First <= span.Last)
+        JsPresent(Web.Shown, span.First, span.Last - span.First + 1);
     Web.LastPresentMs = now;
 }
 
@@ -317,6 +352,7 @@ EMSCRIPTEN_KEEPALIVE char* WebTextBuffer()
 // Returns whether the keyboard takes it, so that the page keeps the browser from acting on it too.
 EMSCRIPTEN_KEEPALIVE int WebKeyDown(int letter, int mods)
 {
+    Web.Answer = true;
     Web.Text[TextCapacity - 1] = '\0';
     HostKeyEvent event;
     event.Key = KeyNamed(Web.Text, letter);
@@ -342,6 +378,7 @@ EMSCRIPTEN_KEEPALIVE void WebKeyUp()
 // Typed text (UTF-8) in the text buffer.
 EMSCRIPTEN_KEEPALIVE void WebText()
 {
+    Web.Answer = true;
     Web.Text[TextCapacity - 1] = '\0';
     HostKeyEvent event;
     event.IsText = true;
@@ -359,6 +396,7 @@ EMSCRIPTEN_KEEPALIVE void WebMouseMove(int x, int y)
 // bit 0 left, 1 right, 2 middle.
 EMSCRIPTEN_KEEPALIVE void WebMouseButton(int x, int y, int bit, int down)
 {
+    Web.Answer = true;
     MouseDriverMove(x, y);
     MouseDriverButton(bit, down != 0);
     NoteHostInput();
@@ -367,6 +405,7 @@ EMSCRIPTEN_KEEPALIVE void WebMouseButton(int x, int y, int bit, int down)
 // Wheel notches, up when positive.
 EMSCRIPTEN_KEEPALIVE void WebWheel(int notches)
 {
+    Web.Answer = true;
     KeyboardWheel(notches);
     NoteHostInput();
 }
