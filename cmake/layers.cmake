@@ -3,8 +3,8 @@
 # of the program: nothing points up, and no two folders include each other.
 set(NLEDIT_LAYERS
   "main:shell hosts storage dialogs editing screen session formats document graphics machine"
-  "tools:nltool kermit formats document machine"
-  "nltool:kermit formats document machine"
+  "tools:nltool transfer kermit formats document machine"
+  "nltool:transfer kermit formats document machine"
   "shell:storage dialogs editing screen session formats document graphics machine"
   "storage:dialogs editing screen session formats document graphics machine"
   "dialogs:editing screen session formats document graphics machine"
@@ -12,6 +12,7 @@ set(NLEDIT_LAYERS
   "screen:session formats document graphics machine"
   "session:formats document graphics machine"
   "formats:document"
+  "transfer:kermit machine"
   "kermit:"
   "document:"
   "hosts:machine"

@@ -29,22 +29,26 @@ void CheckPlace(const TextRefusal& refusal, std::string_view text, const char* r
                   std::to_string(refusal.Column) + ", outside the text");
 }
 
-void CheckDocumentText(std::string_view text, bool wrap)
+void CheckDocumentText(std::string_view text, bool wrap, TextEscapes escapes)
 {
     DocumentBuffer document, back;
     TextRefusal refusal{};
-    if (!DocumentFromText(text, DocumentTextOptions{false, wrap}, document, refusal)) {
+    if (!DocumentFromText(text, DocumentTextOptions{escapes, wrap}, document, refusal)) {
         CheckPlace(refusal, text, "document text");
         return;
     }
     FuzzCheck(!HasMarkLookalike(document), "document text: a code 11 before B, U or I was let in");
     FuzzCheck(DocumentShapeFault(document, 1).empty(), "document text: " + DocumentShapeFault(document, 1));
-    for (bool hp : {false, true}) {
+    for (TextEscapes form : {TextEscapes::Standard, TextEscapes::Hp}) {
         // What was read is written again and read back to the same file.
-        FuzzCheck(DocumentFromText(DocumentToText(document, DocumentTextOptions{hp, false}), {}, back, refusal),
+        const DocumentTextOptions options{form, false};
+        std::string written;
+        FuzzCheck(DocumentToText(document, options, written, refusal) &&
+                      DocumentFromText(written, options, back, refusal),
                   "document text: its own text is refused: " + refusal.Message);
         FuzzCheck(EncodeDocumentBytes(back) == EncodeDocumentBytes(document),
-                  std::string("document text: the text written") + (hp ? " with --hp" : "") + " reads back otherwise");
+                  std::string("document text: the text written") + (form == TextEscapes::Hp ? " with --hp" : "") +
+                      " reads back otherwise");
     }
     FuzzCheck(EncodeParseDifference(document).empty(), "document text: " + EncodeParseDifference(document));
 }
@@ -82,8 +86,9 @@ void CheckBdf(std::string_view text)
 int FuzzTextFormats(const uint8_t* data, size_t size)
 {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    CheckDocumentText(text, false);
-    CheckDocumentText(text, true);
+    CheckDocumentText(text, false, TextEscapes::Standard);
+    CheckDocumentText(text, true, TextEscapes::Hp);
+    CheckDocumentText(text, false, TextEscapes::None);
     CheckFontText(text);
     CheckBdf(text);
     return 0;

@@ -8,9 +8,10 @@ need=${1:-test}
 run_packages=(cmake g++ ninja-build pkg-config libsdl2-dev libcli11-dev libpng-dev)
 package_packages=(dpkg-dev lintian)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xfonts-base xdotool xclip openbox imagemagick
-               clang clang-format libclang-rt-14-dev man-db libfreetype-dev xfonts-utils pcf2bdf
+               clang clang-format libclang-rt-14-dev man-db libfreetype-dev fontconfig xfonts-utils pcf2bdf
                libxtst-dev libxdamage-dev emscripten chromium chromium-driver python3-selenium
-               appstream shared-mime-info xdg-utils libglib2.0-bin desktop-file-utils bash-completion)
+               appstream shared-mime-info xdg-utils libglib2.0-bin desktop-file-utils bash-completion
+               ckermit gkermit socat)
 case $need in
   run) packages=("${run_packages[@]}") ;;
   package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;

@@ -14,7 +14,7 @@ run_tests=false
 
 # Debian packages: the cross compiler, Wine, and what the dependency builds and the zip need.
 packages=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
-          libz-mingw-w64-dev libgtest-dev libcli11-dev zip ca-certificates)
+          libz-mingw-w64-dev libgtest-dev libcli11-dev libsdl2-2.0-0 zip ca-certificates)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -125,8 +125,12 @@ cp "$out/FONT" "$stage/FONT"
 cp "$out"/samples/*.nl "$stage/samples/"
 cp README.md "$stage/README.md"
 cp doc/NLEDIT.DOC "$stage/NLEDIT.DOC"
+# Every notice of what the programs hold: the project's own, and those of each library linked
+# in (SDL2's with Debian's list of the notices of its parts, CLI11's from its Debian package).
+cp LICENSE "$stage/licences/LICENSE"
 cp NOTICE "$stage/licences/NOTICE"
-cp "$deps/libsdl2-licence.txt" "$stage/licences/SDL2.txt"
+cat "$deps/libsdl2-licence.txt" /usr/share/doc/libsdl2-2.0-0/copyright > "$stage/licences/SDL2.txt"
+cp /usr/share/doc/libcli11-dev/copyright "$stage/licences/CLI11.txt"
 cp "$deps/libpng1.6-licence.txt" "$stage/licences/libpng.txt"
 cp /usr/share/doc/libz-mingw-w64-dev/copyright "$stage/licences/zlib.txt"
 cp /usr/share/doc/mingw-w64-common/copyright "$stage/licences/mingw-w64-runtime.txt"

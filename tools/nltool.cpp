@@ -1,12 +1,16 @@
 // nltool: the calculator's documents and fonts outside the editor, as text, pictures and BDF fonts.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "nltool/bundled_font.h"
 #include "nltool/convert.h"
 #include "nltool/info.h"
+#include "nltool/tool_io.h"
+#include "machine/serial.h"
+#include "nltool/send_receive.h"
 #include "nltool/thumbnail.h"
 
 int main(int argc, char** argv)
@@ -26,9 +30,15 @@ int main(int argc, char** argv)
     convert->add_option("OUTPUT", request.Output, "the file to write, - for the standard output (text)")->required();
     convert->add_option("--to", request.To, "the output's kind instead of its name's")
         ->check(CLI::IsMember({"doc", "font", "text", "png", "bdf"}));
-    convert->add_flag("--hp", request.Hp, "text in 7-bit ASCII with the calculator's translation codes");
+    CLI::Option* hp = convert->add_flag(
+        "--hp", request.Hp, "text in 7-bit ASCII with the calculator's translation codes (\\pi, \\->, ...)");
+    convert->add_flag("--plain", request.Plain, "text without escapes: a backslash is itself, no line attributes")
+        ->excludes(hp);
     convert->add_flag("--wrap", request.Wrap, "wrap text lines longer than 44 characters at a blank");
     convert->add_flag("--clip", request.Clip, "cut BDF glyphs that do not fit the 6 x 8 cell");
+    convert->add_flag("--hp48-bdf", request.Hp48Bdf,
+                      "write a BDF font in the character set HP48-1 (ENCODING the calculator code) instead of "
+                      "ISO10646-1");
     convert->add_option("--font", request.Font,
                         "the font of a document's picture (default: FONT. here, else the bundled font)");
     convert->add_option("--scale", request.Scale, "picture pixels per screen pixel")->check(CLI::Range(1, 16));
@@ -50,11 +60,37 @@ int main(int argc, char** argv)
     thumbnail->add_option("--font", thumbFont,
                           "the font of a document (default: FONT. beside it, else the bundled font)");
 
-    if (argc > 1 && argv[1][0] != '-' && std::string(argv[1]) != "convert" && std::string(argv[1]) != "info" &&
-        std::string(argv[1]) != "thumbnail") {
-        std::fprintf(stderr,
-                     "nltool: no command \"%s\"; the commands are convert, info and thumbnail\nTry 'nltool --help'.\n",
-                     argv[1]);
+    SendRequest sending;
+    CLI::App* send = app.add_subcommand("send", "Sends each FILE in binary mode to the calculator (in SERVER or RECV "
+                                                "mode) over its serial cable, by Kermit.");
+    send->add_option("FILE", sending.Files, "the files to send (FONT. goes as FONT)")->required();
+    std::string portHelp = "the serial port (default: NLTOOL_PORT, else the only USB serial port)";
+    send->add_option("--port", sending.Port, portHelp);
+    send->add_option("--speed", sending.Speed, "bits per second, as the calculator's IOPAR (default 9600)")
+        ->check(CLI::IsMember(SerialSpeeds()));
+    send->add_option("--check", sending.Check, "the block check proposed: 1, 2 or 3 (default 3, a CRC)")
+        ->check(CLI::Range(1, 3));
+    std::string timeoutHelp = "seconds to wait for each packet (default 5)";
+    send->add_option("--timeout", sending.Timeout, timeoutHelp)->check(CLI::Range(1, 60));
+    send->add_option("--as", sending.As, "the name on the calculator of the one file sent");
+
+    ReceiveRequest receiving;
+    CLI::App* receive = app.add_subcommand("receive", "Receives files from the calculator: with NAMEs, asks its "
+                                                      "server for them; without, takes what it SENDs.");
+    receive->add_option("NAME", receiving.Names, "the variables to ask the calculator's server for");
+    receive->add_option("--port", receiving.Port, portHelp);
+    receive->add_option("--speed", receiving.Speed, "bits per second, as the calculator's IOPAR (default 9600)")
+        ->check(CLI::IsMember(SerialSpeeds()));
+    receive->add_option("--check", receiving.Check, "the block check proposed: 1, 2 or 3 (default 3, a CRC)")
+        ->check(CLI::Range(1, 3));
+    receive->add_option("--timeout", receiving.Timeout, timeoutHelp)->check(CLI::Range(1, 60));
+    receive->add_option("--into", receiving.Into, "the folder the files go to (default: here)");
+    receive->add_flag("--force", receiving.Force, "replace files that exist");
+
+    const std::vector<std::string> commands{"convert", "info", "thumbnail", "send", "receive"};
+    if (argc > 1 && argv[1][0] != '-' && std::find(commands.begin(), commands.end(), argv[1]) == commands.end()) {
+        PrintMessage(std::string("no command \"") + argv[1] +
+                     "\"; the commands are convert, info, thumbnail, send and receive\nTry 'nltool --help'.");
         return 2;
     }
     try {
@@ -62,10 +98,14 @@ int main(int argc, char** argv)
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0)
             return app.exit(error);
-        std::fprintf(stderr, "nltool: %s\nTry 'nltool --help'.\n", error.what());
+        PrintMessage(std::string(error.what()) + "\nTry 'nltool --help'.");
         return 2;
     }
     if (thumbnail->parsed())
         return Thumbnail(thumbInput, thumbOutput, thumbSize, thumbFont);
+    if (send->parsed())
+        return Send(sending);
+    if (receive->parsed())
+        return Receive(receiving);
     return convert->parsed() ? Convert(request) : Info(file);
 }

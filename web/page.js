@@ -1,5 +1,6 @@
-// The page around the editor: the screen's size, and the bar that opens local files into the
-// browser's store, downloads the document or FONT., starts a new document and offers each save.
+// The page around the editor: the screen's size, the bar (in French or English) that opens local
+// files into the browser's store, downloads the document or FONT., starts a new document and
+// offers each save, and the service worker that keeps the site for use offline.
 'use strict';
 var Module = typeof Module !== 'undefined' ? Module : {};
 
@@ -38,6 +39,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       openExisting: (name) => name + ' est déjà dans le stockage du navigateur. L\'ouvrir ?',
       downloadSaved: (name, length) => 'Télécharger ' + name + ' tel qu\'enregistré (' + length + ' octets)',
       storeFailed: 'Le stockage du navigateur est indisponible : les fichiers ne durent que tant que la page est ouverte ; téléchargez-les.',
+      updated: 'Une nouvelle version de NL-Edit est installée : elle démarrera au prochain chargement de la page.',
     },
     en: {
       openDocument: 'Open document',
@@ -65,6 +67,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       openExisting: (name) => name + ' is already in the browser\'s store. Open it?',
       downloadSaved: (name, length) => 'Download ' + name + ' as saved (' + length + ' bytes)',
       storeFailed: 'The browser\'s store cannot be used: files last only while this page is open; download them.',
+      updated: 'A new version of NL-Edit is installed: it starts the next time the page loads.',
     },
   };
 
@@ -209,6 +212,18 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     link.hidden = false;
   }
 
+  // The service worker keeps the site in the browser, so that it starts and works offline; it
+  // needs a secure page (https, or http on this machine): elsewhere the page needs the network.
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    const replacing = navigator.serviceWorker.controller !== null;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (replacing) status(words.updated);
+    });
+    navigator.serviceWorker.register('service-worker.js').catch((error) => console.warn('nledit: no service worker:', error));
+  }
+
+  window.addEventListener('load', keepForOffline);
   window.addEventListener('resize', fitScreen);
   window.addEventListener('focus', () => element('input').focus());
   // A press anywhere but on the bar or the console lines leaves the keyboard with the editor.
@@ -220,6 +235,8 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   document.addEventListener('DOMContentLoaded', () => {
     translatePage();
     fitScreen();
+    // The bar grows a row when a message or a link to a save wraps.
+    new ResizeObserver(fitScreen).observe(element('bar'));
     element('open-document').addEventListener('change', (e) => openLocalFile(e.target, false));
     element('open-font').addEventListener('change', (e) => openLocalFile(e.target, true));
     element('download-document').addEventListener('click', () => downloadStored(documentName));
@@ -242,7 +259,6 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   document.addEventListener('nledit-saved', (e) => {
     offerSaved(e.detail.name, e.detail.bytes);
     listStored();
-    fitScreen();   // the bar may have grown a row
   });
   document.addEventListener('nledit-store-failed', () =>
     status(words.storeFailed));

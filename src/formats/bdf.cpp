@@ -88,26 +88,51 @@ Mapping MappingOf(const BdfFont& font)
     return Mapping::Unknown;
 }
 
+// The calculator code of a glyph's ENCODING in a Unicode font, or NoCalcCode.
+int CodeOfUnicode(int encoding)
+{
+    const auto point = static_cast<char32_t>(encoding);
+    if (point >= CalcPrivateUseBase && point < CalcPrivateUseBase + GlyphCount) {
+        const auto code = static_cast<uint8_t>(point - CalcPrivateUseBase);
+        return BdfUnicodeOfCode(code) == point ? code : NoCalcCode;
+    }
+    return CalcCodeFromUnicode(point);
+}
+
 }   // namespace
 
-std::string FontToBdf(const GlyphTable& glyphs)
+char32_t BdfUnicodeOfCode(uint8_t code)
 {
-    std::string text =
-        "STARTFONT 2.1\n"
-        "COMMENT The HP 48 calculator font of nledit, written by nltool. ENCODING is the calculator code.\n"
-        "COMMENT Bits 6 and 7 of each row byte, kept by the editor but not shown, are the two padding bits of each "
-        "row.\n"
-        "FONT -nledit-calculator-medium-r-normal--8-80-75-75-c-60-hp48-1\n"
-        "SIZE 8 75 75\n"
-        "FONTBOUNDINGBOX 6 8 0 -1\n"
-        "STARTPROPERTIES 17\n"
-        "FOUNDRY \"nledit\"\nFAMILY_NAME \"calculator\"\nWEIGHT_NAME \"medium\"\nSLANT \"r\"\n"
-        "SETWIDTH_NAME \"normal\"\nADD_STYLE_NAME \"\"\nPIXEL_SIZE 8\nPOINT_SIZE 80\nRESOLUTION_X 75\n"
-        "RESOLUTION_Y 75\nSPACING \"C\"\nAVERAGE_WIDTH 60\n";
-    text += std::string("CHARSET_REGISTRY \"") + CalcCharsetRegistry + "\"\nCHARSET_ENCODING \"" + CalcCharsetEncoding +
+    std::u32string text = CalcCodeToUnicode(code);
+    return text.size() == 1 ? text[0] : CalcPrivateUseBase + code;
+}
+
+std::string FontToBdf(const GlyphTable& glyphs, BdfCharset charset)
+{
+    const bool unicode = charset == BdfCharset::Unicode;
+    std::string text = "STARTFONT 2.1\n";
+    text += unicode ? "COMMENT The HP 48 calculator font of nledit, written by nltool. ENCODING is the Unicode "
+                      "character of each calculator code;\n"
+                      "COMMENT the codes without one (0 to 30, and 129, x with an overline) are at U+E000 plus "
+                      "the code, in the Private Use Area.\n"
+                    : "COMMENT The HP 48 calculator font of nledit, written by nltool. ENCODING is the calculator "
+                      "code.\n";
+    text += "COMMENT Bits 6 and 7 of each row byte, kept by the editor but not shown, are the two padding bits of "
+            "each row.\n";
+    text += unicode ? "FONT -nledit-calculator-medium-r-normal--8-80-75-75-c-60-iso10646-1\n"
+                    : "FONT -nledit-calculator-medium-r-normal--8-80-75-75-c-60-hp48-1\n";
+    text += "SIZE 8 75 75\n"
+            "FONTBOUNDINGBOX 6 8 0 -1\n"
+            "STARTPROPERTIES 17\n"
+            "FOUNDRY \"nledit\"\nFAMILY_NAME \"calculator\"\nWEIGHT_NAME \"medium\"\nSLANT \"r\"\n"
+            "SETWIDTH_NAME \"normal\"\nADD_STYLE_NAME \"\"\nPIXEL_SIZE 8\nPOINT_SIZE 80\nRESOLUTION_X 75\n"
+            "RESOLUTION_Y 75\nSPACING \"C\"\nAVERAGE_WIDTH 60\n";
+    text += std::string("CHARSET_REGISTRY \"") + (unicode ? "ISO10646" : CalcCharsetRegistry) +
+            "\"\nCHARSET_ENCODING \"" + (unicode ? "1" : CalcCharsetEncoding) +
             "\"\nFONT_ASCENT 7\nFONT_DESCENT 1\nDEFAULT_CHAR 32\nENDPROPERTIES\nCHARS 256\n";
     for (int code = 0; code < GlyphCount; ++code) {
-        text += "STARTCHAR " + GlyphName(code) + "\nENCODING " + std::to_string(code) +
+        const auto encoding = unicode ? BdfUnicodeOfCode(static_cast<uint8_t>(code)) : static_cast<char32_t>(code);
+        text += "STARTCHAR " + GlyphName(code) + "\nENCODING " + std::to_string(encoding) +
                 "\nSWIDTH 720 0\nDWIDTH 6 0\nBBX 6 8 0 -1\nBITMAP\n";
         for (int r = 1; r <= GlyphRows; ++r) {
             uint8_t row = glyphs.Rows[code][r];
@@ -227,19 +252,22 @@ bool ImportBdf(const BdfFont& font, const GlyphTable& base, bool clip, BdfImport
     }
     // The calculator's baseline: under row 7, or under row 8 for a font that has no descent.
     const int ascent = font.Descent == 0 && font.Ascent >= 8 ? 8 : CellAscent;
-    const int columns = mapping == Mapping::Calculator ? PaddedWidth : GlyphWidth;
     import.Glyphs = base;
     std::fill(std::begin(import.Covered), std::end(import.Covered), false);
     std::fill(std::begin(import.Cut), std::end(import.Cut), false);
     for (const BdfGlyph& glyph : font.Glyphs) {
         int code = glyph.Encoding < 0               ? NoCalcCode
                    : mapping == Mapping::Calculator ? (glyph.Encoding < GlyphCount ? glyph.Encoding : NoCalcCode)
-                                                    : CalcCodeFromUnicode(static_cast<char32_t>(glyph.Encoding));
+                                                    : CodeOfUnicode(glyph.Encoding);
         if (code == NoCalcCode)
             continue;
         uint8_t rows[GlyphRows] = {};
         import.Cut[code] = false;
-        const int width = mapping == Mapping::Calculator ? static_cast<int>(8 * ((glyph.Width + 7) / 8)) : glyph.Width;
+        // Padding bits count as pixels, for bits 6 and 7, in the calculator's registry and in a
+        // glyph that fills the cell's width exactly, as nltool writes them.
+        const bool padded = mapping == Mapping::Calculator || (glyph.Width == GlyphWidth && glyph.XOffset == 0);
+        const int columns = padded ? PaddedWidth : GlyphWidth;
+        const int width = padded ? static_cast<int>(8 * ((glyph.Width + 7) / 8)) : glyph.Width;
         for (int y = 0; y < glyph.Height; ++y)
             for (int x = 0; x < width; ++x) {
                 if ((glyph.Rows[static_cast<size_t>(y)][static_cast<size_t>(x / 8)] >> (7 - x % 8) & 1) == 0)

@@ -9,10 +9,22 @@
 
 extern const char* const CalcCharsetRegistry;   // "HP48": the encoding is the calculator code
 extern const char* const CalcCharsetEncoding;   // "1"
+// Where a code without a Unicode character of its own (0 to 30, and 129, x with an overline) is
+// in a Unicode BDF: the Private Use Area, U+E000 plus the code.
+constexpr char32_t CalcPrivateUseBase = 0xE000;
 
-// 256 glyphs of 6 x 8 pixels, ENCODING the calculator code, baseline under row 7. Bits 6 and 7 of
-// a row byte, which the editor keeps but does not show, are the row's two padding bits.
-std::string FontToBdf(const GlyphTable& glyphs);
+// The character set a BDF font is written in.
+enum class BdfCharset {
+    Unicode,      // ISO10646-1: ENCODING the code's Unicode character, as X11, FreeType and fontconfig read it
+    Calculator,   // HP48-1: ENCODING the calculator code itself
+};
+
+// The Unicode BDF encoding of a calculator code: its character, else CalcPrivateUseBase + code.
+char32_t BdfUnicodeOfCode(uint8_t code);
+
+// 256 glyphs of 6 x 8 pixels, baseline under row 7, ENCODING as the character set says. Bits 6
+// and 7 of a row byte, which the editor keeps but does not show, are the row's two padding bits.
+std::string FontToBdf(const GlyphTable& glyphs, BdfCharset charset);
 
 // One glyph of a BDF font as the file gives it.
 struct BdfGlyph {
@@ -40,7 +52,9 @@ struct BdfImport {
     bool Cut[GlyphCount];       // which codes lost pixels outside the cell (only with clip)
 };
 
-// Fills each code from the BDF glyph of its character (a Unicode or Latin-1 registry) or of its
-// code (the calculator's registry), placed by its box on the calculator's baseline. A glyph
-// that does not fit is refused with its name, or cut when clip is set. False with a message.
+// Fills each code from the BDF glyph of its character (a Unicode or Latin-1 registry; the Private
+// Use Area for the codes without one) or of its code (the calculator's registry), placed by its
+// box on the calculator's baseline. A glyph exactly as wide as the cell at its left edge keeps its
+// padding bits as bits 6 and 7. A glyph that does not fit is refused with its name, or cut when
+// clip is set. False with a message.
 bool ImportBdf(const BdfFont& font, const GlyphTable& base, bool clip, BdfImport& import, std::string& message);

@@ -1,5 +1,8 @@
-// The calculator's character set: codes to Unicode and back, the x-bar rule, and UTF-8.
+// The calculator's character set: codes to Unicode and back, the x-bar rule, the characters
+// written with the codes that look like them, and UTF-8.
 #include "formats/charset.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -15,6 +18,66 @@ constexpr char32_t HighCodePoints[32] = {
 // clang-format on
 constexpr char32_t Ellipsis = 0x2026;      // code 31
 constexpr char32_t MediumShade = 0x2592;   // code 127
+
+// Typographic characters and look-alikes, in the order of their code points. Each goes to the
+// code that a reader would take it for, one character for one code where the calculator has one
+// that close, so that a line keeps its length.
+// clang-format off
+constexpr Transliteration TransliterationTable[] = {
+    {0x0152, "OE"},       // Œ latin capital ligature oe
+    {0x0153, "oe"},       // œ latin small ligature oe
+    {0x0178, "Y"},        // Ÿ latin capital letter y with diaeresis
+    {0x02BC, "'"},        // ʼ modifier letter apostrophe
+    {0x03B2, "\xDF"},     // β greek small letter beta: ß
+    {0x03BC, "\xB5"},     // μ greek small letter mu: µ, the micro sign
+    {0x2000, " "},        // en quad
+    {0x2001, " "},        // em quad
+    {0x2002, " "},        // en space
+    {0x2003, " "},        // em space
+    {0x2004, " "},        // three-per-em space
+    {0x2005, " "},        // four-per-em space
+    {0x2006, " "},        // six-per-em space
+    {0x2007, "\xA0"},     // figure space, which does not break: the no-break space
+    {0x2008, " "},        // punctuation space
+    {0x2009, " "},        // thin space
+    {0x200A, " "},        // hair space
+    {0x2010, "-"},        // ‐ hyphen
+    {0x2011, "-"},        // ‑ non-breaking hyphen
+    {0x2012, "-"},        // ‒ figure dash
+    {0x2013, "-"},        // – en dash
+    {0x2014, "-"},        // — em dash
+    {0x2015, "-"},        // ― horizontal bar
+    {0x2018, "'"},        // ‘ left single quotation mark
+    {0x2019, "'"},        // ’ right single quotation mark, the typographic apostrophe
+    {0x201A, "'"},        // ‚ single low-9 quotation mark
+    {0x201B, "'"},        // ‛ single high-reversed-9 quotation mark
+    {0x201C, "\""},       // “ left double quotation mark
+    {0x201D, "\""},       // ” right double quotation mark
+    {0x201E, "\""},       // „ double low-9 quotation mark
+    {0x201F, "\""},       // ‟ double high-reversed-9 quotation mark
+    {0x2022, "\xB7"},     // • bullet: ·
+    {0x202F, "\xA0"},     // narrow no-break space (French: before ; : ! ?): the no-break space
+    {0x2032, "'"},        // ′ prime
+    {0x2033, "\""},       // ″ double prime
+    {0x2039, "<"},        // ‹ single left-pointing angle quotation mark
+    {0x203A, ">"},        // › single right-pointing angle quotation mark
+    {0x2126, "\x9D"},     // Ω ohm sign: Ω
+    {0x2206, "\x9B"},     // ∆ increment: Δ
+    {0x220F, "\x9C"},     // ∏ n-ary product: Π
+    {0x2211, "\x85"},     // ∑ n-ary summation: Σ
+    {0x2212, "-"},        // − minus sign
+    {0x2219, "\xB7"},     // ∙ bullet operator: ·
+    {0x22C5, "\xB7"},     // ⋅ dot operator: ·
+    {0x25BA, "\x86"},     // ► black right-pointing pointer: ▶
+    {0x2A7D, "\x89"},     // ⩽ less-than or slanted equal to: ≤
+    {0x2A7E, "\x8A"},     // ⩾ greater-than or slanted equal to: ≥
+    {0xFB00, "ff"},       // ﬀ latin small ligature ff
+    {0xFB01, "fi"},       // ﬁ latin small ligature fi
+    {0xFB02, "fl"},       // ﬂ latin small ligature fl
+    {0xFB03, "ffi"},      // ﬃ latin small ligature ffi
+    {0xFB04, "ffl"},      // ﬄ latin small ligature ffl
+};
+// clang-format on
 
 // The first code point that a sequence of this length may encode (shorter forms are overlong).
 constexpr char32_t SmallestOfLength[5] = {0, 0, 0x80, 0x800, 0x10000};
@@ -84,12 +147,27 @@ int CalcCodeFromUnicode(char32_t point)
         return static_cast<int>(point);
     if (point == Ellipsis)
         return 31;
+    // The editor's copies write a code without a character (0 to 30) as U+E000 plus the code.
+    if (point >= CalcPrivateUse && point < CalcPrivateUse + 31)
+        return static_cast<int>(point - CalcPrivateUse);
     if (point == MediumShade)
         return 127;
     for (int i = 0; i < 32; ++i)
         if (HighCodePoints[i] != 0 && HighCodePoints[i] == point)
             return 128 + i;
     return NoCalcCode;
+}
+
+std::span<const Transliteration> Transliterations()
+{
+    return TransliterationTable;
+}
+
+const char* TransliterationOf(char32_t point)
+{
+    auto found = std::lower_bound(std::begin(TransliterationTable), std::end(TransliterationTable), point,
+                                  [](const Transliteration& t, char32_t p) { return t.Point < p; });
+    return found != std::end(TransliterationTable) && found->Point == point ? found->Codes : nullptr;
 }
 
 std::vector<Utf8Char> DecodeUtf8(std::string_view text)
@@ -125,10 +203,15 @@ std::vector<TextChar> TextToCalcCodes(std::string_view utf8)
                     (chars[i + 1].Point == CombiningOverline || chars[i + 1].Point == CombiningMacron);
         if (xBar) {
             source.Length += chars[++i].Length;
-            codes.push_back(TextChar{source, CalcXBar});
+            codes.push_back(TextChar{source, std::string(1, static_cast<char>(CalcXBar))});
             continue;
         }
-        codes.push_back(TextChar{source, source.Valid ? CalcCodeFromUnicode(source.Point) : NoCalcCode});
+        TextChar c{source, {}};
+        if (int code = source.Valid ? CalcCodeFromUnicode(source.Point) : NoCalcCode; code != NoCalcCode)
+            c.Codes.push_back(static_cast<char>(static_cast<uint8_t>(code)));
+        else if (const char* close = source.Valid ? TransliterationOf(source.Point) : nullptr)
+            c.Codes = close;
+        codes.push_back(c);
     }
     return codes;
 }
@@ -137,7 +220,6 @@ std::string CalcCodesOfText(std::string_view utf8)
 {
     std::string codes;
     for (const TextChar& c : TextToCalcCodes(utf8))
-        if (c.Code != NoCalcCode)
-            codes.push_back(static_cast<char>(static_cast<uint8_t>(c.Code)));
+        codes += c.Codes;
     return codes;
 }

@@ -1,7 +1,9 @@
-// The calculator's character set: codes to Unicode and back, the x-bar rule, and UTF-8.
+// The calculator's character set: codes to Unicode and back, the x-bar rule, the characters
+// written with the codes that look like them, and UTF-8.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,7 @@ constexpr uint8_t CalcXBar = 129;                // x with an overline: "x" + U+
 constexpr char32_t CombiningOverline = 0x0305;   // after "x": the calculator's x-bar
 constexpr char32_t CombiningMacron = 0x0304;     // after "x": read as x-bar too, as keyboards type it
 constexpr char32_t ReplacementChar = 0xFFFD;     // stands for a byte that is not valid UTF-8
+constexpr char32_t CalcPrivateUse = 0xE000;      // U+E000 plus a code without a character (0 to 30) stands for it
 
 // The Unicode text of a calculator code: one character, "x" + U+0305 for x-bar, and nothing for
 // the codes 0 to 30, which have no character.
@@ -20,6 +23,17 @@ std::string CalcCodeToUtf8(uint8_t code);
 // The calculator code of one Unicode character, or NoCalcCode. x-bar takes two characters and
 // comes only from TextToCalcCodes.
 int CalcCodeFromUnicode(char32_t point);
+
+// A character without a code of its own that is written with the codes closest to it.
+struct Transliteration {
+    char32_t Point;      // the character
+    const char* Codes;   // the calculator codes that stand for it, in order
+};
+// The table, in the order of the characters: typographic quotes, dashes and spaces, ligatures,
+// and the Greek and mathematical characters that look like a calculator code.
+std::span<const Transliteration> Transliterations();
+// The codes that stand for a character without a code of its own ("'" for U+2019), or nullptr.
+const char* TransliterationOf(char32_t point);
 
 // One character of UTF-8 text.
 struct Utf8Char {
@@ -35,15 +49,16 @@ struct Utf8Char {
 std::vector<Utf8Char> DecodeUtf8(std::string_view text);
 std::string EncodeUtf8(char32_t point);
 
-// One character of text as a calculator code.
+// One character of text as calculator codes.
 struct TextChar {
-    Utf8Char Source;   // the text it came from; for x-bar the "x", with Length covering both
-    int Code;          // the calculator code, NoCalcCode when it has none or is invalid UTF-8
+    Utf8Char Source;     // the text it came from; for x-bar the "x", with Length covering both
+    std::string Codes;   // its code, or those of its transliteration; empty when it has none or is invalid UTF-8
 };
 
-// Turns UTF-8 text into calculator codes, one entry per character. "x" followed by U+0305 or
-// U+0304 is x-bar (129); a combining mark after anything else has no code.
+// Turns UTF-8 text into calculator codes, one entry per character: its own code, else the codes
+// of its transliteration. "x" followed by U+0305 or U+0304 is x-bar (129); a combining mark after
+// anything else has no code.
 std::vector<TextChar> TextToCalcCodes(std::string_view utf8);
 
-// The codes of the characters in the text that have one, the others left out (typed text).
+// The codes of the characters in the text, those without any left out (typed and pasted text).
 std::string CalcCodesOfText(std::string_view utf8);

@@ -36,11 +36,13 @@ std::string DecimalEscape(uint8_t code)
     return text;
 }
 
-std::string CodeText(uint8_t code, bool hp)
+std::string CodeText(uint8_t code, TextEscapes escapes)
 {
+    if (escapes == TextEscapes::None)
+        return CalcCodeToUtf8(code);
     if (code == Backslash)
         return "\\\\";
-    if (hp) {
+    if (escapes == TextEscapes::Hp) {
         if (code >= 32 && code <= 126)
             return std::string(1, static_cast<char>(code));
         if (const char* name = HpTranslation(code))
@@ -80,9 +82,11 @@ bool IsDigit(char32_t point)
 }
 
 // The code of the escape that starts at the backslash chars[i], and its length in characters;
-// length 0 when the backslash starts none.
-size_t ReadEscape(const std::vector<TextChar>& chars, size_t i, uint8_t& code)
+// length 0 when the backslash starts none. The translation codes count only in hp text.
+size_t ReadEscape(const std::vector<TextChar>& chars, size_t i, TextEscapes escapes, uint8_t& code)
 {
+    if (escapes == TextEscapes::None)
+        return 0;
     char32_t a = PointAt(chars, i + 1), b = PointAt(chars, i + 2), c = PointAt(chars, i + 3);
     if (a == '\\') {
         code = Backslash;
@@ -95,6 +99,8 @@ size_t ReadEscape(const std::vector<TextChar>& chars, size_t i, uint8_t& code)
             return 4;
         }
     }
+    if (escapes != TextEscapes::Hp)
+        return 0;
     for (const HpCode& hp : HpCodes)
         if (a == static_cast<unsigned char>(hp.Name[0]) && b == static_cast<unsigned char>(hp.Name[1])) {
             code = hp.Code;
@@ -110,11 +116,11 @@ std::string CodePointName(char32_t point)
     return name;
 }
 
-bool ReadInputLine(std::string_view bytes, int number, ReadLine& line, TextRefusal& refusal)
+bool ReadInputLine(std::string_view bytes, int number, TextEscapes escapes, ReadLine& line, TextRefusal& refusal)
 {
     std::vector<TextChar> chars = TextToCalcCodes(bytes);
     size_t i = 0;
-    for (; PointAt(chars, i) == '\\'; i += 2) {
+    for (; escapes != TextEscapes::None && PointAt(chars, i) == '\\'; i += 2) {
         char32_t letter = PointAt(chars, i + 1);
         if (letter == 'B')
             line.Bold = true;
@@ -141,27 +147,34 @@ bool ReadInputLine(std::string_view bytes, int number, ReadLine& line, TextRefus
             ++i;
             continue;
         }
-        uint8_t code = 0;
-        size_t length = c.Source.Point == '\\' ? ReadEscape(chars, i, code) : 0;
+        uint8_t escaped = 0;
+        size_t length = c.Source.Point == '\\' ? ReadEscape(chars, i, escapes, escaped) : 0;
+        std::string codes;   // what the character or escape stands for
         if (c.Source.Point == '\\' && length == 0) {
-            code = Backslash;
+            codes = std::string(1, static_cast<char>(Backslash));
             length = 1;
         } else if (length == 0) {
-            if (c.Code == NoCalcCode)
+            if (c.Codes.empty())
                 return Refuse(refusal, number, column,
-                              "the character " + CodePointName(c.Source.Point) +
-                                  " has no calculator code; replace it or write a code as \\NNN");
-            code = static_cast<uint8_t>(c.Code);
+                              "the character " + CodePointName(c.Source.Point) + " has no calculator code; replace it" +
+                                  (escapes == TextEscapes::None ? "" : " or write a code as \\NNN"));
+            codes = c.Codes;
             length = 1;
+        } else {
+            codes = std::string(1, static_cast<char>(escaped));
         }
-        if (code == LineEndByte)
-            return Refuse(refusal, number, column,
-                          "code 10 would end the line in the document file; start a new line instead");
-        if (!line.Codes.empty() && line.Codes.back().Code == MarkByte && (code == 'B' || code == 'U' || code == 'I'))
-            return Refuse(refusal, number, line.Codes.back().Column,
-                          std::string("code 11 followed by ") + static_cast<char>(code) +
-                              " would be read back as a line attribute; put something between them");
-        line.Codes.push_back(ReadCode{code, column});
+        for (char byte : codes) {
+            const uint8_t code = static_cast<uint8_t>(byte);
+            if (code == LineEndByte)
+                return Refuse(refusal, number, column,
+                              "code 10 would end the line in the document file; start a new line instead");
+            if (!line.Codes.empty() && line.Codes.back().Code == MarkByte &&
+                (code == 'B' || code == 'U' || code == 'I'))
+                return Refuse(refusal, number, line.Codes.back().Column,
+                              std::string("code 11 followed by ") + static_cast<char>(code) +
+                                  " would be read back as a line attribute; put something between them");
+            line.Codes.push_back(ReadCode{code, column});
+        }
         i += length;
     }
     while (!line.Codes.empty() && line.Codes.back().Code == Blank)
@@ -179,22 +192,33 @@ const char* HpTranslation(uint8_t code)
     return nullptr;
 }
 
-std::string DocumentToText(const DocumentBuffer& document, const DocumentTextOptions& options)
+bool DocumentToText(const DocumentBuffer& document, const DocumentTextOptions& options, std::string& text,
+                    TextRefusal& refusal)
 {
+    const bool plain = options.Escapes == TextEscapes::None;
     const int lastLine = LastNonBlankLine(document);
-    std::string text;
+    text.clear();
     for (int line = 1; line <= lastLine; ++line) {
         int16_t last = LastNonBlank(document, static_cast<int16_t>(line));
-        if (last != 0) {
+        if (last != 0 && !plain) {
             text += document.Bold[line] ? "\\B" : "";
             text += document.Underline[line] ? "\\U" : "";
             text += document.Inverse[line] ? "\\I" : "";
         }
-        for (int16_t column = 1; column <= last; ++column)
-            text += CodeText(document.Text[column][line], options.Hp);
+        for (int16_t column = 1; column <= last; ++column) {
+            const uint8_t code = document.Text[column][line];
+            std::string written = CodeText(code, options.Escapes);
+            if (written.empty())
+                return Refuse(refusal, line, column,
+                              "code " + std::to_string(code) +
+                                  " has no character, so plain text cannot hold it; convert without --plain to "
+                                  "write it as " +
+                                  DecimalEscape(code));
+            text += written;
+        }
         text += '\n';
     }
-    return text;
+    return true;
 }
 
 bool DocumentFromText(std::string_view text, const DocumentTextOptions& options, DocumentBuffer& document,
@@ -219,7 +243,7 @@ bool DocumentFromText(std::string_view text, const DocumentTextOptions& options,
             bytes.remove_suffix(1);
         ++number;
         ReadLine read;
-        if (!ReadInputLine(bytes, number, read, refusal))
+        if (!ReadInputLine(bytes, number, options.Escapes, read, refusal))
             return false;
         if (read.Codes.size() > static_cast<size_t>(MaxColumns) && !options.Wrap)
             return Refuse(refusal, number, read.Codes[MaxColumns].Column,

@@ -12,19 +12,28 @@ struct TextRefusal {
     std::string Message;   // what is wrong and what to do
 };
 
+// Which escapes a text uses.
+enum class TextEscapes {
+    Standard,   // \B, \U, \I at a line's start, \NNN for a code without a character, \\ for a backslash
+    Hp,         // those and the calculator's translation codes (\pi, \->, ...), written in 7-bit ASCII
+    None,       // plain text: every character is itself, and there are no line attributes
+};
+
 // How text is read and written.
 struct DocumentTextOptions {
-    bool Hp = false;     // write 7-bit ASCII with the calculator's translation codes
+    TextEscapes Escapes = TextEscapes::Standard;   // the escapes read and written
     bool Wrap = false;   // wrap a line longer than 44 characters at a blank instead of refusing it
 };
 
-// The text of lines 1 to the last non-blank line. A line starts with \B, \U, \I for its
-// attributes; codes without a character are \NNN, a backslash is \\; trailing blanks are left out.
-std::string DocumentToText(const DocumentBuffer& document, const DocumentTextOptions& options);
+// The text of lines 1 to the last non-blank line, trailing blanks left out, with the escapes of
+// the options. Plain text leaves the line attributes out and cannot hold the codes without a
+// character (0 to 30): false with the place of the first one.
+bool DocumentToText(const DocumentBuffer& document, const DocumentTextOptions& options, std::string& text,
+                    TextRefusal& refusal);
 
 // Reads text into document (made blank first). Tabs go to stops of 8, CR LF ends a line, the
-// escapes above and the calculator's translation codes are understood, and a backslash that
-// starts no escape is itself. False with the place and reason of the first refusal.
+// escapes of the options are understood, and a backslash that starts none is itself. False with
+// the place and reason of the first refusal.
 bool DocumentFromText(std::string_view text, const DocumentTextOptions& options, DocumentBuffer& document,
                       TextRefusal& refusal);
 

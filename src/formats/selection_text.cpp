@@ -46,7 +46,7 @@ std::string RangeText(const DocumentBuffer& document, const TextRange& range)
         for (int16_t column = first; column < end; ++column) {
             const uint8_t code = document.Text[column][line];
             const std::string utf8 = CalcCodeToUtf8(code);
-            text += utf8.empty() ? EncodeUtf8(ClipboardPrivateUseBase + code) : utf8;
+            text += utf8.empty() ? EncodeUtf8(CalcPrivateUse + code) : utf8;
         }
         if (line < range.To.Line)
             text += '\n';
@@ -72,7 +72,9 @@ std::string RangeLinesText(const DocumentBuffer& document, const TextRange& rang
         lines.Inverse[to] = document.Inverse[line];
     }
     // Blank lines at the end count: every line of the range ends with its line feed.
-    std::string text = DocumentToText(lines, DocumentTextOptions{});
+    std::string text;
+    TextRefusal refusal{};
+    DocumentToText(lines, DocumentTextOptions{}, text, refusal);   // the standard escapes hold every code
     const int written = LastNonBlankLine(lines);
     text.append(static_cast<size_t>(range.To.Line - range.From.Line - written), '\n');
     return text;

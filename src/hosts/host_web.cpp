@@ -16,6 +16,7 @@
 #include "machine/host.h"
 #include "machine/keyboard.h"
 #include "machine/mouse.h"
+#include "machine/overlay.h"
 #include "machine/pointer_shape.h"
 #include "machine/vga.h"
 
@@ -25,6 +26,7 @@ EM_ASYNC_JS(void, JsWait, (int ms, int idle), { await NlHost.wait(ms, idle != 0)
 EM_JS(void, JsPresent, (const uint32_t* pixels, int top, int rows), { NlHost.present(pixels, top, rows); });
 EM_JS(void, JsSetTitle, (const char* title), { NlHost.setTitle(UTF8ToString(title)); });
 EM_ASYNC_JS(char*, JsClipboardText, (), { return allocateUTF8(await NlHost.clipboardText()); });
+EM_JS(void, JsSetClipboardText, (const char* text), { NlHost.setClipboardText(UTF8ToString(text)); });
 EM_JS(void, JsConsoleLine, (const char* line, int error), { NlHost.consoleLine(UTF8ToString(line), error != 0); });
 EM_JS(void, JsConsoleClear, (), { NlHost.consoleClear(); });
 EM_JS(int, JsHasCanvas, (), { return NlHost.hasCanvas() ? 1 : 0; });
@@ -49,6 +51,8 @@ struct WebHostState {
     double LastTurnMs;                             // time the browser last had its turn
     bool DrawnPointer;                             // the pointer was visible in the latest present
     bool Answer;                                   // a key or button came since the latest present: it is shown at once
+    uint32_t DrawnOverlay;                         // the overlay's version in the latest present
+    bool OverlayShown;                             // the latest present had overlay boxes in it
     int16_t DrawnX, DrawnY;                        // where it was drawn, screen pixels
     bool (*Unsaved)();                             // tells whether there is unsaved work, or none
     char Text[TextCapacity];                       // key name or typed text passed in by the page
@@ -116,12 +120,13 @@ bool PointerChanged()
 
 bool PresentPending()
 {
-    return Web.Graphics && (FrameWritten() || Web.Exposed || PointerChanged());
+    return Web.Graphics && (FrameWritten() || Web.Exposed || PointerChanged() || Web.DrawnOverlay != OverlayVersion());
 }
 
 // Presents when something changed and the last present is at least a frame old, or at once when
 // a key or button came since: Shown keeps the canvas's picture, and only the rows that differ
-// from it are taken and handed over.
+// from it are taken and handed over; while the overlay is shown, or as it goes, it is blended
+// anew over the whole picture.
 void PresentIfDue()
 {
     if (!PresentPending())
@@ -135,13 +140,22 @@ void PresentIfDue()
     FrameSeen();
     Web.Exposed = false;
     Web.Answer = false;
-    if (Web.DrawnPointer)
+    const bool overlay = !Overlay().empty(), whole = overlay || Web.OverlayShown;
+    if (whole) {
+        std::memcpy(Web.Shown, Web.Screen, sizeof Web.Shown);
+        OverlayToPixels(Web.Shown, ScreenWidth, RgbaOf(OverlayRgb));
+        span.Add(0, ScreenHeight);
+    } else if (Web.DrawnPointer) {
         UnderPointer(Web.DrawnY, span);
+    }
+    Web.OverlayShown = overlay;
+    Web.DrawnOverlay = OverlayVersion();
     Web.DrawnPointer = MousePointerVisible();
     Web.DrawnX = MousePointerPosition().X;
     Web.DrawnY = MousePointerPosition().Y;
     if (Web.DrawnPointer) {
-        UnderPointer(Web.DrawnY, span);
+        if (!whole)
+            UnderPointer(Web.DrawnY, span);
         PointerToPixels(Web.Shown, Web.DrawnX, Web.DrawnY, 0xFF000000u, 0xFFFFFFFFu);
     }
     if (span.First <= span.Last)
@@ -302,6 +316,11 @@ void WebLeaveGraphics()
     JsShowGraphics(0);
 }
 
+void WebSetClipboardText(const std::string& utf8)
+{
+    JsSetClipboardText(utf8.c_str());
+}
+
 // The browser asks the user the first time a page reads the clipboard; a refusal reads as empty.
 std::string WebClipboardText()
 {
@@ -334,6 +353,7 @@ const HostInterface WebHost{
     .EnterGraphics = WebEnterGraphics,
     .LeaveGraphics = WebLeaveGraphics,
     .ClipboardText = WebClipboardText,
+    .SetClipboardText = WebSetClipboardText,
     .SetTitle = WebSetTitle,
     .FileSaved = WebFileSaved,
 };
@@ -393,10 +413,11 @@ EMSCRIPTEN_KEEPALIVE void WebMouseMove(int x, int y)
     NoteHostInput();
 }
 
-// bit 0 left, 1 right, 2 middle.
-EMSCRIPTEN_KEEPALIVE void WebMouseButton(int x, int y, int bit, int down)
+// bit 0 left, 1 right, 2 middle; mods the modifiers held, for Shift+click.
+EMSCRIPTEN_KEEPALIVE void WebMouseButton(int x, int y, int bit, int down, int mods)
 {
     Web.Answer = true;
+    KeyboardSetModifiers(static_cast<uint8_t>(mods & (ModShift | ModCtrl | ModAlt)));
     MouseDriverMove(x, y);
     MouseDriverButton(bit, down != 0);
     NoteHostInput();

@@ -66,13 +66,17 @@ PacketRead TakePacket(KermitBytes& pending, int checkType, KermitPacket& packet)
     if (pending.size() < 2)
         return PacketRead::Incomplete;
     int length = UnChar(pending[1]);
-    // A mark or another control character inside the packet means bytes were lost: the packet
-    // ends there (a new one may start at that mark). Data bytes may have their 8th bit set.
+    // A mark inside the packet means bytes were lost: the packet ends there, and a new one may
+    // start at that mark. Data may hold other control characters and bytes with the 8th bit set
+    // (senders leave some unprefixed), but never a mark.
+    // C-Kermit, told 94, sends a length of 95 (DEL) with a type-3 check: that is taken too.
+    if (length < 3 || length > KermitLongestPacket + 1) {
+        pending.erase(pending.begin(), pending.begin() + 1);
+        return PacketRead::Bad;
+    }
     for (size_t i = 1; i < pending.size() && i < static_cast<size_t>(length) + 2; ++i) {
-        uint8_t c = pending[i];
-        bool control = (c & 0x7F) < 32 || (c & 0x7F) == 127;
-        if (control || (i == 1 && (length < 3 || length > KermitLongestPacket))) {
-            pending.erase(pending.begin(), pending.begin() + static_cast<long>(c == KermitMark ? i : i + 1));
+        if (pending[i] == KermitMark) {
+            pending.erase(pending.begin(), pending.begin() + static_cast<long>(i));
             return PacketRead::Bad;
         }
     }

@@ -96,8 +96,10 @@ KermitInit OwnInit(const KermitSettings& settings)
 void Agree(Link& link, const KermitInit& mine, const KermitInit& theirs, int check)
 {
     link.MaxLength = theirs.MaxLength;
+    // The peer's wish, unless this side was told to wait less: a timeout sooner than the peer's
+    // costs a NAK at most.
     if (theirs.TimeoutSeconds > 0)
-        link.WaitMs = theirs.TimeoutSeconds * 1000;
+        link.WaitMs = std::min(theirs.TimeoutSeconds, link.Settings.TimeoutSeconds) * 1000;
     link.EndOfLine = theirs.EndOfLine;
     link.Padding = theirs.Padding;
     link.PadChar = theirs.PadChar;
@@ -143,9 +145,10 @@ struct Sender {
             }
             if (got == Got::Packet && packet.Type != 'N')
                 continue;   // an old acknowledgement: this one may still come
-            if (++tries > L.Settings.RetryLimit)
+            int limit = type == 'S' ? L.Settings.InitRetryLimit : L.Settings.RetryLimit;
+            if (++tries > limit)
                 return Failed(L.Heard ? KermitOutcome::TooManyRetries : KermitOutcome::NoAnswer,
-                              "no acknowledgement after " + std::to_string(L.Settings.RetryLimit) + " tries");
+                              "no acknowledgement after " + std::to_string(limit) + " tries");
             if (!Resend(L))
                 return Failed(KermitOutcome::LineFailed, "the line cannot be written");
             deadline = L.Line.NowMs() + L.WaitMs;
@@ -309,7 +312,9 @@ KermitResult KermitReceive(const KermitLine& line, const KermitSettings& setting
                 if (progress)
                     progress({name, bytes.size(), 0});
             }
-            sent = ack(accepted ? KermitBytes{} : KermitBytes{'X'});
+            // A refused file is taken and dropped: asking the sender to skip it (X) makes some
+            // senders (G-Kermit) send the next file empty.
+            sent = ack({});
         } else if (stage == Stage::Data && packet.Type == 'Z') {
             bool discarded = !packet.Data.empty() && packet.Data[0] == 'D';
             if (accepted && !discarded && sink.Keep)

@@ -21,6 +21,7 @@ struct KermitSettings {
     int PacketLength = KermitLongestPacket;   // the longest packet this side takes
     int TimeoutSeconds = 5;                   // how long to wait for a packet before the peer says otherwise
     int RetryLimit = 10;                      // tries of one packet before giving up
+    int InitRetryLimit = 5;                   // tries of a send's first packet: no answer is told sooner
     bool Parity = false;                      // the line has parity: bytes with the 8th bit go prefixed
     bool Repeat = true;                       // offer repeat counts
     int FirstWaitSeconds = 60;                // receiving without a request: how long to wait for the sender
@@ -60,7 +61,7 @@ KermitResult KermitSend(const KermitLine& line, const KermitSettings& settings,
 
 // Where received files go.
 struct KermitSink {
-    std::function<bool(const std::string& name)> Accept;   // false: the sender is asked to skip the file
+    std::function<bool(const std::string& name)> Accept;                     // false: the file is taken and dropped
     std::function<void(const std::string& name, KermitBytes& bytes)> Keep;   // a file that came whole
 };
 // Receives files until the sender ends the batch. With a request, first asks the peer's server

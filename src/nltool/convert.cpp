@@ -14,8 +14,28 @@ namespace {
 
 int Fail(const std::string& message)
 {
-    std::fprintf(stderr, "nltool: %s\n", message.c_str());
+    PrintMessage(message);
     return 1;
+}
+
+// "1 byte", "559 bytes".
+std::string ByteCount(int64_t count)
+{
+    return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
+// Says on standard error that the input is cut short; the conversion goes on with it as the
+// editor would load it, each missing byte read as code 26.
+void WarnIfShort(const std::string& shown, FileKind from, const ReadValue& value, size_t size)
+{
+    int64_t missing = 0;
+    if (from == FileKind::DocumentFile)
+        missing = value.Reading.MissingBytes;
+    else if (from == FileKind::FontFile && size < static_cast<size_t>(FontFileSize))
+        missing = FontFileSize - static_cast<int64_t>(size);
+    if (missing > 0)
+        PrintMessage(shown + ": the file ends " + ByteCount(missing) +
+                     " short of its length; converted as the editor loads it, each missing byte as code 26");
 }
 
 bool EndsWith(const std::string& text, const std::string& end)
@@ -51,6 +71,11 @@ FileKind OutputKind(const ConvertRequest& request)
     if (name == "font." || name == "font" || EndsWith(name, ".font"))   // Windows drops the dot
         return FileKind::FontFile;
     return FileKind::DocumentFile;
+}
+
+TextEscapes Escapes(const ConvertRequest& request)
+{
+    return request.Plain ? TextEscapes::None : request.Hp ? TextEscapes::Hp : TextEscapes::Standard;
 }
 
 std::vector<uint8_t> Bytes(const std::string& text)
@@ -89,12 +114,19 @@ bool Output(const ConvertRequest& request, FileKind kind, const ReadValue& value
         if (!value.IsFont)
             needs = "a font";
         else
-            bytes = Bytes(FontToBdf(value.Glyphs));
+            bytes = Bytes(FontToBdf(value.Glyphs, request.Hp48Bdf ? BdfCharset::Calculator : BdfCharset::Unicode));
         break;
-    case FileKind::Text:
-        bytes = Bytes(value.IsFont ? FontToText(value.Glyphs)
-                                   : DocumentToText(value.Doc, DocumentTextOptions{request.Hp, false}));
+    case FileKind::Text: {
+        std::string text = value.IsFont ? FontToText(value.Glyphs) : std::string();
+        TextRefusal refusal{};
+        if (!value.IsFont && !DocumentToText(value.Doc, DocumentTextOptions{Escapes(request), false}, text, refusal)) {
+            message = ShownName(request.Input, false) + ": line " + std::to_string(refusal.Line) + ", column " +
+                      std::to_string(refusal.Column) + ": " + refusal.Message;
+            return false;
+        }
+        bytes = Bytes(text);
         break;
+    }
     case FileKind::Png: {
         if (value.IsFont)
             return Picture(RenderFontTable(value.Glyphs), request.Scale, bytes, message);
@@ -127,6 +159,7 @@ int Convert(const ConvertRequest& request)
     options.WantFont = to == FileKind::FontFile || to == FileKind::Bdf;
     options.WantDocument = to == FileKind::DocumentFile;
     options.Wrap = request.Wrap;
+    options.Escapes = Escapes(request);
     options.Clip = request.Clip;
     if (!request.Base.empty() && !ReadFontFile(request.Base, options.Base, message))
         return Fail(message);
@@ -140,6 +173,7 @@ int Convert(const ConvertRequest& request)
     ReadValue value;
     if (!ReadAny(shown, input, from, options, value, message))
         return Fail(message);
+    WarnIfShort(shown, from, value, input.size());
     std::vector<uint8_t> output;
     if (!Output(request, to, value, output, message) || !WriteOutput(request.Output, request.Input, output, message))
         return Fail(message);

@@ -31,6 +31,7 @@ struct ReadValue {
 struct ReadOptions {
     bool WantFont = false, WantDocument = false;   // how text is taken; neither: by its look
     bool Wrap = false, Clip = false;               // as on the command line
+    TextEscapes Escapes = TextEscapes::Standard;   // the escapes of document text
     GlyphTable Base{};                             // glyphs for codes a BDF font does not cover
 };
 

@@ -10,11 +10,13 @@
 // keyboard, mouse, graphics library) is not in the session: the machine keeps its own.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "document/document.h"
 #include "formats/glyph_font.h"
 #include "session/editor_state.h"
 #include "session/history.h"
+#include "session/selection.h"
 
 struct EditorSession {
     DocumentBuffer Document;       // the document being edited; blank in a fresh session
@@ -22,6 +24,10 @@ struct EditorSession {
     EditorStateData Editor;        // cursor, view page, modified flags, marks, the document's name
     uint8_t CursorSave[13][2]{};   // colours under the cursor bar: [pair 1..12][0 upper, 1 lower row]
     HistoryState History;          // the undo and redo steps, and the state noted before a change
+    SelectionState Selection;      // the text selection, shown over the text view
+    CopiedText Copied;             // what a copy or a cut last put on the clipboard
+    std::string FindText;          // the codes searched for, as typed in the find field
+    std::string ReplaceText;       // the codes that replace a match, as typed in the replace field
 
     EditorSession();   // a fresh session: blank document, cursor at column 1, row 1, page 1
 };

@@ -7,7 +7,7 @@ std::vector<TypedChar> CalcTextToCodes(std::string_view utf8)
 {
     std::vector<TypedChar> typed;
     for (const TextChar& c : TextToCalcCodes(utf8))
-        typed.push_back({c.Source.Offset, c.Source.Length, c.Code == NoCalcCode ? -1 : c.Code});
+        typed.push_back({c.Source.Offset, c.Source.Length, c.Codes});
     return typed;
 }
 

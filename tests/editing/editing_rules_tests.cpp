@@ -95,6 +95,11 @@ void PrintTo(const RuleCase& c, std::ostream* os)
     *os << c.Name;
 }
 
+std::string CaseName(const ::testing::TestParamInfo<RuleCase>& info)
+{
+    return info.param.Name;
+}
+
 class EditingRuleTest : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(EditingRuleTest, LeavesTheDocumentTheCursorAndThePlan)
@@ -182,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(Typing, EditingRuleTest,
                                                     {{30, "zabcd"}},
                                                     {3, 2, 14},
                                                     {RepaintRowTail(14, 1), RepaintCursor(2, 14)},
-                                                    true}));
+                                                    true}),
+                         CaseName);
 
 INSTANTIATE_TEST_SUITE_P(Deleting, EditingRuleTest,
                          ::testing::Values(RuleCase{"DelPullsTheRestLeft",
@@ -256,7 +262,8 @@ INSTANTIATE_TEST_SUITE_P(Deleting, EditingRuleTest,
                                                     {{4, "above"}},
                                                     {1, 9, 5},
                                                     {},
-                                                    false}));
+                                                    false}),
+                         CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Joining, EditingRuleTest,
@@ -292,7 +299,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {{32, "short"}, {33, "text"}},
                  {5, 1, 1},
                  {},
-                 false}));
+                 false}),
+    CaseName);
 
 INSTANTIATE_TEST_SUITE_P(SplittingAndAttributes, EditingRuleTest,
                          ::testing::Values(RuleCase{"EnterMovesTheTailToANewLine",
@@ -342,6 +350,7 @@ INSTANTIATE_TEST_SUITE_P(SplittingAndAttributes, EditingRuleTest,
                                                     {{15, "", false, true}},
                                                     {2, 9, 7},
                                                     {RepaintRow(7), RepaintCursor(9, 7)},
-                                                    true}));
+                                                    true}),
+                         CaseName);
 
 }   // namespace

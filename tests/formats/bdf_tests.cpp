@@ -28,26 +28,81 @@ TEST(Bdf, CalculatorFontRoundTripsWithBits6And7)
     for (int code = 0; code < GlyphCount; ++code)
         for (int row = 1; row <= GlyphRows; ++row)
             glyphs.Rows[code][row] = static_cast<uint8_t>(code * 8 + row * 37);
-    BdfFont font;
-    ASSERT_TRUE(Parse(FontToBdf(glyphs), font));
-    EXPECT_EQ(font.Registry, "HP48");
-    EXPECT_EQ(font.Glyphs.size(), 256u);
-    BdfImport import;
-    std::string message;
-    ASSERT_TRUE(ImportBdf(font, GlyphTable{}, false, import, message)) << message;
-    EXPECT_EQ(0, std::memcmp(import.Glyphs.Rows, glyphs.Rows, sizeof glyphs.Rows));
-    EXPECT_EQ(std::count(std::begin(import.Covered), std::end(import.Covered), true), 256);
+    for (BdfCharset charset : {BdfCharset::Unicode, BdfCharset::Calculator}) {
+        SCOPED_TRACE(charset == BdfCharset::Unicode ? "ISO10646-1" : "HP48-1");
+        BdfFont font;
+        ASSERT_TRUE(Parse(FontToBdf(glyphs, charset), font));
+        EXPECT_EQ(font.Registry, charset == BdfCharset::Unicode ? "ISO10646" : "HP48");
+        EXPECT_EQ(font.Encoding, "1");
+        EXPECT_EQ(font.Glyphs.size(), 256u);
+        BdfImport import;
+        std::string message;
+        ASSERT_TRUE(ImportBdf(font, GlyphTable{}, false, import, message)) << message;
+        EXPECT_EQ(0, std::memcmp(import.Glyphs.Rows, glyphs.Rows, sizeof glyphs.Rows));
+        EXPECT_EQ(std::count(std::begin(import.Covered), std::end(import.Covered), true), 256);
+    }
 }
+
+struct EncodingCase {
+    const char* Name;
+    int Code;                    // calculator code
+    std::string Unicode, Hp48;   // how its glyph starts in each character set
+};
+void PrintTo(const EncodingCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class BdfEncoding : public ::testing::TestWithParam<EncodingCase> {};
+
+// A code is written as its character in the Unicode font, as itself in the HP48 one.
+TEST_P(BdfEncoding, NamesEachCodeByItsCharacter)
+{
+    const GlyphTable glyphs{};
+    EXPECT_NE(FontToBdf(glyphs, BdfCharset::Unicode).find(GetParam().Unicode), std::string::npos);
+    EXPECT_NE(FontToBdf(glyphs, BdfCharset::Calculator).find(GetParam().Hp48), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, BdfEncoding,
+    ::testing::Values(
+        EncodingCase{"Letter", 65, "STARTCHAR uni0041\nENCODING 65\n", "STARTCHAR uni0041\nENCODING 65\n"},
+        EncodingCase{"Pi", 135, "STARTCHAR uni03C0\nENCODING 960\n", "STARTCHAR uni03C0\nENCODING 135\n"},
+        EncodingCase{"Ellipsis", 31, "STARTCHAR uni2026\nENCODING 8230\n", "STARTCHAR uni2026\nENCODING 31\n"},
+        EncodingCase{"ControlCodeInPrivateUse", 5, "STARTCHAR code005\nENCODING 57349\n",
+                     "STARTCHAR code005\nENCODING 5\n"},
+        EncodingCase{"XBarInPrivateUse", 129, "STARTCHAR xbar\nENCODING 57473\n", "STARTCHAR xbar\nENCODING 129\n"},
+        EncodingCase{"NoBreakSpace", 160, "STARTCHAR uni00A0\nENCODING 160\n", "STARTCHAR uni00A0\nENCODING 160\n"}),
+    CaseName<EncodingCase>);
 
 TEST(Bdf, WritesRowsLeftmostPixelInTheHighBit)
 {
     GlyphTable glyphs{};
     glyphs.Rows[65][1] = 0x01;   // leftmost pixel
     glyphs.Rows[65][2] = 0x20;   // sixth pixel
-    std::string text = FontToBdf(glyphs);
+    std::string text = FontToBdf(glyphs, BdfCharset::Unicode);
     EXPECT_NE(text.find("STARTCHAR uni0041\nENCODING 65\nSWIDTH 720 0\nDWIDTH 6 0\nBBX 6 8 0 -1\nBITMAP\n80\n04\n00\n"),
               std::string::npos);
-    EXPECT_NE(text.find("STARTCHAR xbar\nENCODING 129\n"), std::string::npos);
+    EXPECT_NE(text.find("CHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\n"), std::string::npos);
+    EXPECT_NE(text.find("-iso10646-1\n"), std::string::npos);
+}
+
+// A code point of the Private Use Area stands for a code only where that code has no character.
+TEST(Bdf, PrivateUseAreaHoldsOnlyTheCodesWithoutCharacter)
+{
+    std::string text = "STARTFONT 2.1\nFONTBOUNDINGBOX 6 8 0 -1\nSTARTPROPERTIES 2\nCHARSET_REGISTRY \"ISO10646\"\n"
+                       "CHARSET_ENCODING \"1\"\nENDPROPERTIES\nCHARS 3\n";
+    for (int encoding : {0xE000 + 30, 0xE000 + 65, 0xE000 + 129})
+        text += "STARTCHAR g\nENCODING " + std::to_string(encoding) + "\nBBX 1 1 0 0\nBITMAP\n80\nENDCHAR\n";
+    BdfFont font;
+    ASSERT_TRUE(Parse(text + "ENDFONT\n", font));
+    BdfImport import;
+    std::string message;
+    ASSERT_TRUE(ImportBdf(font, GlyphTable{}, false, import, message)) << message;
+    EXPECT_TRUE(import.Covered[30]);
+    EXPECT_TRUE(import.Covered[129]);
+    EXPECT_FALSE(import.Covered[65]) << "A is U+0041, not U+E041";
+    EXPECT_EQ(std::count(std::begin(import.Covered), std::end(import.Covered), true), 2);
 }
 
 // A Unicode BDF with one glyph.

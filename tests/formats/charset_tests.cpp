@@ -1,7 +1,11 @@
 // Tests of the calculator character set: codes and Unicode both ways, UTF-8, the x-bar rule.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <ostream>
+#include <regex>
+#include <sstream>
 
 #include "formats/charset.h"
 
@@ -91,7 +95,7 @@ TEST(Charset, EveryCodeRoundTripsThroughItsUtf8)
         }
         std::vector<TextChar> back = TextToCalcCodes(utf8);
         ASSERT_EQ(back.size(), 1u);
-        EXPECT_EQ(back[0].Code, code);
+        EXPECT_EQ(back[0].Codes, std::string(1, static_cast<char>(code)));
         EXPECT_EQ(back[0].Source.Length, utf8.size());
     }
 }
@@ -103,7 +107,8 @@ TEST(Charset, EachCodeComesFromOneCodePointAtMost)
         if (int code = CalcCodeFromUnicode(point); code != NoCalcCode)
             ++hits[static_cast<size_t>(code)];
     for (int code = 0; code < 256; ++code) {
-        int expected = code >= 31 && code != CalcXBar ? 1 : 0;   // x-bar needs two code points
+        // x-bar needs two code points; the codes 0 to 30 come from U+E000 plus the code.
+        int expected = code != CalcXBar ? 1 : 0;
         EXPECT_EQ(hits[static_cast<size_t>(code)], expected) << "code " << code;
     }
 }
@@ -185,9 +190,9 @@ TEST(Charset, EncodeUtf8AtEachLengthBoundary)
 
 struct TextCase {
     const char* Name;
-    std::string Utf8;             // typed or read text
-    std::vector<int> Codes;       // one entry per character, NoCalcCode for none
-    std::vector<size_t> Starts;   // byte offset of each character
+    std::string Utf8;                 // typed or read text
+    std::vector<std::string> Codes;   // one entry per character, empty for none
+    std::vector<size_t> Starts;       // byte offset of each character
 };
 void PrintTo(const TextCase& c, std::ostream* out)
 {
@@ -198,36 +203,95 @@ class TextToCodes : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(TextToCodes, OneCodePerCharacterWithTheXBarRule)
 {
-    std::vector<int> codes;
+    std::vector<std::string> codes;
     std::vector<size_t> starts;
     for (const TextChar& c : TextToCalcCodes(GetParam().Utf8)) {
-        codes.push_back(c.Code);
+        codes.push_back(c.Codes);
         starts.push_back(c.Source.Offset);
     }
     EXPECT_EQ(codes, GetParam().Codes);
     EXPECT_EQ(starts, GetParam().Starts);
 }
 
-constexpr int None = NoCalcCode;
-INSTANTIATE_TEST_SUITE_P(Texts, TextToCodes,
-                         ::testing::Values(TextCase{"Plain", "ab", {'a', 'b'}, {0, 1}},
-                                           TextCase{"XOverline", "x\u0305", {129}, {0}},
-                                           TextCase{"XMacron", "x\u0304", {129}, {0}},
-                                           TextCase{"XBarBetweenLetters", "ax\u0305b", {'a', 129, 'b'}, {0, 1, 4}},
-                                           TextCase{"CapitalXKeepsItsMark", "X\u0305", {'X', None}, {0, 1}},
-                                           TextCase{"LoneOverline", "\u0305a", {None, 'a'}, {0, 2}},
-                                           TextCase{"SecondXTakesTheMark", "xx\u0305", {'x', 129}, {0, 1}},
-                                           TextCase{"DoubleOverline", "x\u0305\u0305", {129, None}, {0, 3}},
-                                           TextCase{"XBeforeInvalidByte", "x\xCC", {'x', None}, {0, 1}},
-                                           TextCase{"XAtTheEnd", "ax", {'a', 'x'}, {0, 1}},
-                                           TextCase{"Symbols", "\u03C0\u2192\u00E9", {135, 141, 233}, {0, 2, 5}},
-                                           TextCase{"NoCode", "\u20AC\t\n", {None, None, None}, {0, 3, 4}}),
-                         CaseName<TextCase>);
+const std::string None;
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TextToCodes,
+    ::testing::Values(TextCase{"Plain", "ab", {"a", "b"}, {0, 1}}, TextCase{"XOverline", "x\u0305", {"\x81"}, {0}},
+                      TextCase{"XMacron", "x\u0304", {"\x81"}, {0}},
+                      TextCase{"XBarBetweenLetters", "ax\u0305b", {"a", "\x81", "b"}, {0, 1, 4}},
+                      TextCase{"CapitalXKeepsItsMark", "X\u0305", {"X", None}, {0, 1}},
+                      TextCase{"LoneOverline", "\u0305a", {None, "a"}, {0, 2}},
+                      TextCase{"SecondXTakesTheMark", "xx\u0305", {"x", "\x81"}, {0, 1}},
+                      TextCase{"DoubleOverline", "x\u0305\u0305", {"\x81", None}, {0, 3}},
+                      TextCase{"XBeforeInvalidByte", "x\xCC", {"x", None}, {0, 1}},
+                      TextCase{"XAtTheEnd", "ax", {"a", "x"}, {0, 1}},
+                      TextCase{"Symbols", "\u03C0\u2192\u00E9", {"\x87", "\x8D", "\xE9"}, {0, 2, 5}},
+                      TextCase{"NoCode", "\u20AC\t\n", {None, None, None}, {0, 3, 4}},
+                      TextCase{"TypographicApostrophe", "l\u2019\u00E9", {"l", "'", "\xE9"}, {0, 1, 4}},
+                      TextCase{"LigatureIsTwoCodes", "c\u0153ur", {"c", "oe", "u", "r"}, {0, 1, 3, 4}},
+                      TextCase{"GreekLookAlikes", "\u03B2\u03BC\u2211", {"\xDF", "\xB5", "\x85"}, {0, 2, 4}},
+                      TextCase{"FrenchSpacing",
+                               "\u00AB\u202FOui\u202F\u00BB",
+                               {"\xAB", "\xA0", "O", "u", "i", "\xA0", "\xBB"},
+                               {0, 2, 5, 6, 7, 8, 11}},
+                      TextCase{"InvalidByteIsNoTransliteration", "\xE2\x80", {None, None}, {0, 1}}),
+    CaseName<TextCase>);
 
 TEST(Charset, TypedTextLeavesOutWhatHasNoCode)
 {
     EXPECT_EQ(CalcCodesOfText("a\u20ACx\u0304\xFF\u03A3\n"), std::string("a\x81\x85"));
+    EXPECT_EQ(CalcCodesOfText("l\u2019\u00E9cole \u2014 \u0152uvre\U0001F600"), "l'\xE9"
+                                                                                "cole - OEuvre");
     EXPECT_EQ(CalcCodesOfText(""), "");
+}
+
+// The table is in the order of its characters (it is searched by halves), takes only characters
+// without a code of their own, and gives codes that each have a character.
+TEST(Charset, TransliterationsStandForCharactersWithoutACode)
+{
+    char32_t previous = 0;
+    for (const Transliteration& t : Transliterations()) {
+        SCOPED_TRACE("U+" + std::to_string(t.Point));
+        EXPECT_GT(t.Point, previous);
+        previous = t.Point;
+        EXPECT_EQ(CalcCodeFromUnicode(t.Point), NoCalcCode);
+        EXPECT_EQ(TransliterationOf(t.Point), t.Codes);
+        ASSERT_NE(std::string(t.Codes), "");
+        for (char code : std::string(t.Codes))
+            EXPECT_NE(CalcCodeToUtf8(static_cast<uint8_t>(code)), "");
+    }
+    EXPECT_EQ(TransliterationOf(0x20AC), nullptr);
+    EXPECT_EQ(TransliterationOf(0x10FFFF), nullptr);
+}
+
+// The README's table of close characters lists the table exactly: each code point of a row
+// gives the codes of the row, and every entry of the table is in a row.
+TEST(Charset, TheReadmeListsEveryTransliteration)
+{
+    std::ifstream file(NLEDIT_SOURCE_DIR "/README.md");
+    std::stringstream readme;
+    readme << file.rdbuf();
+    const std::string text = readme.str();
+    const size_t start = text.find("### Characters without a code of their own");
+    ASSERT_NE(start, std::string::npos);
+    std::istringstream lines(text.substr(start, text.find("\n#", start + 1) - start));
+    std::map<char32_t, std::string> listed;
+    const std::regex point("U\\+([0-9A-F]{4,5})"), codes("\\(([0-9 ]+)\\) \\|$");
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch found;
+        if (line.rfind("| ", 0) != 0 || !std::regex_search(line, found, codes))
+            continue;
+        std::string bytes;
+        std::istringstream numbers(found[1].str());
+        for (int code; numbers >> code;)
+            bytes += static_cast<char>(code);
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), point); it != std::sregex_iterator(); ++it)
+            listed[static_cast<char32_t>(std::stoul((*it)[1].str(), nullptr, 16))] = bytes;
+    }
+    std::map<char32_t, std::string> table;
+    for (const Transliteration& t : Transliterations())
+        table[t.Point] = t.Codes;
+    EXPECT_EQ(listed, table);
 }
 
 }   // namespace

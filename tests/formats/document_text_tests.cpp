@@ -44,15 +44,25 @@ std::string LineCodes(const DocumentBuffer& document, int line)
     return codes.substr(0, codes.find_last_not_of(' ') + 1);
 }
 
-DocumentBuffer Read(const std::string& text, bool wrap = false)
+DocumentBuffer Read(const std::string& text, bool wrap = false, TextEscapes escapes = TextEscapes::Standard)
 {
     DocumentBuffer document;
     TextRefusal refusal{};
     DocumentTextOptions options;
     options.Wrap = wrap;
+    options.Escapes = escapes;
     EXPECT_TRUE(DocumentFromText(text, options, document, refusal))
         << refusal.Line << ":" << refusal.Column << ": " << refusal.Message;
     return document;
+}
+
+std::string Write(const DocumentBuffer& document, TextEscapes escapes = TextEscapes::Standard)
+{
+    std::string text;
+    TextRefusal refusal{};
+    EXPECT_TRUE(DocumentToText(document, DocumentTextOptions{escapes, false}, text, refusal))
+        << refusal.Line << ":" << refusal.Column << ": " << refusal.Message;
+    return text;
 }
 
 template <typename Case>
@@ -66,6 +76,7 @@ struct WriteCase {
     std::vector<Line> Lines;   // the document
     std::string Text;          // its text
     std::string HpText;        // its text with --hp
+    std::string PlainText;     // its plain text, without attributes or escapes
 };
 void PrintTo(const WriteCase& c, std::ostream* out)
 {
@@ -77,18 +88,22 @@ class DocumentToTextTest : public ::testing::TestWithParam<WriteCase> {};
 TEST_P(DocumentToTextTest, WritesAndReadsBack)
 {
     DocumentBuffer document = MakeDocument(GetParam().Lines);
-    DocumentTextOptions hp;
-    hp.Hp = true;
-    EXPECT_EQ(DocumentToText(document, {}), GetParam().Text);
-    EXPECT_EQ(DocumentToText(document, hp), GetParam().HpText);
-    for (const std::string& text : {GetParam().Text, GetParam().HpText}) {
+    EXPECT_EQ(Write(document), GetParam().Text);
+    EXPECT_EQ(Write(document, TextEscapes::Hp), GetParam().HpText);
+    EXPECT_EQ(Write(document, TextEscapes::None), GetParam().PlainText);
+    const std::pair<TextEscapes, std::string> texts[] = {{TextEscapes::Standard, GetParam().Text},
+                                                         {TextEscapes::Hp, GetParam().HpText},
+                                                         {TextEscapes::None, GetParam().PlainText}};
+    for (const auto& [escapes, text] : texts) {
         SCOPED_TRACE(text);
-        DocumentBuffer back = Read(text);
+        DocumentBuffer back = Read(text, false, escapes);
         for (size_t l = 0; l < GetParam().Lines.size(); ++l) {
             int line = static_cast<int>(l) + 1;
             const Line& want = GetParam().Lines[l];
             EXPECT_EQ(LineCodes(back, line), want.Codes.substr(0, want.Codes.find_last_not_of(' ') + 1));
-            if (want.Codes.find_first_not_of(' ') != std::string::npos) {
+            if (escapes == TextEscapes::None) {
+                EXPECT_FALSE(back.Bold[line] || back.Underline[line] || back.Inverse[line]);
+            } else if (want.Codes.find_first_not_of(' ') != std::string::npos) {
                 EXPECT_EQ(back.Bold[line] != 0, want.Bold);
                 EXPECT_EQ(back.Underline[line] != 0, want.Underline);
                 EXPECT_EQ(back.Inverse[line] != 0, want.Inverse);
@@ -100,19 +115,32 @@ TEST_P(DocumentToTextTest, WritesAndReadsBack)
 INSTANTIATE_TEST_SUITE_P(
     Documents, DocumentToTextTest,
     ::testing::Values(
-        WriteCase{"Empty", {}, "", ""}, WriteCase{"AllBlankLinesWithFlags", {{"   ", true, true, true}, {""}}, "", ""},
-        WriteCase{"TrailingBlanksLeftOut", {{"  ab  "}}, "  ab\n", "  ab\n"},
-        WriteCase{"AttributesInFixedOrder", {{"x", true, true, true}}, "\\B\\U\\Ix\n", "\\B\\U\\Ix\n"},
-        WriteCase{"BlankLineInsideKeepsNoFlags", {{"a"}, {"", true}, {"b", false, true}}, "a\n\n\\Ub\n", "a\n\n\\Ub\n"},
-        WriteCase{"BackslashDoubled", {{"\\B\\pi\\"}}, "\\\\B\\\\pi\\\\\n", "\\\\B\\\\pi\\\\\n"},
-        WriteCase{
-            "CodesWithoutCharacter", {{std::string("\x00\x0B\x1E", 3)}}, "\\000\\011\\030\n", "\\000\\011\\030\n"},
-        WriteCase{"XBarAfterX", {{"x\x81x"}}, "xx\u0305x\n", "x\\x-x\n"},
+        WriteCase{"Empty", {}, "", "", ""},
+        WriteCase{"AllBlankLinesWithFlags", {{"   ", true, true, true}, {""}}, "", "", ""},
+        WriteCase{"TrailingBlanksLeftOut", {{"  ab  "}}, "  ab\n", "  ab\n", "  ab\n"},
+        WriteCase{"AttributesInFixedOrder", {{"x", true, true, true}}, "\\B\\U\\Ix\n", "\\B\\U\\Ix\n", "x\n"},
+        WriteCase{"BlankLineInsideKeepsNoFlags",
+                  {{"a"}, {"", true}, {"b", false, true}},
+                  "a\n\n\\Ub\n",
+                  "a\n\n\\Ub\n",
+                  "a\n\nb\n"},
+        WriteCase{"BackslashDoubled", {{"\\B\\pi\\"}}, "\\\\B\\\\pi\\\\\n", "\\\\B\\\\pi\\\\\n", "\\B\\pi\\\n"},
+        WriteCase{"PlainKeepsWhatLooksLikeAnEscape",
+                  {{"\\Bonjour \\Gamma C:\\pictures\\oops \\065"}},
+                  "\\\\Bonjour \\\\Gamma C:\\\\pictures\\\\oops \\\\065\n",
+                  "\\\\Bonjour \\\\Gamma C:\\\\pictures\\\\oops \\\\065\n",
+                  "\\Bonjour \\Gamma C:\\pictures\\oops \\065\n"},
+        WriteCase{"XBarAfterX", {{"x\x81x"}}, "xx\u0305x\n", "x\\x-x\n", "xx\u0305x\n"},
         WriteCase{"Symbols",
                   {{"\x85\x87\x8D\xE9\x1F\x7F\xAB"}},
                   "\u03A3\u03C0\u2192\u00E9\u2026\u2592\u00AB\n",
-                  "\\GS\\pi\\->\\233\\031\\127\\<<\n"},
-        WriteCase{"FullLine", {{std::string(44, 'w')}}, std::string(44, 'w') + "\n", std::string(44, 'w') + "\n"}),
+                  "\\GS\\pi\\->\\233\\031\\127\\<<\n",
+                  "\u03A3\u03C0\u2192\u00E9\u2026\u2592\u00AB\n"},
+        WriteCase{"FullLine",
+                  {{std::string(44, 'w')}},
+                  std::string(44, 'w') + "\n",
+                  std::string(44, 'w') + "\n",
+                  std::string(44, 'w') + "\n"}),
     CaseName<WriteCase>);
 
 // Every code survives both forms of text, whatever its neighbours.
@@ -128,14 +156,13 @@ TEST(DocumentText, EveryCodeRoundTripsInBothForms)
     DocumentBuffer document = MakeDocument(lines);
     for (bool hp : {false, true}) {
         SCOPED_TRACE(hp ? "hp" : "utf-8");
-        DocumentTextOptions options;
-        options.Hp = hp;
-        std::string text = DocumentToText(document, options);
+        const TextEscapes escapes = hp ? TextEscapes::Hp : TextEscapes::Standard;
+        std::string text = Write(document, escapes);
         if (hp) {
             for (char c : text)
                 ASSERT_LT(static_cast<unsigned char>(c), 128u);
         }
-        DocumentBuffer back = Read(text);
+        DocumentBuffer back = Read(text, false, escapes);
         for (size_t l = 0; l < lines.size(); ++l)
             EXPECT_EQ(LineCodes(back, static_cast<int>(l) + 1),
                       lines[l].Codes.substr(0, lines[l].Codes.find_last_not_of(' ') + 1));
@@ -144,8 +171,9 @@ TEST(DocumentText, EveryCodeRoundTripsInBothForms)
 
 struct ReadCase {
     const char* Name;
-    std::string Text;          // input
-    std::vector<Line> Lines;   // the document it gives
+    std::string Text;                              // input
+    std::vector<Line> Lines;                       // the document it gives
+    TextEscapes Escapes = TextEscapes::Standard;   // the escapes it is read with
 };
 void PrintTo(const ReadCase& c, std::ostream* out)
 {
@@ -156,7 +184,7 @@ class DocumentFromTextTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(DocumentFromTextTest, Reads)
 {
-    DocumentBuffer document = Read(GetParam().Text);
+    DocumentBuffer document = Read(GetParam().Text, false, GetParam().Escapes);
     for (size_t l = 0; l < GetParam().Lines.size() + 2 && l < static_cast<size_t>(MaxLines); ++l) {
         int line = static_cast<int>(l) + 1;
         SCOPED_TRACE("line " + std::to_string(line));
@@ -170,20 +198,32 @@ TEST_P(DocumentFromTextTest, Reads)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, DocumentFromTextTest,
-    ::testing::Values(
-        ReadCase{"PlainText", "Hello\nworld", {{"Hello"}, {"world"}}}, ReadCase{"CrLf", "a\r\nb\r\n", {{"a"}, {"b"}}},
-        ReadCase{"ByteOrderMark", "\xEF\xBB\xBFok\n", {{"ok"}}},
-        ReadCase{"TabStops", "\tx\nab\tc", {{"        x"}, {"ab      c"}}},
-        ReadCase{"DeepIndentKept", std::string(40, ' ') + "end", {{std::string(40, ' ') + "end"}}},
-        ReadCase{"AttributesAnyOrderOnlyAtStart", "\\I\\Bt\\U\n", {{"t\\U", true, false, true}}},
-        ReadCase{"AttributeAfterTextIsLiteral", "a\\B\n", {{"a\\B"}}},
-        ReadCase{"LoneBackslashes", "\\ \\q \\9 \\\n", {{"\\ \\q \\9 \\"}}},
-        ReadCase{"DecimalEscapes", "\\065\\255\\000", {{std::string("A\xFF\x00", 3)}}},
-        ReadCase{"DecimalPast255IsLiteral", "\\256", {{"\\256"}}},
-        ReadCase{"TranslationCodesAlwaysRead", "\\<)\\x-\\pi\\PI\\0/\\:-\\oo", {{"\x80\x81\x87\x9C\xD8\xF7\x9F"}}},
-        ReadCase{"XWithMacron", "x\u0304=x\u0305", {{"\x81=\x81"}}},
-        ReadCase{"TrailingBlanksPast44", std::string(44, 'a') + "      \n", {{std::string(44, 'a')}}},
-        ReadCase{"MarkCodeNotBeforeALetter", "\\011x\\011", {{"\x0Bx\x0B"}}}),
+    ::testing::Values(ReadCase{"PlainText", "Hello\nworld", {{"Hello"}, {"world"}}},
+                      ReadCase{"CrLf", "a\r\nb\r\n", {{"a"}, {"b"}}},
+                      ReadCase{"ByteOrderMark", "\xEF\xBB\xBFok\n", {{"ok"}}},
+                      ReadCase{"TabStops", "\tx\nab\tc", {{"        x"}, {"ab      c"}}},
+                      ReadCase{"DeepIndentKept", std::string(40, ' ') + "end", {{std::string(40, ' ') + "end"}}},
+                      ReadCase{"AttributesAnyOrderOnlyAtStart", "\\I\\Bt\\U\n", {{"t\\U", true, false, true}}},
+                      ReadCase{"AttributeAfterTextIsLiteral", "a\\B\n", {{"a\\B"}}},
+                      ReadCase{"LoneBackslashes", "\\ \\q \\9 \\\n", {{"\\ \\q \\9 \\"}}},
+                      ReadCase{"DecimalEscapes", "\\065\\255\\000", {{std::string("A\xFF\x00", 3)}}},
+                      ReadCase{"DecimalPast255IsLiteral", "\\256", {{"\\256"}}},
+                      ReadCase{"TranslationCodesWithHp",
+                               "\\<)\\x-\\pi\\PI\\0/\\:-\\oo\\065",
+                               {{"\x80\x81\x87\x9C\xD8\xF7\x9F"
+                                 "A"}},
+                               TextEscapes::Hp},
+                      ReadCase{"TranslationCodesAreTextWithoutHp",
+                               "LaTeX: \\Gamma C:\\pictures\\oops \\->",
+                               {{"LaTeX: \\Gamma C:\\pictures\\oops \\->"}}},
+                      ReadCase{"PlainReadsEveryBackslashAsItself",
+                               "\\Bonjour\n\\I\\U \\065 \\\\ \\pi",
+                               {{"\\Bonjour"}, {"\\I\\U \\065 \\\\ \\pi"}},
+                               TextEscapes::None},
+                      ReadCase{"PlainStillExpandsTabs", "a\tb\r\n", {{"a       b"}}, TextEscapes::None},
+                      ReadCase{"XWithMacron", "x\u0304=x\u0305", {{"\x81=\x81"}}},
+                      ReadCase{"TrailingBlanksPast44", std::string(44, 'a') + "      \n", {{std::string(44, 'a')}}},
+                      ReadCase{"MarkCodeNotBeforeALetter", "\\011x\\011", {{"\x0Bx\x0B"}}}),
     CaseName<ReadCase>);
 
 struct RefusalCase {
@@ -229,12 +269,27 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"InvalidUtf8", "ok\ncaf\xE9", 2, 4, "0xE9"},
                       RefusalCase{"InvalidUtf8AfterXBar", "x\u0305\xC3", 1, 2, "0xC3"},
                       RefusalCase{"MarkThenAttributeLetter", "ab\\011B", 1, 3, "line attribute"},
+                      RefusalCase{"MarkThenUnderlineLetter", "\\011U", 1, 1, "followed by U"},
+                      RefusalCase{"MarkThenInverseLetter", "abc \\011I", 1, 5, "followed by I"},
                       RefusalCase{"LineEndCode", "a\\010b", 1, 2, "code 10"}),
     CaseName<RefusalCase>);
 
 TEST(DocumentText, LineEndCodeHeldInTheDocumentIsWrittenAsAnEscape)
 {
-    EXPECT_EQ(DocumentToText(MakeDocument({{"a\nb"}}), {}), "a\\010b\n");
+    EXPECT_EQ(Write(MakeDocument({{"a\nb"}})), "a\\010b\n");
+}
+
+// Plain text has no way to write a code without a character: the first one is named.
+TEST(DocumentText, PlainTextRefusesACodeWithoutCharacter)
+{
+    std::string text;
+    TextRefusal refusal{};
+    DocumentTextOptions plain{TextEscapes::None, false};
+    ASSERT_FALSE(DocumentToText(MakeDocument({{"ok"}, {"ab\x05\x1E"}}), plain, text, refusal));
+    EXPECT_EQ(refusal.Line, 2);
+    EXPECT_EQ(refusal.Column, 3);
+    EXPECT_NE(refusal.Message.find("code 5 has no character"), std::string::npos) << refusal.Message;
+    EXPECT_NE(refusal.Message.find("\\005"), std::string::npos) << refusal.Message;
 }
 
 TEST(DocumentText, BlankLinesPast496AreNoRefusal)
@@ -280,6 +335,12 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"TooDeepToRepeat",
                  std::string(30, ' ') + "aaaa bbbb cccc dddd",
                  {std::string(30, ' ') + "aaaa bbbb cccc", "dddd"}},
+        WrapCase{"HalfALineIsTooDeepToRepeat",
+                 std::string(22, ' ') + "aaaa bbbb cccc dddd eeee",
+                 {std::string(22, ' ') + "aaaa bbbb cccc dddd", "eeee"}},
+        WrapCase{"JustUnderHalfALineIsRepeated",
+                 std::string(21, ' ') + "aaaa bbbb cccc dddd eeee",
+                 {std::string(21, ' ') + "aaaa bbbb cccc dddd", std::string(21, ' ') + "eeee"}},
         WrapCase{"BlanksLongerThanALine", "\t\t\t\t\t\t" + std::string(50, 'x'), {std::string(44, 'x'), "xxxxxx"}},
         WrapCase{
             "ThreeLines", std::string(100, 'q'), {std::string(44, 'q'), std::string(44, 'q'), std::string(12, 'q')}}),

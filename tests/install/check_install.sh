@@ -8,7 +8,7 @@ prefix=$2
 rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 fail() { echo "FAIL: $*" >&2; exit 1; }
-for f in bin/nledit share/doc/nledit/NLEDIT.DOC share/man/man1/nledit.1 \
+for f in bin/nledit share/doc/nledit/NLEDIT.DOC share/doc/nledit/LICENSE share/doc/nledit/NOTICE share/man/man1/nledit.1 \
          share/applications/nledit.desktop share/icons/hicolor/scalable/apps/nledit.svg share/nledit/FONT.; do
     [ -s "$prefix/$f" ] || fail "$f is not installed"
 done

@@ -115,7 +115,9 @@ while IFS='|' read -r line expected; do
     got=$(cd files && complete_line "$line")
     [ "$got" = "$expected" ] || fail "completing \"$line\" offers \"$got\", not \"$expected\""
 done <<'EOF_CASES'
-nltool |--help --version convert info thumbnail 
+nltool |--help --version convert info receive send thumbnail 
+nltool send --ch|--check 
+nltool receive --check |1 2 3 
 nltool th|thumbnail 
 nltool convert --to |bdf doc font png text 
 nltool thumbnail --s|--size 

@@ -81,6 +81,27 @@ INSTANTIATE_TEST_SUITE_P(Kermit, DamagedPackets,
                                          DamagedPacket{"CutBeforeNextMark", [](KermitBytes& b) { b.resize(6); }}),
                          [](const auto& param) { return std::string(param.param.Name); });
 
+TEST(TakePacket, TakesControlCharactersThatASenderLeftUnprefixed)
+{
+    // C-Kermit sends backspace, escape and bytes with the 8th bit as they are.
+    KermitBytes pending = EncodePacket({'D', 2, {'H', 8, 0x1B, 0xF0, 0x80}}, 3, 13);
+    KermitPacket packet;
+    EXPECT_EQ(TakePacket(pending, 3, packet), PacketRead::Good);
+    EXPECT_EQ(packet.Data, (KermitBytes{'H', 8, 0x1B, 0xF0, 0x80}));
+}
+
+TEST(TakePacket, TakesTheLength95ThatCKermitSends)
+{
+    KermitPacket long95{'D', 7, KermitBytes(95 - 5, 'a')};
+    KermitBytes pending = EncodePacket(long95, 3, 13);
+    ASSERT_EQ(pending[1], 0x7F);
+    KermitPacket packet;
+    EXPECT_EQ(TakePacket(pending, 3, packet), PacketRead::Good);
+    pending = EncodePacket(long95, 3, 13);
+    pending[1] = 0x7F + 1;
+    EXPECT_EQ(TakePacket(pending, 3, packet), PacketRead::Bad);
+}
+
 TEST(TakePacket, WaitsForTheRestOfAPacket)
 {
     KermitBytes whole = EncodePacket({'Y', 1, {}}, 1, 13);

@@ -120,6 +120,20 @@ TEST(KermitSend, TakesTheCheckAndTheTimeoutFromTheAnswer)
     EXPECT_EQ(UnChar(header[1]), 2 + 3 + 2);   // sequence and type, "DOC", the check
 }
 
+TEST(KermitSend, WaitsNoLongerThanItWasToldWhenThePeerAsksMore)
+{
+    MemoryLine wire;
+    ScriptedReceiver peer(wire);
+    peer.Init = PeerInit(3);
+    peer.Init.TimeoutSeconds = 9;
+    peer.Faults = {{3, Fault::Lose}};
+    KermitSettings settings;
+    settings.TimeoutSeconds = 1;
+    EXPECT_EQ(KermitSend(wire.Line(), settings, SampleFiles(), nullptr).Outcome, KermitOutcome::Done);
+    EXPECT_GE(wire.Now, 1000);
+    EXPECT_LT(wire.Now, 2000);
+}
+
 TEST(KermitSend, PrefixesTheEighthBitAndRepeatsOnlyWhenAgreed)
 {
     size_t sizes[2] = {0, 0};
@@ -242,21 +256,20 @@ TEST(KermitReceive, AsksTheServerForTheFile)
     EXPECT_EQ(kept, std::vector<std::string>{"FONT"});
 }
 
-TEST(KermitReceive, SkipsARefusedFileAndKeepsTheOthers)
+TEST(KermitReceive, DropsARefusedFileAndKeepsTheOthers)
 {
     MemoryLine wire;
     ScriptedSender peer(wire, SampleFiles(), 30);
     peer.Init = PeerInit(3);
-    std::vector<std::string> kept;
+    std::vector<std::pair<std::string, KermitBytes>> kept;
     KermitSink sink{[](const std::string& name) { return name != "DOC"; },
-                    [&](const std::string& name, KermitBytes&) { kept.push_back(name); }};
+                    [&](const std::string& name, KermitBytes& bytes) {
+                        kept.push_back({name, bytes});
+                    }};
     EXPECT_EQ(KermitReceive(wire.Line(), {}, "", sink, nullptr).Outcome, KermitOutcome::Done);
-    EXPECT_EQ(kept, std::vector<std::string>{"FONT"});
-    // The refused file's data packets were answered with X: skip it.
-    bool askedToSkip = false;
-    for (const KermitPacket& packet : peer.Heard)
-        askedToSkip = askedToSkip || (packet.Type == 'Y' && packet.Data == KermitBytes{'X'});
-    EXPECT_TRUE(askedToSkip);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].first, "FONT");
+    EXPECT_EQ(kept[0].second, KermitBytes(300, 0x5A));
 }
 
 TEST(KermitReceive, RefusesAFileLargerThanTheBound)

@@ -238,17 +238,33 @@ TEST(TextToCodesTest, WithoutTheEditorOnlyAsciiTypesItself)
     SetTextToCodes(nullptr);
     const std::vector<TypedChar> chars = TextToCodes("a\xC3\xA9~");
     ASSERT_EQ(chars.size(), 4u);
-    EXPECT_EQ(chars[0].Code, 'a');
-    EXPECT_EQ(chars[1].Code, -1);
-    EXPECT_EQ(chars[2].Code, -1);
-    EXPECT_EQ(chars[3].Code, '~');
+    EXPECT_EQ(chars[0].Codes, "a");
+    EXPECT_EQ(chars[1].Codes, "");
+    EXPECT_EQ(chars[2].Codes, "");
+    EXPECT_EQ(chars[3].Codes, "~");
     InstallTypedText();
-    const std::vector<TypedChar> calc = TextToCodes("a\xC3\xA9x\xCC\x84");
-    ASSERT_EQ(calc.size(), 3u);
-    EXPECT_EQ(calc[1].Code, 233);
-    EXPECT_EQ(calc[2].Code, 129);
+    const std::vector<TypedChar> calc = TextToCodes("a\xC3\xA9x\xCC\x84\u2019\u0153");
+    ASSERT_EQ(calc.size(), 5u);
+    EXPECT_EQ(calc[1].Codes, "\xE9");
+    EXPECT_EQ(calc[2].Codes, "\x81");
     EXPECT_EQ(calc[2].Offset, 3u);
     EXPECT_EQ(calc[2].Length, 3u);
+    EXPECT_EQ(calc[3].Codes, "'") << "a typographic apostrophe types the calculator's";
+    EXPECT_EQ(calc[4].Codes, "oe") << "a ligature types its two letters";
+}
+
+// Typed text puts every code of a character into the buffer, in order, and nothing for one
+// without any.
+TEST(TextToCodesTest, ACharacterTypesEachOfItsCodes)
+{
+    KeyboardReset();
+    InstallTypedText();
+    KeyboardHostEvent(Text("l\u2019\u00E9cole \u0153uvre\U0001F600"));
+    std::string typed;
+    while (KeyWaiting())
+        typed += static_cast<char>(ReadKey());
+    EXPECT_EQ(typed, "l'\xE9"
+                     "cole oeuvre");
 }
 
 }   // namespace

@@ -17,6 +17,7 @@ TEST(NltoolCli, RunsThroughAPosixShell)
 #include <cstring>
 #include <filesystem>
 
+#include "formats/bdf.h"
 #include "formats/font_text.h"
 #include "formats/document_format.h"
 #include "support/temp_dir.h"
@@ -109,6 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"OneFileOnly", "convert a.txt", 2, "OUTPUT"},
         UsageCase{"ScaleZero", "convert a.txt b.png --scale 0", 2, "scale"},
         UsageCase{"UnknownKind", "convert a.txt b --to jpeg", 2, "jpeg"},
+        UsageCase{"HpAndPlain", "convert --hp --plain a.txt b.nl", 2, "--hp excludes --plain"},
         UsageCase{"MissingInput", "convert none.txt b.nl", 1, "none.txt: no such file"},
         UsageCase{"FolderInput", "info .", 1, "a folder"},
         UsageCase{"ReadOnlyOutput",
@@ -162,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TextRefusalCase{"LineOf45", "ok\n" + std::string(45, 'a') + "\n", "2:45: the line has 45 characters"},
         TextRefusalCase{"TwoByteCharacterAt45", std::string(44, 'a') + "\xC3\xA9\n", "1:45: the line has 45"},
-        TextRefusalCase{"CharacterWithoutCode", "\\B\xCE\xB2\n", "1:3: the character U+03B2 has no calculator code"},
+        TextRefusalCase{"CharacterWithoutCode", "\\B\xE2\x82\xAC\n",
+                        "1:3: the character U+20AC has no calculator code"},
         TextRefusalCase{"ControlCharacter",
                         "a\x01"
                         "b\n",
@@ -171,6 +174,123 @@ INSTANTIATE_TEST_SUITE_P(
         TextRefusalCase{"MarkBeforeLetter", "\\011U\n", "1:1: code 11 followed by U"},
         TextRefusalCase{"Line497", Lines(497), "497:1: the document would have more than 496 lines"}),
     CaseName<TextRefusalCase>);
+
+struct EscapeCase {
+    const char* Name;
+    std::string Option;   // how the text is read
+    std::string Back;     // the document read, written as text without an option
+};
+void PrintTo(const EscapeCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class NltoolEscapes : public ::testing::TestWithParam<EscapeCase> {};
+
+// Backslashes in a text that was not written for nltool: a line attribute, a LaTeX command, a path.
+TEST_P(NltoolEscapes, BackslashesAreReadAsAskedFor)
+{
+    TempDir dir;
+    Write(dir.File("bs.txt"), "\\Bonjour\nLaTeX: \\Gamma\nC:\\pictures\\oops\n");
+    RunResult run = Nltool(dir, "convert " + GetParam().Option + " bs.txt bs.nl");
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    RunResult back = Nltool(dir, "convert bs.nl -");
+    ASSERT_EQ(back.Code, 0) << back.Err;
+    EXPECT_EQ(back.Out, GetParam().Back);
+}
+
+INSTANTIATE_TEST_SUITE_P(Escapes, NltoolEscapes,
+                         ::testing::Values(EscapeCase{"AttributesButNoTranslationCodes", "",
+                                                      "\\Bonjour\nLaTeX: \\\\Gamma\nC:\\\\pictures\\\\oops\n"},
+                                           EscapeCase{"PlainHasNoEscapeAtAll", "--plain",
+                                                      "\\\\Bonjour\nLaTeX: \\\\Gamma\nC:\\\\pictures\\\\oops\n"},
+                                           EscapeCase{"HpReadsTranslationCodes", "--hp",
+                                                      "\\Bonjour\nLaTeX: \u03B1mma\nC:\u03C0ctures\u221Eps\n"}),
+                         CaseName<EscapeCase>);
+
+struct DamagedCase {
+    const char* Name;
+    std::vector<uint8_t> Bytes;   // the input, in.bin
+    std::string Output;           // what it is converted to
+    int Code;                     // exit code
+    std::string Says;             // what standard error says after "nltool: in.bin: " (or after "in.bin")
+};
+void PrintTo(const DamagedCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class NltoolDamagedInput : public ::testing::TestWithParam<DamagedCase> {};
+
+// A file cut short converts as the editor would load it, and says so; a binary file of a kind
+// nltool does not read is named for what it is. Info tells the same of the binary files.
+TEST_P(NltoolDamagedInput, SaysWhatIsWrongWithIt)
+{
+    TempDir dir;
+    WriteBytes(dir.File("in.bin"), GetParam().Bytes);
+    RunResult run = Nltool(dir, "convert in.bin " + GetParam().Output);
+    EXPECT_EQ(run.Code, GetParam().Code) << run.Err;
+    const std::string& says = GetParam().Says;   // a place in a text starts with its line
+    EXPECT_EQ(run.Err, "nltool: in.bin" + (says[0] == ':' ? says : ": " + says) + "\n");
+    EXPECT_EQ(fs::exists(dir.File(GetParam().Output)), GetParam().Code == 0);
+    if (GetParam().Code != 0) {
+        EXPECT_EQ(Nltool(dir, "info in.bin").Err, run.Err);
+    }
+}
+
+std::vector<uint8_t> Cut(const std::string& file, size_t size)
+{
+    std::vector<uint8_t> bytes = ReadBytes(file);
+    bytes.resize(size);
+    return bytes;
+}
+
+std::vector<uint8_t> Prefixed(std::vector<uint8_t> bytes, size_t size)
+{
+    for (uint32_t i = 0, x = 12345; bytes.size() < size; ++i) {
+        x = x * 1103515245u + 12345u;   // bytes that look random, the same in every run
+        bytes.push_back(static_cast<uint8_t>(x >> 16));
+    }
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, NltoolDamagedInput,
+    ::testing::Values(
+        DamagedCase{"DocumentCutShort", Cut(Sample, 300), "out.txt", 0,
+                    "the file ends " + std::to_string(ReadBytes(Sample).size() - 11 - 300) +
+                        " bytes short of its length; converted as the editor loads it, each missing byte as code 26"},
+        DamagedCase{"DocumentShortByOne", Cut(Sample, ReadBytes(Sample).size() - 12), "out.nl", 0,
+                    "the file ends 1 byte short of its length; converted as the editor loads it, each missing byte "
+                    "as code 26"},
+        DamagedCase{"FontCutShort", Cut(BuiltFont, 2000), "out.txt", 0,
+                    "the file ends 66 bytes short of its length; converted as the editor loads it, each missing "
+                    "byte as code 26"},
+        DamagedCase{"PsfFont", Prefixed({0x36, 0x04, 0x00, 0x08}, 2052), "out.font", 1,
+                    "a PSF console font, which nltool does not read: it reads the calculator's font files and BDF "
+                    "fonts"},
+        DamagedCase{"Psf2Font", Prefixed({0x72, 0xB5, 0x4A, 0x86, 0, 0, 0, 0}, 600), "out.font", 1,
+                    "a PSF console font, which nltool does not read: it reads the calculator's font files and BDF "
+                    "fonts"},
+        DamagedCase{"PcfFont", Prefixed({0x01, 'f', 'c', 'p'}, 600), "out.font", 1,
+                    "a PCF font; make a BDF font of it with pcf2bdf, which nltool reads"},
+        DamagedCase{"Gzip", Prefixed({0x1F, 0x8B, 0x08}, 600), "out.nl", 1,
+                    "a gzip-compressed file; unpack it first (gunzip)"},
+        DamagedCase{"RandomBytes", Prefixed({}, 3000), "out.nl", 1,
+                    "binary data, none of the kinds that nltool reads (document files, font files, BDF fonts, "
+                    "UTF-8 text)"},
+        DamagedCase{"ZeroByteInText",
+                    {'a', 'b', 0, 'c', '\n'},
+                    "out.nl",
+                    1,
+                    "binary data, none of the kinds that nltool reads (document files, font files, BDF fonts, "
+                    "UTF-8 text)"},
+        DamagedCase{"Latin1TextIsStillText",
+                    {'c', 'a', 'f', 0xE9, ' ', 'a', 'u', ' ', 'l', 'a', 'i', 't', ',', ' ', 'd', 'e', 'u', 'x', '\n'},
+                    "out.nl",
+                    1,
+                    ":1:4: byte 0xE9 is not UTF-8; save the text as UTF-8"}),
+    CaseName<DamagedCase>);
 
 TEST(Nltool, FontTextRefusalsKeepTheOldFont)
 {
@@ -224,11 +344,23 @@ TEST(Nltool, TextBecomesTheDocumentItDescribes)
     EXPECT_EQ(line(2), "");
     EXPECT_EQ(line(3), "  \xE9t\xE9 \x84 \x87 \x81 \x81");
     EXPECT_EQ(line(4), std::string(44, 'z'));
-    EXPECT_EQ(line(5), "\x1F\x7F      \x87\\");
+    EXPECT_EQ(line(5), "\x1F\x7F      \\pi\\") << "a translation code is text without --hp";
     EXPECT_EQ(document.LastLine, 5);
     EXPECT_TRUE(document.Bold[1] && !document.Underline[1] && !document.Inverse[1]);
     EXPECT_TRUE(!document.Bold[3] && document.Underline[3] && document.Inverse[3]);
     EXPECT_TRUE(document.Bold[4] && document.Underline[4] && document.Inverse[4]);
+}
+
+// Typographic characters become the codes closest to them; a character without any is refused.
+TEST(Nltool, TypographicCharactersBecomeTheirClosestCodes)
+{
+    TempDir dir;
+    Write(dir.File("in.txt"), "l\u2019\u00E9cole \u2013 \u201CC\u0153ur\u201D\u202F! \u03BCm \u2212\u03B2\n");
+    RunResult run = Nltool(dir, "convert in.txt in.nl");
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    RunResult back = Nltool(dir, "convert in.nl -");
+    EXPECT_EQ(back.Out, "l'\u00E9cole - \"Coeur\"\u00A0! \u00B5m -\u00DF\n");
 }
 
 // Every row of the table, from the command line, checked by the round trip of the bytes.
@@ -239,12 +371,13 @@ TEST(Nltool, EveryPairOfTheTable)
     WriteBytes(dir.File("sample.nl"), sample);
     WriteBytes(dir.File("FONT."), font);
     const char* steps[] = {
-        "convert sample.nl sample.txt",  "convert sample.txt back.nl",
-        "convert --hp sample.nl hp.txt", "convert hp.txt hpback.nl",
-        "convert sample.nl sample.png",  "convert --scale 2 --font FONT. sample.nl big.png",
-        "convert FONT. font.png",        "convert FONT. font.txt",
-        "convert font.txt back.font",    "convert FONT. font.bdf",
-        "convert font.bdf bdfback.font", "convert --to doc sample.txt other.bin",
+        "convert sample.nl sample.txt",   "convert sample.txt back.nl",
+        "convert --hp sample.nl hp.txt",  "convert --hp hp.txt hpback.nl",
+        "convert sample.nl sample.png",   "convert --scale 2 --font FONT. sample.nl big.png",
+        "convert FONT. font.png",         "convert FONT. font.txt",
+        "convert font.txt back.font",     "convert FONT. font.bdf",
+        "convert font.bdf bdfback.font",  "convert --hp48-bdf FONT. hp48.bdf",
+        "convert hp48.bdf hp48back.font", "convert --to doc sample.txt other.bin",
     };
     for (const char* step : steps) {
         RunResult run = Nltool(dir, step);
@@ -255,6 +388,7 @@ TEST(Nltool, EveryPairOfTheTable)
     EXPECT_EQ(ReadBytes(dir.File("other.bin")), sample);
     EXPECT_EQ(ReadBytes(dir.File("back.font")), font);
     EXPECT_EQ(ReadBytes(dir.File("bdfback.font")), font);
+    EXPECT_EQ(ReadBytes(dir.File("hp48back.font")), font);
     for (char c : Text(dir.File("hp.txt")))
         ASSERT_LT(static_cast<unsigned char>(c), 128u);
     EXPECT_EQ(ReadBytes(dir.File("sample.png")).size() > 8 && Text(dir.File("sample.png")).substr(1, 3) == "PNG", true);
@@ -303,6 +437,7 @@ TEST(Nltool, InfoTellsWhatEachFileHolds)
     ASSERT_EQ(Nltool(dir, "convert --wrap long.txt long.nl").Code, 0);
     WriteBytes(dir.File("FONT."), ReadBytes(BuiltFont));
     ASSERT_EQ(Nltool(dir, "convert FONT. f.bdf").Code, 0);
+    ASSERT_EQ(Nltool(dir, "convert --hp48-bdf FONT. hp48.bdf").Code, 0);
     // The first line end of long.nl made a character: one line of 47 that the reader continues.
     std::vector<uint8_t> joined = ReadBytes(dir.File("long.nl"));
     *std::find(joined.begin() + 18, joined.end(), uint8_t{10}) = 'w';
@@ -341,7 +476,8 @@ TEST(Nltool, InfoTellsWhatEachFileHolds)
          {"font file of 2000 bytes", "the editor would change: the file ends 66 bytes short; they read as code 26\n"},
          {}},
         {"long.font", {"font file of 2070 bytes", "the editor would change: 4 bytes after the glyphs, not read\n"}, {}},
-        {"f.bdf", {"BDF font", "glyphs: 256", "character set: HP48-1", "codes not covered: none"}, {}},
+        {"f.bdf", {"BDF font", "glyphs: 256", "character set: ISO10646-1", "codes not covered: none"}, {}},
+        {"hp48.bdf", {"BDF font", "glyphs: 256", "character set: HP48-1", "codes not covered: none"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.File);
@@ -369,28 +505,35 @@ TEST(Nltool, InfoDescribesABdfItCannotTake)
         << run.Err;
 }
 
-// The BDF goes through bdftopcf, and FreeType reads the glyphs back from both files.
+// The BDF goes through bdftopcf, and FreeType reads the glyphs back from both files: by their
+// Unicode characters from the default font, by the calculator codes from the HP48-1 one.
 TEST(Nltool, BdfIsAcceptedByTheX11ToolsAndFreeType)
 {
     TempDir dir;
     GlyphTable glyphs = ParseFontBytes(ReadBytes(BuiltFont)).Font;
     ASSERT_EQ(Nltool(dir, "convert '" + BuiltFont + "' font.bdf").Code, 0);
+    ASSERT_EQ(Nltool(dir, "convert --hp48-bdf '" + BuiltFont + "' hp48.bdf").Code, 0);
     RunResult pcf = Shell(dir, "bdftopcf -o font.pcf font.bdf");
     ASSERT_EQ(pcf.Code, 0) << pcf.Err;
     FT_Library library;
     ASSERT_EQ(FT_Init_FreeType(&library), 0);
-    for (const char* file : {"font.bdf", "font.pcf"}) {
+    for (const char* file : {"font.bdf", "font.pcf", "hp48.bdf"}) {
         SCOPED_TRACE(file);
+        const bool unicode = std::string(file) != "hp48.bdf";
         FT_Face face;
         ASSERT_EQ(FT_New_Face(library, dir.File(file).c_str(), 0, &face), 0);
         EXPECT_GE(face->num_glyphs, 256);
         ASSERT_GE(face->num_charmaps, 1);
-        ASSERT_EQ(FT_Set_Charmap(face, face->charmaps[0]), 0);   // the file's own codes
+        if (unicode)
+            ASSERT_EQ(FT_Select_Charmap(face, FT_ENCODING_UNICODE), 0) << "a Unicode character map";
+        else
+            ASSERT_EQ(FT_Set_Charmap(face, face->charmaps[0]), 0);   // the file's own codes
         ASSERT_EQ(face->num_fixed_sizes, 1);
         EXPECT_EQ(face->available_sizes[0].height, 8);
-        for (int code : {33, 65, 103, 129, 135, 233, 255}) {
+        for (int code : {5, 33, 65, 103, 129, 135, 141, 233, 255}) {
             SCOPED_TRACE("code " + std::to_string(code));
-            FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(code));
+            const FT_ULong character = unicode ? BdfUnicodeOfCode(static_cast<uint8_t>(code)) : FT_ULong(code);
+            FT_UInt index = FT_Get_Char_Index(face, character);
             ASSERT_NE(index, 0u);
             ASSERT_EQ(FT_Load_Glyph(face, index, FT_LOAD_DEFAULT), 0);
             const FT_Bitmap& bitmap = face->glyph->bitmap;
@@ -407,6 +550,18 @@ TEST(Nltool, BdfIsAcceptedByTheX11ToolsAndFreeType)
         FT_Done_Face(face);
     }
     FT_Done_FreeType(library);
+}
+
+// fontconfig takes the default BDF as a font of its own, with every character of the calculator.
+TEST(Nltool, BdfIsAFontForFontconfig)
+{
+    TempDir dir;
+    ASSERT_EQ(Nltool(dir, "convert '" + BuiltFont + "' calc.bdf").Code, 0);
+    RunResult query = Shell(dir, "fc-query -f '%{family}|%{foundry}|%{pixelsize}|%{spacing}|%{charset}\\n' calc.bdf");
+    ASSERT_EQ(query.Code, 0) << query.Err;
+    EXPECT_EQ(query.Out, "calculator|nledit|8|110|20-7e a0-ff 394 3a0 3a3 3a9 3b1 3b3-3b5 3b7-3b8 3bb 3c0-3c1 3c3-3c4 "
+                         "3c9 2026 2190-2193 2202 2207 221a 221e 2220 222b 2260 2264-2265 2592 25a0 25b6 e000-e01e "
+                         "e081\n");
 }
 
 // The X11 terminal fonts through pcf2bdf: 5 x 8 fits as it is, 6 x 9 needs its descenders cut.

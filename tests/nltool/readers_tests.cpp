@@ -69,8 +69,10 @@ TEST(NltoolFiles, DocumentsRoundTripThroughText)
             DocumentBuffer back;
             std::vector<uint8_t> saved = EncodeDocumentBytes(read.Document);
             TextRefusal refusal{};
-            ASSERT_TRUE(
-                DocumentFromText(DocumentToText(read.Document, DocumentTextOptions{hp, false}), {}, back, refusal))
+            const DocumentTextOptions options{hp ? TextEscapes::Hp : TextEscapes::Standard, false};
+            std::string text;
+            ASSERT_TRUE(DocumentToText(read.Document, options, text, refusal));
+            ASSERT_TRUE(DocumentFromText(text, options, back, refusal))
                 << refusal.Line << ":" << refusal.Column << ": " << refusal.Message;
             EXPECT_EQ(EncodeDocumentBytes(back), saved);
             editorFiles += saved == bytes;
@@ -98,11 +100,13 @@ TEST(NltoolFiles, FontsRoundTripThroughTextAndBdf)
         TextRefusal refusal{};
         ASSERT_TRUE(FontFromText(FontToText(glyphs), fromText, refusal)) << refusal.Message;
         EXPECT_EQ(EncodeFontBytes(fromText), saved);
-        BdfFont bdf;
-        BdfImport import;
-        ASSERT_TRUE(ParseBdf(FontToBdf(glyphs), bdf, refusal)) << refusal.Message;
-        ASSERT_TRUE(ImportBdf(bdf, GlyphTable{}, false, import, reason)) << reason;
-        EXPECT_EQ(EncodeFontBytes(import.Glyphs), saved);
+        for (BdfCharset charset : {BdfCharset::Unicode, BdfCharset::Calculator}) {
+            BdfFont bdf;
+            BdfImport import;
+            ASSERT_TRUE(ParseBdf(FontToBdf(glyphs, charset), bdf, refusal)) << refusal.Message;
+            ASSERT_TRUE(ImportBdf(bdf, GlyphTable{}, false, import, reason)) << reason;
+            EXPECT_EQ(EncodeFontBytes(import.Glyphs), saved);
+        }
     }
 }
 

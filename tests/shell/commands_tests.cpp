@@ -346,6 +346,20 @@ TEST_F(CommandsTest, APasteGivesTheSameDocumentAsTypingIt)
     EXPECT_EQ(row, Session().Editor.CursorRow);
 }
 
+// Text copied from a word processor: its apostrophe, dash, ligature and French spaces type the
+// codes closest to them, and only the emoji, which has none, is dropped.
+TEST_F(CommandsTest, APasteTypesTypographicCharactersAsTheirClosestCodes)
+{
+    HeadlessSetClipboard("l\u2019\u00E9cole \u2014 \u00AB\u202F\u0153uvre\u202F\u00BB \u2211\U0001F600");
+    Keys({CtrlV});
+    ASSERT_FALSE(Run().Exited);
+    std::string line;
+    for (int column = 1; column <= 22; ++column)
+        line += static_cast<char>(Session().Document.Text[column][1]);
+    EXPECT_EQ(line, "l'\xE9"
+                    "cole - \xAB\xA0oeuvre\xA0\xBB \x85");
+}
+
 TEST_F(CommandsTest, EnterOnTheSaveConfirmationLeavesTheSavedDocumentAlone)
 {
     Keys({'a'});

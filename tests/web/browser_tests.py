@@ -8,10 +8,13 @@ browser's stored files with the native editor's saved files byte for byte.
 Environment: NLEDIT_WEB_SITE (the built site), NLEDIT_WEB_REFERENCE (web_reference),
 NLEDIT_ASSETS (a native build folder with FONT. and samples/).
 """
+import json
 import os
+import re
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 
 from web_page import Page, start_server
@@ -21,6 +24,7 @@ REFERENCE = os.environ["NLEDIT_WEB_REFERENCE"]
 ASSETS = os.environ["NLEDIT_ASSETS"]
 
 WIDTH, HEIGHT = 640, 480
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 
 def box_middle(c1, r1, c2, r2):
@@ -159,6 +163,13 @@ class Screen(BrowserTest):
                 page.steps([click(targets[-1])])
                 expected, _ = native(self.folder, "bienvenue.nl", [click(xy) for xy in landed])
                 self.assertScreensEqual(page.canvas_rgb(), expected, "after clicks on the shrunk screen")
+                # A message in the bar gives it another row, and the screen shrinks to stay whole.
+                rows = page.js("return document.getElementById('bar').offsetHeight")
+                page.js("document.dispatchEvent(new CustomEvent('nledit-store-failed'))")
+                time.sleep(0.3)
+                self.assertGreater(page.js("return document.getElementById('bar').offsetHeight"), rows)
+                self.assertLessEqual(page.js("return document.getElementById('screen').getBoundingClientRect().bottom"),
+                                     height)
 
     def test_glyph_editor(self):
         self.page.open()
@@ -310,6 +321,102 @@ class Ending(BrowserTest):
         self.assertFalse(self.page.js(asks), "the document was saved")
         self.page.steps([click(table_glyph(65), 1), click(grid_cell(1, 1)), click(OK)])
         self.assertTrue(self.page.js(asks), "the font changed")
+
+
+def worker_files(site):
+    """The version and the files that the site's service worker keeps."""
+    with open(os.path.join(site, "service-worker.js"), encoding="utf-8") as f:
+        text = f.read()
+    version = re.search(r"const Version = '([0-9a-f]+)';", text).group(1)
+    files = re.findall(r"'([^']+)'", re.search(r"const Files = \[(.*)\];", text).group(1))
+    return version, files
+
+
+def write_worker(site, files):
+    """Writes the service worker of site as the build does."""
+    subprocess.run(["cmake", "-DSITE=" + site, "-DFILES=" + ",".join(f for f in files if f != "./"),
+                    "-DTEMPLATE=" + os.path.join(SOURCE, "web", "service-worker.js"),
+                    "-P", os.path.join(SOURCE, "web", "service_worker.cmake")], check=True, capture_output=True)
+
+
+class Offline(BrowserTest):
+    """After one visit the site starts and works with no network, and installs as an app."""
+
+    def worker_ready(self, page):
+        """Waits until the service worker has kept the whole site and controls the page."""
+        page.driver.execute_async_script("""const done = arguments[arguments.length - 1];
+            navigator.serviceWorker.ready.then(() => navigator.serviceWorker.controller ? done() :
+                navigator.serviceWorker.addEventListener('controllerchange', done));""")
+
+    def test_the_site_is_its_files_and_the_worker_keeps_them_all(self):
+        version, files = worker_files(SITE)
+        self.assertEqual(files[0], "./")
+        self.assertEqual(sorted(os.listdir(SITE)), sorted(files[1:] + ["service-worker.js"]))
+        # The version is made of the files' bytes: the same bytes give it again, a change another.
+        copy = tempfile.mkdtemp(prefix="nledit-web-site-")
+        self.addCleanup(shutil.rmtree, copy, True)
+        shutil.copytree(SITE, copy, dirs_exist_ok=True)
+        write_worker(copy, files)
+        self.assertEqual(worker_files(copy)[0], version)
+        with open(os.path.join(copy, "nledit.wasm"), "r+b") as f:
+            f.seek(100)
+            byte = f.read(1)
+            f.seek(100)
+            f.write(bytes([byte[0] ^ 1]))
+        write_worker(copy, files)
+        self.assertNotEqual(worker_files(copy)[0], version)
+
+    def test_it_installs_as_an_app(self):
+        self.page.open()
+        self.worker_ready(self.page)
+        self.assertEqual(self.page.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {}),
+                         {"installabilityErrors": []})
+        manifest = self.page.driver.execute_cdp_cmd("Page.getAppManifest", {})
+        self.assertEqual(manifest["errors"], [])
+        fields = json.loads(manifest["data"])
+        self.assertEqual((fields["name"], fields["start_url"], fields["display"]), ("NL-Edit", "./", "standalone"))
+
+    def test_after_one_visit_it_starts_and_saves_with_the_network_gone(self):
+        server = start_server(SITE)
+        page = Page("http://127.0.0.1:%d/" % server.server_address[1])
+        self.addCleanup(page.close)
+        page.open()
+        self.worker_ready(page)
+        server.shutdown()
+        server.server_close()
+        page.driver.execute_cdp_cmd("Network.enable", {})
+        page.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        page.open("?doc=symboles.nl")
+        self.assertTrue(page.driver.execute_async_script("""const done = arguments[arguments.length - 1];
+            fetch('not-kept').then(() => done(false), () => done(true));"""), "the network is still there")
+        self.check_against_native([], "the document opened offline", "symboles.nl", page)
+        steps = ["text:Hors ligne", "press:Enter", click(SAVE_DOCUMENT), click(CONTINUE)]
+        self.check_against_native(steps, "after a save offline", "symboles.nl", page)
+        with open(os.path.join(self.folder, "symboles.nl"), "rb") as f:
+            self.assertEqual(page.stored("symboles.nl"), f.read())
+
+    def test_a_new_version_of_the_site_takes_over_at_the_next_load(self):
+        site = tempfile.mkdtemp(prefix="nledit-web-site-")
+        self.addCleanup(shutil.rmtree, site, True)
+        shutil.copytree(SITE, site, dirs_exist_ok=True)
+        server = start_server(site)
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+        page = Page("http://127.0.0.1:%d/" % server.server_address[1])
+        self.addCleanup(page.close)
+        page.open()
+        self.worker_ready(page)
+        kept_css = "return fetch('page.css').then((r) => r.text())"
+        with open(os.path.join(site, "page.css"), "a", encoding="utf-8") as f:
+            f.write("/* the next version */\n")
+        write_worker(site, worker_files(site)[1])
+        # The load that finds the new version still runs the kept one, and says a new one is there.
+        page.open()
+        self.assertNotIn("the next version", page.js(kept_css))
+        page.wait_for("document.getElementById('status').textContent.startsWith('A new version')", "the new version")
+        page.open()
+        self.assertIn("the next version", page.js(kept_css))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,187 @@
+// The send and receive commands: Kermit in binary mode over the calculator's serial port, with a
+// progress line on a terminal, and received files written whole or not at all.
+#include "nltool/send_receive.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "machine/files.h"
+#include "nltool/tool_io.h"
+#include "transfer/calculator_link.h"
+
+namespace {
+
+int Fail(const std::string& message)
+{
+    PrintMessage(message);
+    return 1;
+}
+
+// The progress line on standard error, when it is a terminal: bytes, per cent, rate, time left.
+struct ProgressLine {
+    bool Shown = ErrorStreamIsTerminal();          // only on a terminal
+    std::string Name;                              // the file on the line
+    std::chrono::steady_clock::time_point Start;   // when that file began
+    bool Open = false;                             // a line is drawn and not ended
+
+    void operator()(const KermitProgress& progress)
+    {
+        if (!Shown)
+            return;
+        auto now = std::chrono::steady_clock::now();
+        if (!Open || progress.Name != Name) {
+            End();
+            Name = progress.Name;
+            Start = now;
+            Open = true;
+        }
+        double seconds = std::chrono::duration<double>(now - Start).count();
+        double rate = seconds > 0.2 ? static_cast<double>(progress.Done) / seconds : 0;
+        std::string line = Name + "  " + std::to_string(progress.Done);
+        if (progress.Total > 0) {
+            line += "/" + std::to_string(progress.Total) + " bytes  " +
+                    std::to_string(progress.Done * 100 / progress.Total) + "%";
+        } else {
+            line += " bytes";
+        }
+        if (rate > 0) {
+            line += "  " + std::to_string(static_cast<long>(rate)) + " bytes/s";
+            if (progress.Total > progress.Done) {
+                long left = static_cast<long>(static_cast<double>(progress.Total - progress.Done) / rate + 0.5);
+                line += "  " + std::to_string(left / 60) + ":" + (left % 60 < 10 ? "0" : "") +
+                        std::to_string(left % 60) + " left";
+            }
+        }
+        std::fprintf(stderr, "\r%-70s", line.c_str());
+        std::fflush(stderr);
+    }
+    void End()
+    {
+        if (Open)
+            std::fprintf(stderr, "\n");
+        Open = false;
+    }
+};
+
+// Lets the calculator's server go back to waiting for a command after a transfer: reads what
+// still comes until the line has been quiet a moment (two seconds at most).
+void Settle(SerialPort& port)
+{
+    uint8_t bytes[256];
+    for (int i = 0; i < 8 && SerialRead(port, bytes, sizeof bytes, 250) > 0; ++i) {
+    }
+}
+
+bool OpenPort(const std::string& given, int speed, SerialPort& port, std::string& message)
+{
+    std::string name = ChoosePort(given, message);
+    return !name.empty() && SerialOpen(name, speed, port, message) == SerialFailure::None;
+}
+
+}   // namespace
+
+int Send(const SendRequest& request)
+{
+    if (!request.As.empty() && request.Files.size() > 1) {
+        std::fprintf(stderr, "nltool: --as names one file, and %zu are sent\nTry 'nltool --help'.\n",
+                     request.Files.size());
+        return 2;
+    }
+    std::vector<KermitOutgoing> files;
+    for (const std::string& file : request.Files) {
+        KermitOutgoing outgoing;
+        std::string message;
+        if (file == "-")
+            return Fail("send needs files, not the standard input");
+        if (!ReadInput(file, outgoing.Bytes, message))
+            return Fail(message);
+        outgoing.Name = request.As.empty() ? CalculatorName(file) : request.As;
+        if (outgoing.Name.empty())
+            return Fail(file + ": no name to give it on the calculator; give one with --as");
+        files.push_back(std::move(outgoing));
+    }
+    SerialPort port;
+    std::string message;
+    if (!OpenPort(request.Port, request.Speed, port, message))
+        return Fail(message);
+    ProgressLine progress;
+    KermitResult result = KermitSend(SerialLine(port), CalculatorSettings(request.Check, request.Timeout), files,
+                                     [&](const KermitProgress& p) { progress(p); });
+    progress.End();
+    if (result.Outcome != KermitOutcome::Done)
+        return Fail(FailureMessage(result, port.Name));
+    return 0;
+}
+
+int Receive(const ReceiveRequest& request)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(request.Into, error))
+        return Fail(request.Into + ": no such folder");
+    SerialPort port;
+    std::string message;
+    if (!OpenPort(request.Port, request.Speed, port, message))
+        return Fail(message);
+    bool allKept = true;
+    ProgressLine progress;
+    // Where a file of that name goes; empty for a name that cannot be a file's.
+    auto target = [&](const std::string& name) {
+        std::string safe = SafeFileName(name);
+        return safe.empty() ? std::string() : (std::filesystem::path(request.Into) / safe).string();
+    };
+    KermitSink sink;
+    sink.Accept = [&](const std::string& name) {
+        std::string path = target(name);
+        std::error_code exists;
+        if (path.empty()) {
+            progress.End();
+            std::fprintf(stderr, "nltool: \"%s\" cannot be a file's name: not received\n", name.c_str());
+        } else if (!request.Force &&
+                   std::filesystem::symlink_status(path, exists).type() != std::filesystem::file_type::not_found) {
+            progress.End();
+            std::fprintf(stderr, "nltool: %s exists: not received (--force replaces it)\n", path.c_str());
+        } else {
+            return true;
+        }
+        allKept = false;
+        return false;
+    };
+    sink.Keep = [&](const std::string& name, KermitBytes& bytes) {
+        std::string path = target(name), why;
+        bool kept = false;
+        if (request.Force) {
+            kept = ReplaceFileSafely(path, bytes, why);
+        } else {
+            CreateResult created = CreateFileSafely(path, bytes, "", why);
+            kept = created == CreateResult::Created;
+            if (created == CreateResult::NameTaken)
+                why = "it appeared during the transfer; not replaced (--force replaces it)";
+        }
+        if (!kept) {
+            progress.End();
+            std::fprintf(stderr, "nltool: %s: %s\n", path.c_str(), why.c_str());
+            allKept = false;
+        }
+    };
+    KermitSettings settings = CalculatorSettings(request.Check, request.Timeout);
+    auto report = [&](const KermitProgress& p) { progress(p); };
+    std::vector<std::string> requests = request.Names;
+    if (requests.empty())
+        requests.push_back("");
+    for (const std::string& name : requests) {
+        if (&name != &requests.front())
+            Settle(port);
+        KermitResult result = KermitReceive(SerialLine(port), settings, name, sink, report);
+        progress.End();
+        if (result.Outcome == KermitOutcome::PeerError && !name.empty()) {
+            // The server refused this one (no such variable); the others may still come.
+            std::fprintf(stderr, "nltool: %s: %s\n", name.c_str(), FailureMessage(result, port.Name).c_str());
+            allKept = false;
+            continue;
+        }
+        if (result.Outcome != KermitOutcome::Done)
+            return Fail(FailureMessage(result, port.Name));
+    }
+    return allKept ? 0 : 1;
+}
