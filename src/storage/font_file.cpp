@@ -20,11 +20,13 @@ void LoadFont()
     std::vector<uint8_t> bytes;
     LoadAccess access = LoadAccess::None;
     const int error = FileReadForLoading(FontFileName, FontFileSize, bytes, access);
-    if (access == LoadAccess::None)
+    if (access == LoadAccess::None) {
+        SetStartupHint(StartupHint::DefaultFont);
         LoaderRefuse(std::string(" Fonte non trouv\x82"
                                  "e (") +
                          FontFileName + ")",
                      LoadFontPlace);
+    }
     LoaderCheck(error, LoadFontPlace);
     ParsedFont parsed = ParseFontBytes(bytes);
     if (!parsed.Ok)
