@@ -226,6 +226,13 @@ bool TakeHeaders(ByteStream& stream, size_t& offset, std::string& reason)
     return true;
 }
 
+uint64_t LoadWord(const uint8_t* bytes)
+{
+    uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    return word;
+}
+
 // The first and last non-blank column of each line (0 for a blank line), index 0 unused.
 struct LineExtents {
     int16_t First[MaxLines + 1];   // first non-blank column
