@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 
 #include "machine/files_native.h"
 #include "machine/host.h"
@@ -181,6 +183,89 @@ bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& bytes)
     return FileClose(file) == 0 && read;
 }
 
+bool ReplaceFileSafely(const std::string& name, const std::vector<uint8_t>& bytes, std::string& message)
+{
+    if (!WriteFileSafely(name, bytes, message))
+        return false;
+    Host().FileSaved(name, bytes);
+    return true;
+}
+
+// A name given as UTF-8 bytes as a path, and back.
+static std::filesystem::path PathOf(const std::string& name)
+{
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
+static std::string NameOf(const std::filesystem::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+bool RemoveFile(const std::string& name)
+{
+    std::error_code error;
+    std::filesystem::remove(PathOf(name), error);
+    return !error;
+}
+
+std::string AbsolutePath(const std::string& name)
+{
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::absolute(PathOf(name), error);
+    return error ? name : NameOf(full.lexically_normal());
+}
+
+bool MakeFolders(const std::string& folder)
+{
+    std::error_code error;
+    if (std::filesystem::create_directories(PathOf(folder), error))
+        std::filesystem::permissions(PathOf(folder), std::filesystem::perms::owner_all, error);
+    return std::filesystem::is_directory(PathOf(folder), error);
+}
+
+bool MoveAside(const std::string& name, const std::string& suffix, std::string& aside)
+{
+    for (int index = 0; index < 1000; index++) {
+        aside = name + suffix + (index == 0 ? "" : "." + std::to_string(index));
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::symlink_status(PathOf(aside), error)))
+            continue;
+        std::filesystem::rename(PathOf(name), PathOf(aside), error);
+        return !error;
+    }
+    return false;
+}
+
+FileStamp StampOfFile(const std::string& name)
+{
+    FileStamp stamp;
+#ifndef _WIN32
+    struct stat st;
+    if (stat(name.c_str(), &st) != 0)
+        return stamp;
+    stamp.Exists = true;
+    stamp.Device = static_cast<uint64_t>(st.st_dev);
+    stamp.Inode = static_cast<uint64_t>(st.st_ino);
+    stamp.Size = static_cast<uint64_t>(st.st_size);
+    stamp.ModifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+#else
+    std::error_code error;
+    const auto path = PathOf(name);
+    const auto status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status))
+        return stamp;
+    stamp.Exists = true;
+    if (std::filesystem::is_regular_file(status))
+        stamp.Size = std::filesystem::file_size(path, error);
+    stamp.ModifiedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::filesystem::last_write_time(path, error).time_since_epoch())
+                           .count();
+#endif
+    return stamp;
+}
+
 #ifndef _WIN32
 static std::string Reason(const std::string& what, const std::string& path, int error)
 {
@@ -337,7 +422,7 @@ static void SyncDirectory(const std::string& directory)
     }
 }
 
-bool ReplaceFileSafely(const std::string& name, const std::vector<uint8_t>& bytes, std::string& message)
+bool WriteFileSafely(const std::string& name, const std::vector<uint8_t>& bytes, std::string& message)
 {
     if (name.empty()) {
         message = "no file name";
@@ -390,7 +475,6 @@ bool ReplaceFileSafely(const std::string& name, const std::vector<uint8_t>& byte
         return false;
     }
     SyncDirectory(directory);
-    Host().FileSaved(name, bytes);
     return true;
 }
 
@@ -422,8 +506,15 @@ CreateResult CreateFileSafely(const std::string& name, const std::vector<uint8_t
     if (lstat(name.c_str(), &st) == 0)
         return CreateResult::NameTaken;
     struct stat model;
-    mode_t mode = stat(modelName.c_str(), &model) == 0 ? ((model.st_mode & 0666) | 0600) : (0666 & ~CurrentUmask());
+    // Only a regular file lends its mode: a link to a device would give every user the copy.
+    const bool modelled = stat(modelName.c_str(), &model) == 0 && S_ISREG(model.st_mode);
+    mode_t mode = ((modelled ? (model.st_mode & 0666) : 0666) & ~CurrentUmask()) | 0600;
     std::string directory = DirectoryOf(name);
+    // A folder without write bits refuses new files for every user alike, as a save does.
+    if (PathExists(directory) && !PathAllows(directory, W_OK | X_OK)) {
+        message = "the directory is read-only: " + directory;
+        return CreateResult::Failed;
+    }
     TemporaryFile temporary;
     if (!OpenTemporary(directory, BaseNameOf(name), temporary, message))
         return CreateResult::Failed;

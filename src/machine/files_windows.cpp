@@ -328,7 +328,7 @@ std::FILE* OpenReadStream(const std::string& name, int& dosError)
     return stream;
 }
 
-bool ReplaceFileSafely(const std::string& name, const std::vector<uint8_t>& bytes, std::string& message)
+bool WriteFileSafely(const std::string& name, const std::vector<uint8_t>& bytes, std::string& message)
 {
     if (name.empty()) {
         message = "no file name";
@@ -377,7 +377,6 @@ bool ReplaceFileSafely(const std::string& name, const std::vector<uint8_t>& byte
         message = Reason("cannot write", name, error);
         return false;
     }
-    Host().FileSaved(name, bytes);
     return true;
 }
 

@@ -56,6 +56,7 @@ struct HostGlobals {
     bool QuitPending = false;                 // the window's close asked to end the program
     unsigned SignalsSeen = 0;                 // quit signals ever counted, as at the latest poll
     void (*EmergencyHook)() = nullptr;        // writes the unsaved work; null when none is installed
+    bool OrderlyEnd = false;                  // DisarmEmergencyHook marked the end as orderly
     bool EmergencyDone = true;                // the hook has run, or the end is orderly
     std::string Title;                        // window title
     std::vector<std::string> ErrorLines;      // lines written to standard error so far
@@ -167,6 +168,7 @@ void SetEmergencyHook(void (*hook)())
 {
     Globals.EmergencyHook = hook;
     Globals.EmergencyDone = false;
+    Globals.OrderlyEnd = false;
 }
 
 void RunEmergencyHook()
@@ -184,6 +186,12 @@ void RunEmergencyHook()
 void DisarmEmergencyHook()
 {
     Globals.EmergencyDone = true;
+    Globals.OrderlyEnd = true;
+}
+
+bool EndIsOrderly()
+{
+    return Globals.OrderlyEnd;
 }
 
 void EndAbnormally(int code)

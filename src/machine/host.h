@@ -85,6 +85,8 @@ constexpr int SignalEndExitCode = 1;   // exit code of a program ended by signal
 void SetEmergencyHook(void (*hook)());
 void RunEmergencyHook();
 void DisarmEmergencyHook();
+// Whether DisarmEmergencyHook marked the end as orderly since the hook was set.
+bool EndIsOrderly();
 [[noreturn]] void EndAbnormally(int code);
 
 // The window title names the program and the document.

@@ -6,6 +6,7 @@
 
 #include "formats/document_format.h"
 #include "screen/places.h"
+#include "session/session.h"
 
 // A regular file that can be read and written.
 bool FileExists(const std::string& name);
@@ -31,7 +32,20 @@ void LoaderCheck(int dosError, const char* place);
 // The first limit bytes of the file (all when shorter), read for a loader: an open or read
 // error ends the program with a run-time error at place. The file is closed on every way out.
 std::vector<uint8_t> LoaderReadFile(const std::string& name, size_t limit, const char* place);
-// Saving for both files: writes bytes to name safely, hides the pointer and, on success, clears
-// the modified flag and the mark and confirms (unless confirm is false); on failure says so.
+// The file as it is now: its stamp and its first limit bytes (none when it cannot be read).
+DiskCopy ReadDiskCopy(const std::string& name, size_t limit);
+// Whether another program changed the file since known was taken: its stamp differs and so do
+// its first limit bytes (or it appeared where there was none). A file that only got a new stamp
+// updates known; one that is gone counts as unchanged.
+bool ChangedElsewhere(const std::string& name, size_t limit, DiskCopy& known);
+// What a save compares the file with before writing over it.
+struct SaveCheck {
+    DiskCopy* OnDisk = nullptr;   // the file as last read or written; null: no comparison
+    size_t ReadLimit = 0;         // the bytes of the file that the comparison reads
+};
+// Saving for both files: when the file changed elsewhere since check.OnDisk, asks first (" Non"
+// keeps the work unsaved and the file as it is); writes bytes to name safely, hides the pointer
+// and, on success, notes the file, clears the modified flag and the mark and confirms (unless
+// confirm is false); on failure says so.
 bool SaveWithDialogs(const std::string& name, const std::vector<uint8_t>& bytes, const std::string& subtitle,
-                     bool& modified, bool& markShown, const CellMark& mark, bool confirm = true);
+                     bool& modified, bool& markShown, const CellMark& mark, bool confirm = true, SaveCheck check = {});

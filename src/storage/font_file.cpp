@@ -23,7 +23,9 @@ void LoadFont()
                                  "e (") +
                          FontFileName + ")",
                      LoadFontPlace);
-    ParsedFont parsed = ParseFontBytes(LoaderReadFile(FontFileName, FontFileSize, LoadFontPlace));
+    Session().FontOnDisk.Stamp = StampOfFile(FontFileName);
+    Session().FontOnDisk.Bytes = LoaderReadFile(FontFileName, FontFileSize, LoadFontPlace);
+    ParsedFont parsed = ParseFontBytes(Session().FontOnDisk.Bytes);
     if (!parsed.Ok)
         LoaderRefuse(" Fonte non correcte (ou fichier non binaire)", LoadFontPlace);
     Session().Font = parsed.Font;
@@ -40,5 +42,5 @@ bool SaveFont()
 {
     EditorStateData& editor = Session().Editor;
     return SaveWithDialogs(FontFileName, FontFileBytes(), FontSubtitle, editor.FontModified, editor.FontMarkShown,
-                           FontMark);
+                           FontMark, true, {&Session().FontOnDisk, FontFileSize});
 }

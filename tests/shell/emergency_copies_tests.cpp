@@ -222,7 +222,7 @@ TEST_F(EmergencyCopiesTest, TakenNamesAreNeverWrittenOver)
                                                           "nledit: the unsaved font was written to FONT.save.1"}));
 }
 
-TEST_F(EmergencyCopiesTest, ACopyThatCannotBeWrittenSaysWhy)
+TEST_F(EmergencyCopiesTest, ACopyThatCannotBeWrittenBesideItsFileSaysWhyAndGoesToTheRecoveryFolder)
 {
     ScriptText("Z");
     ScriptBreak();
@@ -231,9 +231,12 @@ TEST_F(EmergencyCopiesTest, ACopyThatCannotBeWrittenSaysWhy)
     ASSERT_TRUE(run.Exited);
     EXPECT_EQ(run.Code, 255);
     std::vector<std::string> errors = HeadlessErrors();
-    ASSERT_EQ(errors.size(), 1u);
+    ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0].rfind("nledit: the unsaved document could not be written: ", 0), 0u) << errors[0];
     EXPECT_NE(errors[0].find("nowhere"), std::string::npos) << errors[0];
+    const std::string copy = folder_.StateFolder() + "/doc.nl.save";
+    EXPECT_EQ(errors[1], "nledit: the unsaved document was written to " + copy);
+    EXPECT_EQ(ReadFile(copy), DocumentFileBytes());
 }
 
 TEST_F(EmergencyCopiesTest, OneQuitSignalAnsweredNoKeepsEditingAndStartsTheCountAfresh)

@@ -1,5 +1,6 @@
 // Test support for whole-program runs: a scratch folder holding FONT., and a run that ends with the script.
 #pragma once
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,13 +21,18 @@ public:
         if (withFont)
             std::filesystem::copy_file(std::string(NLEDIT_BINARY_DIR) + "/FONT.", path_ / "FONT.");
         std::filesystem::current_path(path_);
+        // The recovery folder, where recovery files and copies go that the document's folder refuses.
+        setenv("XDG_STATE_HOME", (path_ / "state").c_str(), 1);
     }
     ~ScratchFolder()
     {
+        unsetenv("XDG_STATE_HOME");
         std::filesystem::current_path(old_);
         std::filesystem::remove_all(path_);
     }
     const std::filesystem::path& Path() const { return path_; }
+    // The recovery folder of the run.
+    std::string StateFolder() const { return (path_ / "state" / "nledit").string(); }
 
 private:
     static inline int counter_ = 0;
