@@ -1,5 +1,6 @@
-// The page around the editor: the screen's size, and the bar that opens local files into the
-// browser's store, downloads the document or FONT., starts a new document and offers each save.
+// The page around the editor: the screen's size, the bar (in French or English) that opens local
+// files into the browser's store, downloads the document or FONT., starts a new document and
+// offers each save, and the service worker that keeps the site for use offline.
 'use strict';
 var Module = typeof Module !== 'undefined' ? Module : {};
 
@@ -234,6 +235,8 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   document.addEventListener('DOMContentLoaded', () => {
     translatePage();
     fitScreen();
+    // The bar grows a row when a message or a link to a save wraps.
+    new ResizeObserver(fitScreen).observe(element('bar'));
     element('open-document').addEventListener('change', (e) => openLocalFile(e.target, false));
     element('open-font').addEventListener('change', (e) => openLocalFile(e.target, true));
     element('download-document').addEventListener('click', () => downloadStored(documentName));
@@ -256,7 +259,6 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   document.addEventListener('nledit-saved', (e) => {
     offerSaved(e.detail.name, e.detail.bytes);
     listStored();
-    fitScreen();   // the bar may have grown a row
   });
   document.addEventListener('nledit-store-failed', () =>
     status(words.storeFailed));

@@ -1,6 +1,8 @@
 // Cursor movement and scrolling of the 24-row view over the document.
 #include "editing/viewport.h"
 
+#include <algorithm>
+
 #include "document/document.h"
 #include "session/editor_state.h"
 #include "session/mouse_wrapper.h"
@@ -120,5 +122,29 @@ void GoEnd()
         page = MaxPage;
     Session().Editor.Page = page;
     RedrawPage();
+    MouseShow();
+}
+
+void GoToPlace(int16_t line, int16_t column)
+{
+    EditorStateData& editor = Session().Editor;
+    int16_t page = editor.Page;
+    const int top = (page - 1) * PageStep;
+    if (line <= top)
+        page = static_cast<int16_t>((line - 1) / PageStep + 1);
+    else if (line > top + ViewRows)
+        page = static_cast<int16_t>(std::min<int>(MaxPage, (line - ViewRows + PageStep - 1) / PageStep + 1));
+    const auto row = static_cast<int16_t>(line - (page - 1) * PageStep);
+    MouseHide();
+    if (page != editor.Page) {
+        editor.Page = page;
+        editor.CursorColumn = column;
+        editor.CursorRow = row;
+        RedrawPage();
+    } else {
+        MoveCursor(editor.CursorColumn, editor.CursorRow, column, row);
+        editor.CursorColumn = column;
+        editor.CursorRow = row;
+    }
     MouseShow();
 }

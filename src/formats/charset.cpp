@@ -147,6 +147,9 @@ int CalcCodeFromUnicode(char32_t point)
         return static_cast<int>(point);
     if (point == Ellipsis)
         return 31;
+    // The editor's copies write a code without a character (0 to 30) as U+E000 plus the code.
+    if (point >= CalcPrivateUse && point < CalcPrivateUse + 31)
+        return static_cast<int>(point - CalcPrivateUse);
     if (point == MediumShade)
         return 127;
     for (int i = 0; i < 32; ++i)

@@ -13,6 +13,7 @@ constexpr uint8_t CalcXBar = 129;                // x with an overline: "x" + U+
 constexpr char32_t CombiningOverline = 0x0305;   // after "x": the calculator's x-bar
 constexpr char32_t CombiningMacron = 0x0304;     // after "x": read as x-bar too, as keyboards type it
 constexpr char32_t ReplacementChar = 0xFFFD;     // stands for a byte that is not valid UTF-8
+constexpr char32_t CalcPrivateUse = 0xE000;      // U+E000 plus a code without a character (0 to 30) stands for it
 
 // The Unicode text of a calculator code: one character, "x" + U+0305 for x-bar, and nothing for
 // the codes 0 to 30, which have no character.

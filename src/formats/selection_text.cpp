@@ -46,7 +46,7 @@ std::string RangeText(const DocumentBuffer& document, const TextRange& range)
         for (int16_t column = first; column < end; ++column) {
             const uint8_t code = document.Text[column][line];
             const std::string utf8 = CalcCodeToUtf8(code);
-            text += utf8.empty() ? EncodeUtf8(ClipboardPrivateUseBase + code) : utf8;
+            text += utf8.empty() ? EncodeUtf8(CalcPrivateUse + code) : utf8;
         }
         if (line < range.To.Line)
             text += '\n';

@@ -7,10 +7,8 @@
 #include "document/document.h"
 #include "formats/paste_text.h"
 
-constexpr char32_t ClipboardPrivateUseBase = 0xE000;   // a code without a character goes as U+E000 plus the code
-
-// The cells of range as UTF-8: each code as its character (U+E000 plus the code when it has
-// none), a line feed at each line end in the range, and no trailing blanks where the range runs
+// The cells of range as UTF-8: each code as its character (CalcPrivateUse plus the code when it
+// has none), a line feed at each line end in the range, and no trailing blanks where the range runs
 // to a line's end.
 std::string RangeText(const DocumentBuffer& document, const TextRange& range);
 // Whether range holds whole lines only: it starts a line and ends at the start of a later one.

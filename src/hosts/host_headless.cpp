@@ -23,13 +23,14 @@ enum class StepKind : uint8_t {
     Idle,
     Quit,
     QuitSignal,
-    EndSignal
+    EndSignal,
+    Modifiers
 };
 
 // One scripted step; an idle step stands for Count polls that bring nothing.
 struct ScriptStep {
     StepKind Kind = StepKind::Idle;
-    uint8_t Character = 0;   // Key: character code (0 for an extended key)
+    uint8_t Character = 0;   // Key: character code (0 for an extended key); Modifiers: the modifiers
     uint8_t Scan = 0;        // Key: scan code
     HostKeyEvent Event;      // HostEvent: the event handed to the keyboard
     int X = 0, Y = 0;    // Move: pointer position, screen pixels; Button and QuickClick: X is the bit; Wheel: X notches
@@ -85,6 +86,7 @@ bool TakeStep()
     case StepKind::Quit: RequestQuit(); break;
     case StepKind::QuitSignal: NoteQuitSignal(); break;
     case StepKind::EndSignal: NoteEndSignal(); break;
+    case StepKind::Modifiers: KeyboardSetModifiers(step.Character); break;
     case StepKind::Idle: input = false; break;
     }
     --Headless.StepsLeft;
@@ -180,6 +182,7 @@ const HostInterface HeadlessHost{
     .EnterGraphics = HeadlessEnterGraphics,
     .LeaveGraphics = HeadlessLeaveGraphics,
     .ClipboardText = HeadlessClipboardText,
+    .SetClipboardText = HeadlessSetClipboard,
     .SetTitle = HeadlessSetTitle,
     .FileSaved = HeadlessFileSaved,
 };
@@ -225,6 +228,13 @@ void ScriptHostKey(const HostKeyEvent& event)
 {
     ScriptStep step = Step(StepKind::HostEvent);
     step.Event = event;
+    AddStep(step);
+}
+
+void ScriptModifiers(uint8_t mods)
+{
+    ScriptStep step = Step(StepKind::Modifiers);
+    step.Character = mods;
     AddStep(step);
 }
 

@@ -21,6 +21,7 @@ void ScriptExtendedKey(uint8_t scan);            // a key without one: 0, then t
 void ScriptText(const std::string& utf8);        // typed text, one step per character
 void ScriptHostKey(const HostKeyEvent& event);   // one host key event (press, release or text)
 void ScriptBreak();                              // Ctrl+Break
+void ScriptModifiers(uint8_t mods);              // the modifiers held from now on (for Shift+click)
 void ScriptMouseMove(int x, int y);
 void ScriptMouseButton(int bit, bool down);         // bit 0 left, 1 right, 2 middle
 void ScriptClick(int x, int y, int bit = 0);        // move, press, release: three steps

@@ -22,6 +22,7 @@
 #include "hosts/sdl_keys.h"
 #include "hosts/sdl_presenter.h"
 #include "machine/console.h"
+#include "machine/console_text.h"
 #include "machine/host.h"
 #include "machine/keyboard.h"
 #include "machine/mouse.h"
@@ -80,6 +81,8 @@ void HandleEvent(const SDL_Event& e)
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
+        // The shift state at the click, for Shift+click.
+        KeyboardSetModifiers(SdlModifiers(static_cast<uint16_t>(SDL_GetModState())));
         MouseDriverMove(e.button.x, e.button.y);
         int bit = e.button.button == SDL_BUTTON_LEFT     ? 0
                   : e.button.button == SDL_BUTTON_RIGHT  ? 1
@@ -263,9 +266,7 @@ bool SdlConsoleLine(const std::string& cp437)
         return true;
     }
 #endif
-    std::string line = Cp437ToCharset(cp437, TerminalCharset) + "\n";
-    size_t written = std::fwrite(line.data(), 1, line.size(), stdout);
-    return std::fflush(stdout) == 0 && written == line.size();
+    return WriteConsoleText(stdout, Cp437ToCharset(cp437, TerminalCharset) + "\n");
 }
 
 void SdlConsoleClear()
@@ -275,10 +276,8 @@ void SdlConsoleClear()
 #else
     bool terminal = isatty(fileno(stdout));
 #endif
-    if (terminal) {
-        std::fputs("\x1b[2J\x1b[H", stdout);
-        std::fflush(stdout);
-    }
+    if (terminal)
+        WriteConsoleText(stdout, "\x1b[2J\x1b[H");
 }
 
 void SdlErrorLine(const std::string& text)
@@ -287,8 +286,7 @@ void SdlErrorLine(const std::string& text)
     if (WindowsOutputLost())
         WindowsKeepLine(text);
 #endif
-    std::fprintf(stderr, "%s\n", text.c_str());
-    std::fflush(stderr);
+    WriteConsoleText(stderr, text + "\n");
 }
 
 bool SdlDetectMouse()
@@ -313,6 +311,12 @@ bool SdlEnterGraphics()
 void SdlLeaveGraphics()
 {
     CloseWindow();
+}
+
+void SdlSetClipboardText(const std::string& utf8)
+{
+    if (Sdl.VideoReady && SDL_SetClipboardText(utf8.c_str()) != 0)
+        WriteErrorLine(std::string("nledit: the clipboard refused the copy: ") + SDL_GetError());
 }
 
 std::string SdlClipboardText()
@@ -347,6 +351,7 @@ const HostInterface SdlHost{
     .EnterGraphics = SdlEnterGraphics,
     .LeaveGraphics = SdlLeaveGraphics,
     .ClipboardText = SdlClipboardText,
+    .SetClipboardText = SdlSetClipboardText,
     .SetTitle = SdlSetTitle,
     .FileSaved = SdlFileSaved,
 };

@@ -15,6 +15,7 @@
 #include "machine/host.h"
 #include "machine/keyboard.h"
 #include "machine/mouse.h"
+#include "machine/overlay.h"
 #include "machine/pointer_shape.h"
 #include "machine/vga.h"
 
@@ -24,6 +25,7 @@ EM_ASYNC_JS(void, JsWait, (int ms, int idle), { await NlHost.wait(ms, idle != 0)
 EM_JS(void, JsPresent, (const uint32_t* pixels), { NlHost.present(pixels); });
 EM_JS(void, JsSetTitle, (const char* title), { NlHost.setTitle(UTF8ToString(title)); });
 EM_ASYNC_JS(char*, JsClipboardText, (), { return allocateUTF8(await NlHost.clipboardText()); });
+EM_JS(void, JsSetClipboardText, (const char* text), { NlHost.setClipboardText(UTF8ToString(text)); });
 EM_JS(void, JsConsoleLine, (const char* line, int error), { NlHost.consoleLine(UTF8ToString(line), error != 0); });
 EM_JS(void, JsConsoleClear, (), { NlHost.consoleClear(); });
 EM_JS(int, JsHasCanvas, (), { return NlHost.hasCanvas() ? 1 : 0; });
@@ -47,6 +49,7 @@ struct WebHostState {
     double LastPresentMs;                          // time of the latest present
     double LastTurnMs;                             // time the browser last had its turn
     bool DrawnPointer;                             // the pointer was visible in the latest present
+    uint32_t DrawnOverlay;                         // the overlay's version in the latest present
     int16_t DrawnX, DrawnY;                        // where it was drawn, screen pixels
     bool (*Unsaved)();                             // tells whether there is unsaved work, or none
     char Text[TextCapacity];                       // key name or typed text passed in by the page
@@ -89,7 +92,7 @@ bool PointerChanged()
 
 bool PresentPending()
 {
-    return Web.Graphics && (FrameWritten() || Web.Exposed || PointerChanged());
+    return Web.Graphics && (FrameWritten() || Web.Exposed || PointerChanged() || Web.DrawnOverlay != OverlayVersion());
 }
 
 // Presents when something changed and the last present is at least a frame old.
@@ -105,6 +108,8 @@ void PresentIfDue()
     FrameSeen();
     Web.Exposed = false;
     std::memcpy(Web.Shown, Web.Screen, sizeof Web.Shown);
+    Web.DrawnOverlay = OverlayVersion();
+    OverlayToPixels(Web.Shown, ScreenWidth, RgbaOf(OverlayRgb));
     Web.DrawnPointer = MousePointerVisible();
     Web.DrawnX = MousePointerPosition().X;
     Web.DrawnY = MousePointerPosition().Y;
@@ -267,6 +272,11 @@ void WebLeaveGraphics()
     JsShowGraphics(0);
 }
 
+void WebSetClipboardText(const std::string& utf8)
+{
+    JsSetClipboardText(utf8.c_str());
+}
+
 // The browser asks the user the first time a page reads the clipboard; a refusal reads as empty.
 std::string WebClipboardText()
 {
@@ -299,6 +309,7 @@ const HostInterface WebHost{
     .EnterGraphics = WebEnterGraphics,
     .LeaveGraphics = WebLeaveGraphics,
     .ClipboardText = WebClipboardText,
+    .SetClipboardText = WebSetClipboardText,
     .SetTitle = WebSetTitle,
     .FileSaved = WebFileSaved,
 };
@@ -356,9 +367,10 @@ EMSCRIPTEN_KEEPALIVE void WebMouseMove(int x, int y)
     NoteHostInput();
 }
 
-// bit 0 left, 1 right, 2 middle.
-EMSCRIPTEN_KEEPALIVE void WebMouseButton(int x, int y, int bit, int down)
+// bit 0 left, 1 right, 2 middle; mods the modifiers held, for Shift+click.
+EMSCRIPTEN_KEEPALIVE void WebMouseButton(int x, int y, int bit, int down, int mods)
 {
+    KeyboardSetModifiers(static_cast<uint8_t>(mods & (ModShift | ModCtrl | ModAlt)));
     MouseDriverMove(x, y);
     MouseDriverButton(bit, down != 0);
     NoteHostInput();

@@ -107,7 +107,7 @@ var NlHost = (function () {
     if (ended || bit < 0) return;
     held |= 1 << bit;
     const p = screenPoint(e);
-    _WebMouseButton(p[0], p[1], bit, 1);
+    _WebMouseButton(p[0], p[1], bit, 1, modsOf(e));
     woken();
   }
 
@@ -117,7 +117,7 @@ var NlHost = (function () {
     if (ended || bit < 0 || !(held & (1 << bit))) return;
     held &= ~(1 << bit);
     const p = screenPoint(e);
-    _WebMouseButton(p[0], p[1], bit, 0);
+    _WebMouseButton(p[0], p[1], bit, 0, modsOf(e));
     woken();
   }
 
@@ -216,6 +216,11 @@ var NlHost = (function () {
     },
 
     setTitle: function (title) { document.title = title; },
+
+    // A copy or a cut: the page's clipboard takes the text when the browser lets it.
+    setClipboardText: function (text) {
+      navigator.clipboard.writeText(text).catch(function () {});
+    },
 
     clipboardText: async function () {
       try {

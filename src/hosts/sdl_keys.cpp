@@ -57,7 +57,9 @@ HostKey KeyOf(const SDL_Keysym& keysym)
     return HostKey::Other;
 }
 
-uint8_t ModsOf(uint16_t mod)
+}   // namespace
+
+uint8_t SdlModifiers(uint16_t mod)
 {
     uint8_t mods = 0;
     if (mod & KMOD_SHIFT)
@@ -79,8 +81,6 @@ uint8_t ModsOf(uint16_t mod)
     return mods;
 }
 
-}   // namespace
-
 bool SdlIsFullscreenKey(const SDL_Keysym& keysym)
 {
     const bool alt = (keysym.mod & KMOD_ALT) != 0, ctrl = (keysym.mod & KMOD_CTRL) != 0;
@@ -97,7 +97,7 @@ HostKeyEvent SdlKeyEvent(const SDL_KeyboardEvent& key)
         event.Released = true;
     } else {
         event.Key = KeyOf(key.keysym);
-        event.Mods = ModsOf(key.keysym.mod);
+        event.Mods = SdlModifiers(key.keysym.mod);
         if (event.Key == HostKey::Character)
             event.Letter = static_cast<char>(key.keysym.sym);
     }

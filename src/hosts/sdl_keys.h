@@ -9,3 +9,5 @@ bool SdlIsFullscreenKey(const SDL_Keysym& keysym);
 // The key event for the keyboard: a release, or the key pressed with its modifiers (and its
 // letter, for a key that types one).
 HostKeyEvent SdlKeyEvent(const SDL_KeyboardEvent& key);
+// The keyboard's modifiers (ModShift | ModCtrl | ModAlt) of SDL's modifier state.
+uint8_t SdlModifiers(uint16_t mod);

@@ -1,12 +1,15 @@
 // The SDL host's presenter: the emulated screen as a streaming texture, rows converted only when
-// they changed, the pointer drawn over it as rectangles, presents paced to the frame interval.
+// they changed, the selection and the pointer drawn over it as rectangles, presents paced to the
+// frame interval.
 #include "hosts/sdl_presenter.h"
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "machine/frame.h"
 #include "machine/mouse.h"
+#include "machine/overlay.h"
 #include "machine/pointer_shape.h"
 #include "machine/vga.h"
 
@@ -21,9 +24,31 @@ struct PresenterState {
     uint64_t LastPresentUs = 0;         // time of the latest present, microseconds
     bool DrawnPointer = false;          // the pointer was visible in the latest present
     int16_t DrawnX = 0, DrawnY = 0;     // where it was drawn, screen pixels
+    uint32_t DrawnOverlay = 0;          // the overlay's version in the latest present
 };
 
 PresenterState Shown;
+
+bool OverlayChanged()
+{
+    return Shown.DrawnOverlay != OverlayVersion();
+}
+
+// Tints the overlay's boxes over the picture, blended as the overlay's colour says.
+void DrawOverlay()
+{
+    const std::vector<OverlayBox>& boxes = Overlay();
+    if (boxes.empty())
+        return;
+    std::vector<SDL_Rect> rects;
+    for (const OverlayBox& box : boxes)
+        rects.push_back(SDL_Rect{box.X1, box.Y1, box.X2 - box.X1 + 1, box.Y2 - box.Y1 + 1});
+    SDL_SetRenderDrawBlendMode(Shown.Renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(Shown.Renderer, (OverlayRgb >> 16) & 0xFF, (OverlayRgb >> 8) & 0xFF, OverlayRgb & 0xFF,
+                           OverlayAlpha);
+    SDL_RenderFillRects(Shown.Renderer, rects.data(), static_cast<int>(rects.size()));
+    SDL_SetRenderDrawBlendMode(Shown.Renderer, SDL_BLENDMODE_NONE);
+}
 
 bool PointerChanged()
 {
@@ -82,7 +107,7 @@ void DrawPointer(int16_t px, int16_t py)
 
 bool PresentPending()
 {
-    return Shown.Texture && (FrameWritten() || Shown.Exposed || PointerChanged());
+    return Shown.Texture && (FrameWritten() || Shown.Exposed || PointerChanged() || OverlayChanged());
 }
 
 }   // namespace
@@ -125,12 +150,14 @@ void PresentIfDue()
         return;
     const bool screenChanged = FrameWritten() && UploadChangedRows();
     FrameSeen();
-    if (!screenChanged && !Shown.Exposed && !PointerChanged())
+    if (!screenChanged && !Shown.Exposed && !PointerChanged() && !OverlayChanged())
         return;
     Shown.Exposed = false;
     SDL_SetRenderDrawColor(Shown.Renderer, 0, 0, 0, 255);
     SDL_RenderClear(Shown.Renderer);
     SDL_RenderCopy(Shown.Renderer, Shown.Texture, nullptr, nullptr);
+    Shown.DrawnOverlay = OverlayVersion();
+    DrawOverlay();
     Shown.DrawnPointer = MousePointerVisible();
     Shown.DrawnX = MousePointerPosition().X;
     Shown.DrawnY = MousePointerPosition().Y;

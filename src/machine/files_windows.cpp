@@ -1,6 +1,6 @@
 // Files on Windows: UTF-8 names through the wide API, DOS error numbers from Windows error codes,
-// the existence test, the safe replacement that keeps the old file's attributes and rights, and
-// the safe creation.
+// what a name is, and the steps of a save: CreateFileW with CREATE_NEW, WriteFile,
+// FlushFileBuffers, MoveFileExW; the new file takes the old one's attributes and rights.
 #include "machine/files.h"
 
 #include <fcntl.h>
@@ -15,7 +15,6 @@
 #include <string>
 
 #include "machine/files_native.h"
-#include "machine/host.h"
 
 namespace {
 
@@ -153,7 +152,7 @@ Found Look(const std::wstring& path)
     return found;
 }
 
-std::wstring FolderOf(const std::wstring& path)
+std::wstring WideFolderOf(const std::wstring& path)
 {
     size_t slash = path.find_last_of(L"/\\");
     if (slash == std::wstring::npos)
@@ -180,44 +179,9 @@ bool WriteAll(HANDLE handle, const std::vector<uint8_t>& bytes)
     return true;
 }
 
-// Creates the temporary file of a save of target, beside it: the shared temporary name, its last
-// six characters made of the process number and a count, and CREATE_NEW, which never takes a file
-// that is there already, so that no two saves share one.
-HANDLE CreateTemporary(const std::wstring& target, std::wstring& temporary)
-{
-    static unsigned count = 0;
-    std::wstring folder = FolderOf(target);
-    std::wstring prefix = folder + ((folder.back() == L'\\' || folder.back() == L'/') ? L"" : L"\\");
-    std::wstring name = Wide(TemporaryNameFor(Utf8(LastPart(target)), 255));
-    name.resize(name.size() - 6);
-    for (int tries = 0; tries < 1000; tries++) {
-        wchar_t unique[8];
-        swprintf(unique, 8, L"%06x", (GetCurrentProcessId() * 4099u + ++count) & 0xFFFFFFu);
-        temporary = prefix + name + unique;
-        HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE | READ_CONTROL | WRITE_DAC, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle != INVALID_HANDLE_VALUE ||
-            (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS))
-            return handle;
-    }
-    return INVALID_HANDLE_VALUE;
-}
-
-// Writes the bytes into the open temporary file, makes them durable and closes it; returns the
-// Windows error code, ERROR_SUCCESS when all went well.
-DWORD FillTemporary(HANDLE handle, const std::vector<uint8_t>& bytes)
-{
-    DWORD error = ERROR_SUCCESS;
-    if (!WriteAll(handle, bytes) || !FlushFileBuffers(handle))
-        error = GetLastError();
-    if (!CloseHandle(handle) && error == ERROR_SUCCESS)
-        error = GetLastError();
-    return error;
-}
-
 // Gives the new file what the old one carried besides its bytes: its attributes, creation time
 // and access rights (its owner stays whoever saves, as only an administrator may give a file away).
-void CarryOver(const std::wstring& target, DWORD attributes, HANDLE temporary)
+void CarryOver(const std::wstring& target, HANDLE temporary)
 {
     FILE_BASIC_INFO basic;
     HANDLE old = CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL,
@@ -228,8 +192,8 @@ void CarryOver(const std::wstring& target, DWORD attributes, HANDLE temporary)
     if (GetFileInformationByHandleEx(old, FileBasicInfo, &basic, sizeof basic)) {
         FILE_BASIC_INFO keep = {};
         keep.CreationTime = basic.CreationTime;
-        keep.FileAttributes = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+        keep.FileAttributes = basic.FileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                                      FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
         if (keep.FileAttributes == 0)
             keep.FileAttributes = FILE_ATTRIBUTE_NORMAL;
         SetFileInformationByHandle(temporary, FileBasicInfo, &keep, sizeof keep);
@@ -251,9 +215,9 @@ void CarryOver(const std::wstring& target, DWORD attributes, HANDLE temporary)
     CloseHandle(old);
 }
 
-// Puts the written temporary file in the place of target in one step: the name shows the old
-// file or the new one, never none, and two saves at once each find a whole file.
-DWORD PutInPlace(const std::wstring& temporary, const std::wstring& target)
+// Puts the written new file in the place of target in one step: the name shows the old file or
+// the new one, never none, and two saves at once each find a whole file.
+DWORD Replace(const std::wstring& temporary, const std::wstring& target)
 {
     // Another program (a virus scanner, an indexer, a second save) may hold the file a moment:
     // up to a second in all.
@@ -270,6 +234,11 @@ DWORD PutInPlace(const std::wstring& temporary, const std::wstring& target)
             return error;
     }
     return error;
+}
+
+HANDLE HandleOf(const NewFile& file)
+{
+    return reinterpret_cast<HANDLE>(file.Handle);
 }
 
 }   // namespace
@@ -328,90 +297,146 @@ std::FILE* OpenReadStream(const std::string& name, int& dosError)
     return stream;
 }
 
-bool WriteFileSafely(const std::string& name, const std::vector<uint8_t>& bytes, std::string& message)
-{
-    if (name.empty()) {
-        message = "no file name";
-        return false;
-    }
-    Found found = Look(Wide(name));
-    if (!found.Exists && found.Error != ERROR_FILE_NOT_FOUND) {
-        message = found.Error == ERROR_PATH_NOT_FOUND ? "no such directory: " + name
-                                                      : Reason("cannot reach", name, found.Error);
-        return false;
-    }
-    if (found.Exists && !found.DiskFile) {
-        message = "not a regular file: " + name;
-        return false;
-    }
-    if (found.Exists && (found.Attributes & FILE_ATTRIBUTE_READONLY)) {
-        message = "the file is read-only: " + name;
-        return false;
-    }
-    std::wstring target = found.Exists ? found.FinalPath : Wide(name);
-    // Its content was never shown, so writing it would destroy text that the user has not seen.
-    if (found.Exists) {
-        HANDLE readable = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (readable == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
-            message = "the file cannot be read, so it is not replaced: " + name;
-            return false;
-        }
-        if (readable != INVALID_HANDLE_VALUE)
-            CloseHandle(readable);
-    }
-
-    std::wstring temporary;
-    HANDLE handle = CreateTemporary(target, temporary);
-    if (handle == INVALID_HANDLE_VALUE) {
-        message = Reason("cannot create a file in", Utf8(FolderOf(target)), GetLastError());
-        return false;
-    }
-    if (found.Exists)
-        CarryOver(target, found.Attributes, handle);
-    DWORD error = FillTemporary(handle, bytes);
-    if (error == ERROR_SUCCESS)
-        error = PutInPlace(temporary, target);
-    if (error != ERROR_SUCCESS) {
-        DeleteFileW(temporary.c_str());
-        message = Reason("cannot write", name, error);
-        return false;
-    }
-    return true;
-}
-
 size_t NameLengthLimit(const std::string&)
 {
     return 255;   // the UTF-16 units of an NTFS or FAT name; a UTF-8 byte count of 255 stays within it
 }
 
-CreateResult CreateFileSafely(const std::string& name, const std::vector<uint8_t>& bytes, const std::string&,
-                              std::string& message)
+std::string FolderOf(const std::string& path)
 {
-    if (name.empty()) {
-        message = "no file name";
-        return CreateResult::Failed;
+    return Utf8(WideFolderOf(Wide(path)));
+}
+
+std::string LastPartOf(const std::string& path)
+{
+    return Utf8(LastPart(Wide(path)));
+}
+
+bool LookBeforeSave(const std::string& name, SaveTarget& target, std::string& message)
+{
+    Found found = Look(Wide(name));
+    // A name whose folder is missing is a new file nowhere.
+    if (!found.Exists && found.Error != ERROR_FILE_NOT_FOUND && found.Error != ERROR_PATH_NOT_FOUND) {
+        message = Reason("cannot reach", name, found.Error);
+        return false;
     }
-    std::wstring target = Wide(name);
-    // A new file takes the rights its folder gives; anything of that name, a device too, is taken.
-    if (Look(target).Exists || GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES)
-        return CreateResult::NameTaken;
-    std::wstring temporary;
-    HANDLE handle = CreateTemporary(target, temporary);
-    if (handle == INVALID_HANDLE_VALUE) {
-        message = Reason("cannot create a file in", Utf8(FolderOf(target)), GetLastError());
-        return CreateResult::Failed;
+    // Final paths are in the \\?\ form: messages name the file as it was given.
+    target.Path = found.Exists ? Utf8(found.FinalPath) : name;
+    target.Shown = name;
+    target.Exists = found.Exists;
+    target.Regular = found.DiskFile;
+    target.Writable = found.DiskFile && !(found.Attributes & FILE_ATTRIBUTE_READONLY);
+    target.Readable = found.DiskFile;
+    if (found.DiskFile) {
+        HANDLE readable = CreateFileW(found.FinalPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (readable == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED)
+            target.Readable = false;
+        if (readable != INVALID_HANDLE_VALUE)
+            CloseHandle(readable);
     }
-    DWORD error = FillTemporary(handle, bytes);
-    // Without MOVEFILE_REPLACE_EXISTING the move fails on a taken name.
-    if (error == ERROR_SUCCESS && !MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
+    target.FolderExists = found.Error != ERROR_PATH_NOT_FOUND;
+    // A folder's read-only attribute keeps no file from being made; its rights show in the making.
+    target.FolderWritable = true;
+    return true;
+}
+
+bool NameTaken(const std::string& name)
+{
+    // Anything of that name, a device too, is taken.
+    std::wstring wide = Wide(name);
+    return Look(wide).Exists || GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The new file's name ends in six characters made of the process number and a count, and
+// CREATE_NEW never takes a file that is there already, so that no two saves share one.
+int MakeNewFile(const std::string& folder, const std::string& name, NewFile& file)
+{
+    static unsigned count = 0;
+    std::wstring wideFolder = Wide(folder);
+    std::wstring prefix = wideFolder + ((wideFolder.back() == L'\\' || wideFolder.back() == L'/') ? L"" : L"\\");
+    std::wstring stem = Wide(name);
+    stem.resize(stem.size() - 6);
+    for (int tries = 0; tries < 1000; tries++) {
+        wchar_t unique[8];
+        swprintf(unique, 8, L"%06x", (GetCurrentProcessId() * 4099u + ++count) & 0xFFFFFFu);
+        std::wstring path = prefix + stem + unique;
+        HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE | READ_CONTROL | WRITE_DAC, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            file.Path = Utf8(path);
+            file.Handle = reinterpret_cast<intptr_t>(handle);
+            return 0;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    return static_cast<int>(GetLastError());
+}
+
+// A new file of its own takes the rights its folder gives.
+int GiveRights(NewFile& file, const NewFileRights& rights)
+{
+    if (rights.Replaced)
+        CarryOver(Wide(rights.Replaced->Path), HandleOf(file));
+    return 0;
+}
+
+int WriteNewFile(NewFile& file, const std::vector<uint8_t>& bytes)
+{
+    return WriteAll(HandleOf(file), bytes) ? 0 : static_cast<int>(GetLastError());
+}
+
+int SyncNewFile(NewFile& file)
+{
+    DWORD error = FlushFileBuffers(HandleOf(file)) ? ERROR_SUCCESS : GetLastError();
+    if (!CloseHandle(HandleOf(file)) && error == ERROR_SUCCESS)
         error = GetLastError();
-    if (error != ERROR_SUCCESS) {
-        DeleteFileW(temporary.c_str());
-        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
-            return CreateResult::NameTaken;
-        message = Reason("cannot write", name, error);
-        return CreateResult::Failed;
-    }
-    return CreateResult::Created;
+    file.Handle = -1;
+    return static_cast<int>(error);
+}
+
+int PutInPlace(NewFile& file, const std::string& target, bool replace)
+{
+    if (replace)
+        return static_cast<int>(Replace(Wide(file.Path), Wide(target)));
+    // Without MOVEFILE_REPLACE_EXISTING the move fails on a taken name.
+    if (!MoveFileExW(Wide(file.Path).c_str(), Wide(target).c_str(), MOVEFILE_WRITE_THROUGH))
+        return static_cast<int>(GetLastError());
+    return 0;
+}
+
+bool IsNameTakenError(int error)
+{
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+}
+
+void DropNewFile(NewFile& file)
+{
+    if (file.Handle != -1)
+        CloseHandle(HandleOf(file));
+    file.Handle = -1;
+    DeleteFileW(Wide(file.Path).c_str());
+}
+
+// MOVEFILE_WRITE_THROUGH has made the move durable already.
+void SyncFolder(const std::string&) {}
+
+std::string SystemErrorText(int error)
+{
+    return ErrorText(static_cast<DWORD>(error));
+}
+
+FileStamp StampOfFile(const std::string& name)
+{
+    FileStamp stamp;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(Wide(name).c_str(), GetFileExInfoStandard, &data))
+        return stamp;
+    stamp.Exists = true;
+    stamp.Size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    const uint64_t ticks =
+        (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    stamp.ModifiedNs = static_cast<int64_t>(ticks) * 100;   // 100-nanosecond ticks
+    return stamp;
 }

@@ -10,17 +10,28 @@ struct HostInterface {
         int waitMs);   // feed pending input to keyboard and mouse, waiting up to waitMs for some; NoPumpWait: may skip
     void (*Sleep)(uint32_t ms);   // let up to ms pass while input is still collected; may end early on input
     uint64_t (*TicksUs)();        // monotonic clock, microseconds
-    bool (*ConsoleLine)(const std::string& cp437);   // one line on standard output; false on failure
-    void (*ConsoleClear)();                          // clear the terminal, when standard output is one
-    void (*ErrorLine)(const std::string& text);      // one line on standard error, for host-level causes
-    bool (*DetectMouse)();                           // a pointing device can be used
-    bool (*DetectDisplay)();                         // a display that can show 640 x 480 in 16 colours
-    bool (*EnterGraphics)();                         // show the emulated screen (open the window)
-    void (*LeaveGraphics)();                         // back to the text console
-    std::string (*ClipboardText)();                  // the clipboard's text as UTF-8, empty when there is none
-    void (*SetTitle)(const std::string& utf8);       // the window's title, now or when the window opens
+    bool (*ConsoleLine)(const std::string& cp437);       // one line on standard output; false on failure
+    void (*ConsoleClear)();                              // clear the terminal, when standard output is one
+    void (*ErrorLine)(const std::string& text);          // one line on standard error, for host-level causes
+    bool (*DetectMouse)();                               // a pointing device can be used
+    bool (*DetectDisplay)();                             // a display that can show 640 x 480 in 16 colours
+    bool (*EnterGraphics)();                             // show the emulated screen (open the window)
+    void (*LeaveGraphics)();                             // back to the text console
+    std::string (*ClipboardText)();                      // the clipboard's text as UTF-8, empty when there is none
+    void (*SetClipboardText)(const std::string& utf8);   // puts UTF-8 text on the clipboard (a copy or a cut)
+    void (*SetTitle)(const std::string& utf8);           // the window's title, now or when the window opens
     // A file was written whole and safely with these bytes (a save of the document or the font).
     void (*FileSaved)(const std::string& name, const std::vector<uint8_t>& bytes);
+};
+
+// What the host side keeps for one run of the machine, a part of its value (machine.h): reset
+// with it, while the host table, the title and the error lines stay.
+struct HostRunState {
+    int PollsSinceInput;       // polls since the latest input, which pace the next one
+    bool QuitPending;          // the window's close asked to end the program
+    void (*EmergencyHook)();   // writes the unsaved work; null when none is installed
+    bool EmergencyDone;        // the hook has run, or the end is orderly
+    bool OrderlyEnd;           // DisarmEmergencyHook marked the end as orderly
 };
 
 void SetHost(const HostInterface* host);

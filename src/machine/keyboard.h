@@ -8,14 +8,44 @@
 
 constexpr int KeyBufferSize = 15;   // keys the BIOS buffer holds
 
+// One word of the BIOS buffer.
+struct KeyEntry {
+    uint8_t Character;   // character code, 0 for an extended key
+    uint8_t Scan;        // scan code
+    bool Break;          // Ctrl+Break rather than a key
+    uint8_t Mods;        // ModShift | ModCtrl | ModAlt held when the key was pressed
+};
+
+// The keyboard's state, a part of the machine's value (machine.h).
+struct KeyboardState {
+    KeyEntry Buffer[KeyBufferSize];   // ring of waiting keys
+    int Head;                         // index of the oldest waiting key
+    int Count;                        // keys waiting, 0 to 15
+    bool ScanPending;                 // ReadKey gave 0 for an extended key; its scan code is next
+    uint8_t PendingScan;              // that scan code
+    bool SuppressText;                // the latest key press was handled: drop the text that follows
+    uint8_t Modifiers;                // the shift state the host reported last, as the BIOS keeps it
+    uint8_t PressMods;                // the modifiers of the host event being translated
+    uint8_t ReadMods;                 // the modifiers of the key ReadKey gave last
+};
+
 // BIOS scan codes of the extended keys in use.
 constexpr uint8_t ScanHome = 71, ScanUp = 72, ScanPageUp = 73, ScanLeft = 75, ScanRight = 77, ScanEnd = 79,
                   ScanDown = 80, ScanPageDown = 81, ScanInsert = 82, ScanDelete = 83;
 
 // Ctrl+letter codes of the desktop commands; the original editor did nothing with them.
-constexpr uint8_t CtrlQ = 17, CtrlS = 19, CtrlV = 22, CtrlY = 25, CtrlZ = 26;
+constexpr uint8_t CtrlA = 1, CtrlC = 3, CtrlF = 6, CtrlG = 7, CtrlQ = 17, CtrlR = 18, CtrlS = 19, CtrlV = 22,
+                  CtrlX = 24, CtrlY = 25, CtrlZ = 26;
+constexpr uint8_t KeyEscape = 27;   // Esc
+// Scan codes of the extended keys of the desktop commands: F3, Shift+F3 and Ctrl+Insert.
+constexpr uint8_t ScanF3 = 61, ScanShiftF3 = 86, ScanCtrlInsert = 146;
 
 bool KeyWaiting();
+// The modifiers (ModShift | ModCtrl | ModAlt) held when the key that ReadKey gave last was
+// pressed, for both halves of an extended key: the BIOS gives Shift+arrow the arrow's code.
+uint8_t LastKeyModifiers();
+// The modifiers held now, as the host reported them last (the BIOS's shift state), for clicks.
+uint8_t KeyboardModifiers();
 // Whether a key waits, without taking input from the host first (for loops that poll it otherwise).
 bool KeyBuffered();
 uint8_t ReadKey();
@@ -24,6 +54,8 @@ uint8_t ReadKey();
 bool KeyboardPut(uint8_t character, uint8_t scan);   // false when the buffer is full
 void KeyboardPutBreak();                             // Ctrl+Break, acted on when read
 void KeyboardReset();
+// The host's report of the modifiers held now; key events report theirs themselves.
+void KeyboardSetModifiers(uint8_t mods);
 // Wheel notches, up when positive: each is a Page Up (or Page Down) key.
 void KeyboardWheel(int notches);
 

@@ -14,8 +14,28 @@ namespace {
 
 int Fail(const std::string& message)
 {
-    std::fprintf(stderr, "nltool: %s\n", message.c_str());
+    PrintMessage(message);
     return 1;
+}
+
+// "1 byte", "559 bytes".
+std::string ByteCount(int64_t count)
+{
+    return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
+// Says on standard error that the input is cut short; the conversion goes on with it as the
+// editor would load it, each missing byte read as code 26.
+void WarnIfShort(const std::string& shown, FileKind from, const ReadValue& value, size_t size)
+{
+    int64_t missing = 0;
+    if (from == FileKind::DocumentFile)
+        missing = value.Reading.MissingBytes;
+    else if (from == FileKind::FontFile && size < static_cast<size_t>(FontFileSize))
+        missing = FontFileSize - static_cast<int64_t>(size);
+    if (missing > 0)
+        PrintMessage(shown + ": the file ends " + ByteCount(missing) +
+                     " short of its length; converted as the editor loads it, each missing byte as code 26");
 }
 
 bool EndsWith(const std::string& text, const std::string& end)
@@ -153,6 +173,7 @@ int Convert(const ConvertRequest& request)
     ReadValue value;
     if (!ReadAny(shown, input, from, options, value, message))
         return Fail(message);
+    WarnIfShort(shown, from, value, input.size());
     std::vector<uint8_t> output;
     if (!Output(request, to, value, output, message) || !WriteOutput(request.Output, request.Input, output, message))
         return Fail(message);

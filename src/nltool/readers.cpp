@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "formats/charset.h"
 #include "formats/font_text.h"
 #include "nltool/tool_io.h"
 
@@ -21,6 +22,39 @@ std::string Place(const std::string& name, const TextRefusal& refusal)
 bool StartsWith(const std::vector<uint8_t>& bytes, std::string_view prefix)
 {
     return AsText(bytes).substr(0, prefix.size()) == prefix;
+}
+
+// Binary data rather than text: a zero byte, or (past a few bytes) three bytes in ten that are
+// control codes or not UTF-8, where text in another character set has only its accents.
+bool LooksBinary(const std::vector<uint8_t>& bytes)
+{
+    constexpr size_t Sample = 64 * 1024;   // enough to tell, however big the file
+    constexpr size_t FewBytes = 16;        // too few to judge by the share of odd bytes
+    std::string_view start = AsText(bytes).substr(0, Sample);
+    size_t odd = 0;
+    for (const Utf8Char& c : DecodeUtf8(start)) {
+        if (c.Valid && c.Point == 0)
+            return true;
+        const bool control = c.Valid && (c.Point < 0x20 || c.Point == 0x7F) && c.Point != '\t' && c.Point != '\n' &&
+                             c.Point != '\r' && c.Point != '\f';
+        odd += control || !c.Valid;
+    }
+    return start.size() >= FewBytes && odd * 10 >= start.size() * 3;
+}
+
+// What a binary file that nltool does not read is, by its first bytes, for the message.
+std::string ForeignKind(const std::vector<uint8_t>& bytes)
+{
+    if (StartsWith(bytes, "\x36\x04") || StartsWith(bytes, "\x72\xB5\x4A\x86"))
+        return "a PSF console font, which nltool does not read: it reads the calculator's font files and BDF fonts";
+    if (StartsWith(bytes, "\x01"
+                          "fcp"))
+        return "a PCF font; make a BDF font of it with pcf2bdf, which nltool reads";
+    if (StartsWith(bytes, "\x1F\x8B"))
+        return "a gzip-compressed file; unpack it first (gunzip)";
+    if (StartsWith(bytes, "PK\x03\x04"))
+        return "a zip archive; unpack it first";
+    return "binary data, none of the kinds that nltool reads (document files, font files, BDF fonts, UTF-8 text)";
 }
 
 }   // namespace
@@ -51,7 +85,10 @@ bool KindOfContent(const std::vector<uint8_t>& bytes, FileKind& kind, std::strin
         return false;
     } else if (StartsWith(bytes, "STARTFONT"))
         kind = FileKind::Bdf;
-    else
+    else if (LooksBinary(bytes)) {
+        message = ForeignKind(bytes);
+        return false;
+    } else
         kind = FileKind::Text;
     return true;
 }

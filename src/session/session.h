@@ -32,6 +32,7 @@ struct RecoveryState {
     std::vector<uint8_t> Written;   // the document and font bytes that file holds
     bool FailureShown = false;      // standard error has said that no recovery file could be written
 };
+#include "session/selection.h"
 
 struct EditorSession {
     DocumentBuffer Document;       // the document being edited; blank in a fresh session
@@ -42,6 +43,10 @@ struct EditorSession {
     DiskCopy DocumentOnDisk;       // the document's file as last read or written
     DiskCopy FontOnDisk;           // the font's file as last read or written
     RecoveryState Recovery;        // the recovery file of the unsaved work
+    SelectionState Selection;      // the text selection, shown over the text view
+    CopiedText Copied;             // what a copy or a cut last put on the clipboard
+    std::string FindText;          // the codes searched for, as typed in the find field
+    std::string ReplaceText;       // the codes that replace a match, as typed in the replace field
 
     EditorSession();   // a fresh session: blank document, cursor at column 1, row 1, page 1
 };

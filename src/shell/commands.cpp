@@ -1,12 +1,15 @@
 // The desktop commands of the main loop: undo, redo, paste, saving, and the window title.
 #include "shell/commands.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "dialogs/message_dialogs.h"
 #include "document/document.h"
 #include "formats/paste_text.h"
+#include "formats/selection_text.h"
+#include "session/selection.h"
 
 #include "editing/editing.h"
 #include "session/editor_state.h"
@@ -90,7 +93,67 @@ void PasteUtf8(const std::string& utf8)
 
 void PasteCommand()
 {
-    PasteUtf8(Host().ClipboardText());
+    const std::string text = Host().ClipboardText();
+    const CopiedText& copied = Session().Copied;
+    EditorStateData& editor = Session().Editor;
+    // Whole lines copied in this editor go back with their attributes, before the cursor's line.
+    if (!copied.Lines.empty() && text == copied.Plain && editor.CursorColumn == 1) {
+        DocumentBuffer& doc = Session().Document;
+        DocumentBuffer pasted = doc;
+        int16_t added = 0;
+        if (!InsertLinesText(pasted, CurrentLine(editor), copied.Lines, added)) {
+            MouseHide();
+            PasteRefusedDialog();
+            MouseShow();
+            return;
+        }
+        doc = pasted;
+        editor.FileModified = true;
+        MouseHide();
+        RedrawPage();
+        MouseShow();
+        GoToPlace(static_cast<int16_t>(CurrentLine(editor) + added), 1);
+        return;
+    }
+    PasteUtf8(text);
+}
+
+void SelectAllCommand()
+{
+    const DocumentBuffer& doc = Session().Document;
+    const TextRange all = WholeDocument(doc);
+    Session().Selection = SelectionState{true, all.From, all.To};
+}
+
+void CopyCommand()
+{
+    if (!HasSelection(Session()))
+        return;
+    const TextRange range = SelectionRange(Session());
+    const DocumentBuffer& doc = Session().Document;
+    CopiedText copied{RangeText(doc, range), RangeIsWholeLines(range) ? RangeLinesText(doc, range) : ""};
+    Host().SetClipboardText(copied.Plain);
+    Session().Copied = copied;
+}
+
+void CutCommand()
+{
+    if (!HasSelection(Session()))
+        return;
+    CopyCommand();
+    const TextRange range = SelectionRange(Session());
+    DocumentBuffer& doc = Session().Document;
+    DocumentBuffer cut = doc;
+    if (!ReplaceRange(cut, range, "").Fits)
+        return;
+    if (std::memcmp(&cut, &doc, sizeof doc) != 0)
+        Session().Editor.FileModified = true;
+    doc = cut;
+    ClearSelection();
+    MouseHide();
+    RedrawPage();
+    MouseShow();
+    GoToPlace(range.From.Line, std::min<int16_t>(range.From.Column, MaxColumns));
 }
 
 void SaveDocumentCommand(SaveConfirmation confirmation)

@@ -11,6 +11,13 @@ void RedoCommand();
 void PasteCommand();
 // Pastes UTF-8 text as PasteCommand does.
 void PasteUtf8(const std::string& utf8);
+// The selection's commands: Ctrl+A selects the whole document; Ctrl+C and Ctrl+Insert put the
+// selection on the clipboard as UTF-8 (whole lines also in nltool's text form, kept for a paste
+// within the editor); Ctrl+X and Shift+Del with a selection copy it, then take it out, the text
+// after it moving up.
+void SelectAllCommand();
+void CopyCommand();
+void CutCommand();
 // Saving from the menu or the keyboard; a saved state is where undo takes the modified mark away.
 // The button shows " Enregistrement OK" after a save; Ctrl+S saves quietly, as desktop editors
 // do (the mark and the title's star go). A failure opens " Erreur d'écriture" either way.

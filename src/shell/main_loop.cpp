@@ -21,6 +21,9 @@
 #include "shell/commands.h"
 #include "shell/recovery_start.h"
 #include "storage/recovery_file.h"
+#include "dialogs/find_dialog.h"
+#include "session/selection.h"
+#include <algorithm>
 
 namespace {
 
@@ -90,7 +93,7 @@ EditKind HandleExtendedKey(uint8_t scan)
 
 // The editor's own keys, and the desktop commands on Ctrl+letter codes that did nothing before.
 // Returns the kind of edit the key made, for the history's runs.
-EditKind DispatchKey(uint8_t c)
+EditKind DispatchKey(uint8_t c, uint8_t scan)
 {
     if (c >= 32) {
         PaintRepaint(InsertChar(Session(), c));
@@ -101,7 +104,7 @@ EditKind DispatchKey(uint8_t c)
         return EditKind::Backspace;
     }
     if (c == 0)
-        return HandleExtendedKey(ReadKey());
+        return HandleExtendedKey(scan);
     if (c == 13)
         PaintRepaint(SplitLine(Session()));
     else if (c == CtrlS)
@@ -113,10 +116,66 @@ EditKind DispatchKey(uint8_t c)
     return EditKind::Other;
 }
 
+bool IsMoveScan(uint8_t scan)
+{
+    switch (scan) {
+    case ScanPageUp:
+    case ScanPageDown:
+    case ScanHome:
+    case ScanEnd:
+    case ScanRight:
+    case ScanLeft:
+    case ScanDown:
+    case ScanUp: return true;
+    default: return false;
+    }
+}
+
+// The keys of the selection and of finding, which the original ignored (Shift with a move key
+// moves as the key does and selects what it passes). Returns false for every other key.
+bool HandleSelectionKey(uint8_t c, uint8_t scan, bool shifted)
+{
+    SelectionState& selection = Session().Selection;
+    if (c == 0 && shifted && IsMoveScan(scan)) {
+        if (!selection.Active)
+            selection = SelectionState{true, CursorPlace(Session()), CursorPlace(Session())};
+        HandleExtendedKey(scan);
+        selection.Extent = CursorPlace(Session());
+    } else if (c == CtrlA) {
+        SelectAllCommand();
+    } else if (c == CtrlC || (c == 0 && scan == ScanCtrlInsert)) {
+        CopyCommand();
+    } else if (c == CtrlX || (c == 0 && scan == ScanDelete && shifted && HasSelection(Session()))) {
+        HistoryBegin();
+        CutCommand();
+        HistoryEnd();
+    } else if (c == KeyEscape) {
+        ClearSelection();
+    } else if (c == CtrlF || c == CtrlR || c == CtrlG || (c == 0 && (scan == ScanF3 || scan == ScanShiftF3))) {
+        HistoryBegin();
+        FindCommand(c == CtrlF       ? FindRequest::Find
+                    : c == CtrlR     ? FindRequest::Replace
+                    : c == CtrlG     ? FindRequest::GoToLine
+                    : scan == ScanF3 ? FindRequest::Next
+                                     : FindRequest::Previous);
+        HistoryEnd();
+    } else {
+        return false;
+    }
+    ShowSelection();
+    return true;
+}
+
 // One key; everything it changes is one step of the history, except undo and redo themselves.
 void HandleKey()
 {
-    uint8_t c = ReadKey();
+    const uint8_t c = ReadKey();
+    const uint8_t scan = c == 0 ? ReadKey() : 0;
+    const bool shifted = (LastKeyModifiers() & ModShift) != 0;
+    if (HandleSelectionKey(c, scan, shifted))
+        return;
+    // Any other key is an edit or a move: the selection goes.
+    ClearSelection();
     if (c == CtrlZ) {
         UndoCommand();
         return;
@@ -126,8 +185,51 @@ void HandleKey()
         return;
     }
     HistoryBegin();
-    const EditKind kind = DispatchKey(c);
+    const EditKind kind = DispatchKey(c, scan);
     HistoryEnd(kind, Host().TicksUs());
+}
+
+// The place between cells nearest the pointer in the text area, for selecting with the mouse.
+TextPlace PlaceAtPointer(int16_t x, int16_t y)
+{
+    const int column = std::clamp((x + 5) / 12, 1, static_cast<int>(PastLastColumn));
+    const int line = (Session().Editor.Page - 1) * PageStep + RowFromY(y);
+    return TextPlace{static_cast<int16_t>(line), static_cast<int16_t>(column)};
+}
+
+// The button's release ends a selection made with the mouse; one that holds nothing goes.
+void EndPointerSelection(int16_t x, int16_t y)
+{
+    SelectionState& selection = Session().Selection;
+    if (!selection.Active)
+        return;
+    if (InTextArea(x, y))
+        selection.Extent = PlaceAtPointer(x, y);
+    if (selection.Anchor == selection.Extent)
+        selection.Active = false;
+    ShowSelection();
+}
+
+// The left button in the text area selects from where it was pressed (with Shift, from the
+// cursor or the selection's start) to where the pointer is; elsewhere a press clears the selection.
+void SelectWithPointer(int16_t x, int16_t y, bool pressed)
+{
+    SelectionState& selection = Session().Selection;
+    if (!InTextArea(x, y)) {
+        if (pressed)
+            ClearSelection();
+        return;
+    }
+    if (pressed) {
+        const bool shifted = (KeyboardModifiers() & ModShift) != 0;
+        if (!shifted)
+            selection = SelectionState{true, PlaceAtPointer(x, y), PlaceAtPointer(x, y)};
+        else if (!selection.Active)
+            selection = SelectionState{true, CursorPlace(Session()), CursorPlace(Session())};
+    }
+    if (selection.Active)
+        selection.Extent = PlaceAtPointer(x, y);
+    ShowSelection();
 }
 
 // Left button: the six menu buttons in order, then the text area, then the font table.
@@ -224,7 +326,12 @@ void MainLoop()
             idleCount = 0;
             HandleKey();
         } else {
+            const int16_t wasButton = mouse.Button;
             MouseRead(mouse.X, mouse.Y, mouse.Button);
+            if (mouse.Button == ButtonLeft)
+                SelectWithPointer(mouse.X, mouse.Y, wasButton != ButtonLeft);
+            else if (wasButton == ButtonLeft)
+                EndPointerSelection(mouse.X, mouse.Y);
             // What a click changes is one step of the history.
             if (mouse.Button == ButtonLeft) {
                 idleCount = 0;
@@ -233,6 +340,7 @@ void MainLoop()
                 HistoryEnd();
             } else if (mouse.Button == ButtonRight) {
                 idleCount = 0;
+                ClearSelection();
                 HistoryBegin();
                 HandleRightButton(mouse.X, mouse.Y, hover);
                 HistoryEnd();

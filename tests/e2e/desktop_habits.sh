@@ -13,7 +13,8 @@ for hex in "${AbcDocument[@]}"; do printf "\\x$hex"; done >run/abc.nl
 start_display 1600x1200
 openbox >"$WORK/openbox.log" 2>&1 &
 OPID=$!
-trap 'kill "$OPID" 2>/dev/null || true; cleanup' EXIT
+# The script's own status goes on to cleanup, which ends with it.
+trap 'rc=$?; kill "$OPID" 2>/dev/null; (exit $rc); cleanup' EXIT
 sleep 0.5
 start_editor abc.nl
 wait_for "the main screen" cursor_at 1 1
@@ -47,8 +48,8 @@ cells_black_at_least 20 1 3 1 || fail "line 1 does not show xde"
 step "Ctrl+S saves quietly"
 press_keys ctrl+s
 wait_for "the mark gone after saving" file_mark_clear
-printf '|xde\n|fabc\n' >"$WORK/expected.txt"
-"$(dirname "$NLEDIT")/mkdoc" "$WORK/expected.txt" "$WORK/expected.nl" || fail "mkdoc failed"
+printf 'xde\nfabc\n' >"$WORK/expected.txt"
+"$(dirname "$NLEDIT")/nltool" convert "$WORK/expected.txt" "$WORK/expected.nl" || fail "nltool convert failed"
 cmp -s run/abc.nl "$WORK/expected.nl" || fail "the saved file is not xde / fabc"
 [ "$(title)" = "abc.nl - ligne 2 - nledit" ] || fail "title '$(title)' after Ctrl+S"
 

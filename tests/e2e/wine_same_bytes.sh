@@ -22,7 +22,8 @@ export WINEPREFIX=$PREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineserver -p </dev/null >/dev/null 2>&1 || true   # (already running is fine)
 wine wineboot </dev/null >/dev/null 2>&1 || true
 stop_wine() { wineserver -k </dev/null >/dev/null 2>&1 || true; }
-trap 'stop_wine; cleanup' EXIT
+# The script's own status goes on to cleanup, which ends with it.
+trap 'rc=$?; stop_wine; (exit $rc); cleanup' EXIT
 
 cat >"$WORK/nledit-wine" <<WRAP
 #!/usr/bin/env bash

@@ -107,7 +107,8 @@ TEST(Charset, EachCodeComesFromOneCodePointAtMost)
         if (int code = CalcCodeFromUnicode(point); code != NoCalcCode)
             ++hits[static_cast<size_t>(code)];
     for (int code = 0; code < 256; ++code) {
-        int expected = code >= 31 && code != CalcXBar ? 1 : 0;   // x-bar needs two code points
+        // x-bar needs two code points; the codes 0 to 30 come from U+E000 plus the code.
+        int expected = code != CalcXBar ? 1 : 0;
         EXPECT_EQ(hits[static_cast<size_t>(code)], expected) << "code " << code;
     }
 }

@@ -219,22 +219,26 @@ TEST(ReplaceFileSafely, FailuresLeaveTheOldFileAsItWas)
         const char* Name;
         std::string Path;
         std::string Kept;   // a file that must keep its old bytes, or empty
+        std::string Says;   // how the message starts, the same on every system
     };
     std::vector<Case> cases = {
-        {"read-only file", dir.File("readonly.nl"), dir.File("readonly.nl")},
-        {"missing directory", dir.File("nowhere/doc.nl"), ""},
-        {"a directory", dir.File("folder"), ""},
-        {"no name", "", ""},
+        {"read-only file", dir.File("readonly.nl"), dir.File("readonly.nl"), "the file is read-only: "},
+        {"missing directory", dir.File("nowhere/doc.nl"), "", "no such directory: " + dir.File("nowhere")},
+        {"a directory", dir.File("folder"), "", "not a regular file: "},
+        {"no name", "", "", "no file name"},
     };
     if (MakeLink(dir.File("readonly.nl"), dir.File("link-to-readonly.nl")))
-        cases.push_back({"link to a read-only file", dir.File("link-to-readonly.nl"), dir.File("readonly.nl")});
+        cases.push_back({"link to a read-only file", dir.File("link-to-readonly.nl"), dir.File("readonly.nl"),
+                         "the file is read-only: "});
 #ifndef _WIN32
     // A write-only file loads as empty: its text was never seen. A read-only directory: the file
     // inside is not replaced. (A Windows folder's read-only attribute keeps no file from being made.)
     chmod(dir.File("writeonly.nl").c_str(), 0200);
     chmod(dir.File("ro").c_str(), 0555);
-    cases.push_back({"write-only file", dir.File("writeonly.nl"), dir.File("writeonly.nl")});
-    cases.push_back({"read-only directory", dir.File("ro/doc.nl"), dir.File("ro/doc.nl")});
+    cases.push_back({"write-only file", dir.File("writeonly.nl"), dir.File("writeonly.nl"),
+                     "the file cannot be read, so it is not replaced: "});
+    cases.push_back({"read-only directory", dir.File("ro/doc.nl"), dir.File("ro/doc.nl"),
+                     "the directory is read-only: " + dir.File("ro")});
 #endif
     HeadlessStart();
     for (const Case& c : cases) {
@@ -242,7 +246,7 @@ TEST(ReplaceFileSafely, FailuresLeaveTheOldFileAsItWas)
         std::string message;
         EXPECT_FALSE(ReplaceFileSafely(c.Path, NewBytes, message));
         EXPECT_TRUE(HeadlessSavedFiles().empty()) << "a failed save was reported as saved";
-        EXPECT_FALSE(message.empty());
+        EXPECT_EQ(message.rfind(c.Says, 0), 0u) << message;
         if (!c.Kept.empty()) {
             EXPECT_EQ(ReadBytes(c.Kept), OldBytes);
         }

@@ -208,6 +208,90 @@ INSTANTIATE_TEST_SUITE_P(Escapes, NltoolEscapes,
                                                       "\\Bonjour\nLaTeX: \u03B1mma\nC:\u03C0ctures\u221Eps\n"}),
                          CaseName<EscapeCase>);
 
+struct DamagedCase {
+    const char* Name;
+    std::vector<uint8_t> Bytes;   // the input, in.bin
+    std::string Output;           // what it is converted to
+    int Code;                     // exit code
+    std::string Says;             // what standard error says after "nltool: in.bin: " (or after "in.bin")
+};
+void PrintTo(const DamagedCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class NltoolDamagedInput : public ::testing::TestWithParam<DamagedCase> {};
+
+// A file cut short converts as the editor would load it, and says so; a binary file of a kind
+// nltool does not read is named for what it is. Info tells the same of the binary files.
+TEST_P(NltoolDamagedInput, SaysWhatIsWrongWithIt)
+{
+    TempDir dir;
+    WriteBytes(dir.File("in.bin"), GetParam().Bytes);
+    RunResult run = Nltool(dir, "convert in.bin " + GetParam().Output);
+    EXPECT_EQ(run.Code, GetParam().Code) << run.Err;
+    const std::string& says = GetParam().Says;   // a place in a text starts with its line
+    EXPECT_EQ(run.Err, "nltool: in.bin" + (says[0] == ':' ? says : ": " + says) + "\n");
+    EXPECT_EQ(fs::exists(dir.File(GetParam().Output)), GetParam().Code == 0);
+    if (GetParam().Code != 0) {
+        EXPECT_EQ(Nltool(dir, "info in.bin").Err, run.Err);
+    }
+}
+
+std::vector<uint8_t> Cut(const std::string& file, size_t size)
+{
+    std::vector<uint8_t> bytes = ReadBytes(file);
+    bytes.resize(size);
+    return bytes;
+}
+
+std::vector<uint8_t> Prefixed(std::vector<uint8_t> bytes, size_t size)
+{
+    for (uint32_t i = 0, x = 12345; bytes.size() < size; ++i) {
+        x = x * 1103515245u + 12345u;   // bytes that look random, the same in every run
+        bytes.push_back(static_cast<uint8_t>(x >> 16));
+    }
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, NltoolDamagedInput,
+    ::testing::Values(
+        DamagedCase{"DocumentCutShort", Cut(Sample, 300), "out.txt", 0,
+                    "the file ends " + std::to_string(ReadBytes(Sample).size() - 11 - 300) +
+                        " bytes short of its length; converted as the editor loads it, each missing byte as code 26"},
+        DamagedCase{"DocumentShortByOne", Cut(Sample, ReadBytes(Sample).size() - 12), "out.nl", 0,
+                    "the file ends 1 byte short of its length; converted as the editor loads it, each missing byte "
+                    "as code 26"},
+        DamagedCase{"FontCutShort", Cut(BuiltFont, 2000), "out.txt", 0,
+                    "the file ends 66 bytes short of its length; converted as the editor loads it, each missing "
+                    "byte as code 26"},
+        DamagedCase{"PsfFont", Prefixed({0x36, 0x04, 0x00, 0x08}, 2052), "out.font", 1,
+                    "a PSF console font, which nltool does not read: it reads the calculator's font files and BDF "
+                    "fonts"},
+        DamagedCase{"Psf2Font", Prefixed({0x72, 0xB5, 0x4A, 0x86, 0, 0, 0, 0}, 600), "out.font", 1,
+                    "a PSF console font, which nltool does not read: it reads the calculator's font files and BDF "
+                    "fonts"},
+        DamagedCase{"PcfFont", Prefixed({0x01, 'f', 'c', 'p'}, 600), "out.font", 1,
+                    "a PCF font; make a BDF font of it with pcf2bdf, which nltool reads"},
+        DamagedCase{"Gzip", Prefixed({0x1F, 0x8B, 0x08}, 600), "out.nl", 1,
+                    "a gzip-compressed file; unpack it first (gunzip)"},
+        DamagedCase{"RandomBytes", Prefixed({}, 3000), "out.nl", 1,
+                    "binary data, none of the kinds that nltool reads (document files, font files, BDF fonts, "
+                    "UTF-8 text)"},
+        DamagedCase{"ZeroByteInText",
+                    {'a', 'b', 0, 'c', '\n'},
+                    "out.nl",
+                    1,
+                    "binary data, none of the kinds that nltool reads (document files, font files, BDF fonts, "
+                    "UTF-8 text)"},
+        DamagedCase{"Latin1TextIsStillText",
+                    {'c', 'a', 'f', 0xE9, ' ', 'a', 'u', ' ', 'l', 'a', 'i', 't', ',', ' ', 'd', 'e', 'u', 'x', '\n'},
+                    "out.nl",
+                    1,
+                    ":1:4: byte 0xE9 is not UTF-8; save the text as UTF-8"}),
+    CaseName<DamagedCase>);
+
 TEST(Nltool, FontTextRefusalsKeepTheOldFont)
 {
     std::string source = Text(NLEDIT_SOURCE_DIR "/assets/font/font.txt");

@@ -14,6 +14,7 @@ import re
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 
 from web_page import Page, start_server
@@ -162,6 +163,13 @@ class Screen(BrowserTest):
                 page.steps([click(targets[-1])])
                 expected, _ = native(self.folder, "bienvenue.nl", [click(xy) for xy in landed])
                 self.assertScreensEqual(page.canvas_rgb(), expected, "after clicks on the shrunk screen")
+                # A message in the bar gives it another row, and the screen shrinks to stay whole.
+                rows = page.js("return document.getElementById('bar').offsetHeight")
+                page.js("document.dispatchEvent(new CustomEvent('nledit-store-failed'))")
+                time.sleep(0.3)
+                self.assertGreater(page.js("return document.getElementById('bar').offsetHeight"), rows)
+                self.assertLessEqual(page.js("return document.getElementById('screen').getBoundingClientRect().bottom"),
+                                     height)
 
     def test_glyph_editor(self):
         self.page.open()

@@ -1,0 +1,325 @@
+// Files on POSIX systems: opening, DOS error numbers from errno, the rights of a file, and the
+// steps of a save: mkstemp, write, fsync, rename (or a rename that never replaces).
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
+
+#include <cerrno>
+#include <cstring>
+
+#include "machine/files.h"
+#include "machine/files_native.h"
+
+std::string FolderOf(const std::string& path)
+{
+    size_t slash = path.find_last_of("/\\");
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::string LastPartOf(const std::string& path)
+{
+    size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+static bool PathExists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// The DOS error number for a failed open.
+static int DosOpenError(int error, const std::string& name)
+{
+    switch (error) {
+    case ENOENT: return PathExists(FolderOf(name)) ? DosFileNotFound : DosPathNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG: return DosPathNotFound;
+    case EMFILE:
+    case ENFILE: return DosTooManyOpenFiles;
+    default: return DosAccessDenied;
+    }
+}
+
+// Whether the permission bits let the file be read and written. Root may write anything,
+// so for every user a file without a write bit (or a read bit) is taken as read-only.
+static bool BitsAllow(const struct stat& st, int how)
+{
+    if ((how & W_OK) && !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
+        return false;
+    if ((how & R_OK) && !(st.st_mode & (S_IRUSR | S_IRGRP | S_IROTH)))
+        return false;
+    return true;
+}
+
+static bool PathAllows(const std::string& path, int how)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && BitsAllow(st, how) && access(path.c_str(), how) == 0;
+}
+
+bool FileOpensReadWrite(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    struct stat st;
+    // Only regular files: a pipe or a device would block or never end.
+    if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !BitsAllow(st, R_OK | W_OK))
+        return false;
+    std::FILE* handle = std::fopen(name.c_str(), "r+b");
+    if (handle == nullptr)
+        return false;
+    return std::fclose(handle) == 0;
+}
+
+bool FileOpensForReading(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    struct stat st;
+    if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !BitsAllow(st, R_OK))
+        return false;
+    std::FILE* handle = std::fopen(name.c_str(), "rb");
+    if (handle == nullptr)
+        return false;
+    return std::fclose(handle) == 0;
+}
+
+std::FILE* OpenReadStream(const std::string& name, int& dosError)
+{
+    std::FILE* stream = std::fopen(name.c_str(), "rb");
+    dosError = stream == nullptr ? DosOpenError(errno, name) : 0;
+    return stream;
+}
+
+static std::string Reason(const std::string& what, const std::string& path, int error)
+{
+    return what + " " + path + ": " + std::strerror(error);
+}
+
+size_t NameLengthLimit(const std::string& directory)
+{
+    long limit = pathconf(directory.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<size_t>(limit) : 255;
+}
+
+// Follows symbolic links to the file they name, so that the file and not the link is replaced.
+static bool ResolveLinks(const std::string& name, std::string& target, std::string& message)
+{
+    target = name;
+    for (int depth = 0; depth < 40; depth++) {
+        struct stat st;
+        if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return true;
+        std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        ssize_t length = readlink(target.c_str(), link.data(), link.size());
+        if (length < 0) {
+            message = Reason("cannot read the link", target, errno);
+            return false;
+        }
+        link.resize(static_cast<size_t>(length));
+        target = (link[0] == '/') ? link : FolderOf(target) + "/" + link;
+    }
+    message = "too many symbolic links: " + name;
+    return false;
+}
+
+static bool WriteAll(int fd, const std::vector<uint8_t>& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+static mode_t CurrentUmask()
+{
+    mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+// Carries the extended attributes of the file at path (POSIX ACLs and security labels among
+// them) over to the open file fd. Those that the file system or the user's rights refuse are
+// left out: the save itself does not depend on them.
+static void CopyExtendedAttributes(const std::string& path, int fd)
+{
+#ifdef __linux__
+    ssize_t size = listxattr(path.c_str(), nullptr, 0);
+    if (size <= 0)
+        return;
+    std::string names(static_cast<size_t>(size), '\0');
+    size = listxattr(path.c_str(), names.data(), names.size());
+    if (size <= 0)
+        return;
+    names.resize(static_cast<size_t>(size));
+    for (size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+        const char* attribute = names.c_str() + at;
+        ssize_t length = getxattr(path.c_str(), attribute, nullptr, 0);
+        if (length < 0)
+            continue;
+        std::vector<char> value(static_cast<size_t>(length));
+        length = getxattr(path.c_str(), attribute, value.data(), value.size());
+        if (length >= 0)
+            fsetxattr(fd, attribute, value.data(), static_cast<size_t>(length), 0);
+    }
+#else
+    (void)path;
+    (void)fd;
+#endif
+}
+
+bool LookBeforeSave(const std::string& name, SaveTarget& target, std::string& message)
+{
+    if (!ResolveLinks(name, target.Path, message))
+        return false;
+    target.Shown = target.Path;
+    struct stat st;
+    target.Exists = stat(target.Path.c_str(), &st) == 0;
+    if (!target.Exists && errno != ENOENT) {
+        message = Reason("cannot reach", target.Path, errno);
+        return false;
+    }
+    target.Regular = target.Exists && S_ISREG(st.st_mode);
+    target.Writable = target.Exists && PathAllows(target.Path, W_OK);
+    target.Readable = target.Exists && PathAllows(target.Path, R_OK);
+    const std::string folder = FolderOf(target.Path);
+    struct stat dir;
+    target.FolderExists = stat(folder.c_str(), &dir) == 0 && S_ISDIR(dir.st_mode);
+    target.FolderWritable = target.FolderExists && PathAllows(folder, W_OK | X_OK);
+    return true;
+}
+
+bool NameTaken(const std::string& name)
+{
+    struct stat st;
+    return lstat(name.c_str(), &st) == 0;
+}
+
+int MakeNewFile(const std::string& folder, const std::string& name, NewFile& file)
+{
+    file.Path = folder + "/" + name;
+    const int fd = mkstemp(file.Path.data());
+    file.Handle = fd;
+    return fd < 0 ? errno : 0;
+}
+
+int GiveRights(NewFile& file, const NewFileRights& rights)
+{
+    const int fd = static_cast<int>(file.Handle);
+    struct stat old;
+    mode_t mode = 0666 & ~CurrentUmask();
+    if (rights.Replaced && stat(rights.Replaced->Path.c_str(), &old) == 0) {
+        if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Only root may give a file away: for anyone else the new file stays their own.
+        }
+        mode = old.st_mode & 07777;
+    } else if (rights.Model && stat(rights.Model->c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        // Only a regular file lends its mode: a link to a device would give every user the copy.
+        mode = ((old.st_mode & 0666) & ~CurrentUmask()) | 0600;
+    } else if (rights.Model) {
+        mode |= 0600;
+    }
+    if (fchmod(fd, mode) != 0)
+        return errno;
+    if (rights.Replaced)
+        CopyExtendedAttributes(rights.Replaced->Path, fd);
+    return 0;
+}
+
+int WriteNewFile(NewFile& file, const std::vector<uint8_t>& bytes)
+{
+    return WriteAll(static_cast<int>(file.Handle), bytes) ? 0 : errno;
+}
+
+int SyncNewFile(NewFile& file)
+{
+    int error = fsync(static_cast<int>(file.Handle)) != 0 ? errno : 0;
+    if (close(static_cast<int>(file.Handle)) != 0 && error == 0)
+        error = errno;
+    file.Handle = -1;
+    return error;
+}
+
+// Gives the complete new file the name, unless that name is taken; returns 0 or the error
+// number (EEXIST when taken). The new file's own name is gone afterwards in every case but failure.
+static int PlaceWithoutReplacing(const std::string& temporary, const std::string& name)
+{
+#ifdef __linux__
+    if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+#endif
+    // File systems without the no-replace rename: a second link fails the same way on a taken name.
+    if (link(temporary.c_str(), name.c_str()) != 0)
+        return errno;
+    unlink(temporary.c_str());
+    return 0;
+}
+
+int PutInPlace(NewFile& file, const std::string& target, bool replace)
+{
+    if (!replace)
+        return PlaceWithoutReplacing(file.Path, target);
+    return rename(file.Path.c_str(), target.c_str()) != 0 ? errno : 0;
+}
+
+bool IsNameTakenError(int error)
+{
+    return error == EEXIST;
+}
+
+void DropNewFile(NewFile& file)
+{
+    if (file.Handle >= 0)
+        close(static_cast<int>(file.Handle));
+    file.Handle = -1;
+    unlink(file.Path.c_str());
+}
+
+// A rename or link in the folder is made durable by syncing the folder itself.
+void SyncFolder(const std::string& folder)
+{
+    int dirFd = open(folder.c_str(), O_RDONLY);
+    if (dirFd >= 0) {
+        fsync(dirFd);
+        close(dirFd);
+    }
+}
+
+std::string SystemErrorText(int error)
+{
+    return std::strerror(error);
+}
+
+FileStamp StampOfFile(const std::string& name)
+{
+    FileStamp stamp;
+    struct stat st;
+    if (stat(name.c_str(), &st) != 0)
+        return stamp;
+    stamp.Exists = true;
+    stamp.Device = static_cast<uint64_t>(st.st_dev);
+    stamp.Inode = static_cast<uint64_t>(st.st_ino);
+    stamp.Size = static_cast<uint64_t>(st.st_size);
+    stamp.ModifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stamp;
+}
