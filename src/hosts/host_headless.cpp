@@ -185,6 +185,7 @@ const HostInterface HeadlessHost{
     .SetClipboardText = HeadlessSetClipboard,
     .SetTitle = HeadlessSetTitle,
     .FileSaved = HeadlessFileSaved,
+    .FileKept = nullptr,
 };
 
 }   // namespace

@@ -354,6 +354,7 @@ const HostInterface SdlHost{
     .SetClipboardText = SdlSetClipboardText,
     .SetTitle = SdlSetTitle,
     .FileSaved = SdlFileSaved,
+    .FileKept = nullptr,
 };
 
 }   // namespace

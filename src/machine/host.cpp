@@ -53,6 +53,7 @@ const HostInterface NoHost{
     .SetClipboardText = NoSetClipboard,
     .SetTitle = NoTitle,
     .FileSaved = NoFileSaved,
+    .FileKept = nullptr,
 };
 
 // What the program keeps of its host whatever the machine does; the rest is the machine's

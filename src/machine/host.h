@@ -22,6 +22,9 @@ struct HostInterface {
     void (*SetTitle)(const std::string& utf8);           // the window's title, now or when the window opens
     // A file was written whole and safely with these bytes (a save of the document or the font).
     void (*FileSaved)(const std::string& name, const std::vector<uint8_t>& bytes);
+    // A file of the editor's own (its recovery file) was written or removed; may be null. A host
+    // that keeps its files in a store of its own makes the change last there.
+    void (*FileKept)(const std::string& name);
 };
 
 // What the host side keeps for one run of the machine, a part of its value (machine.h): reset

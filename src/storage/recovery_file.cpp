@@ -108,8 +108,8 @@ FoundRecovery FindRecovery(const std::string& document)
 void RemoveRecovery()
 {
     RecoveryState& recovery = Session().Recovery;
-    if (!recovery.Path.empty())
-        RemoveFile(recovery.Path);
+    if (!recovery.Path.empty() && RemoveFile(recovery.Path) && Host().FileKept)
+        Host().FileKept(recovery.Path);
     recovery.Path.clear();
     recovery.Written.clear();
 }
@@ -146,6 +146,8 @@ void RefreshRecovery()
             if (!recovery.Path.empty() && recovery.Path != name)
                 RemoveFile(recovery.Path);
             recovery.Path = name;
+            if (Host().FileKept)
+                Host().FileKept(name);
             return;
         }
         if (firstMessage.empty())
