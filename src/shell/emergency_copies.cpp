@@ -17,17 +17,24 @@ const char* const FontCopyStem = "FONT";
 
 namespace {
 
+// What separates the folders of a path.
+#ifdef _WIN32
+const char* const Separators = "/\\";
+#else
+const char* const Separators = "/";
+#endif
+
 constexpr int MaxCopyIndex = 999;   // the last numbered name tried before giving up
 
 std::string FolderOf(const std::string& path)
 {
-    size_t slash = path.find_last_of('/');
+    size_t slash = path.find_last_of(Separators);
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string BaseNameOf(const std::string& path)
 {
-    size_t slash = path.find_last_of('/');
+    size_t slash = path.find_last_of(Separators);
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 

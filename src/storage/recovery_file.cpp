@@ -11,17 +11,24 @@
 
 namespace {
 
+// What separates the folders of a path.
+#ifdef _WIN32
+const char* const Separators = "/\\";
+#else
+const char* const Separators = "/";
+#endif
+
 const std::string RecoverySuffix = ".nledit-recover";
 
 std::string FolderOf(const std::string& path)
 {
-    size_t slash = path.find_last_of('/');
+    size_t slash = path.find_last_of(Separators);
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string BaseNameOf(const std::string& path)
 {
-    size_t slash = path.find_last_of('/');
+    size_t slash = path.find_last_of(Separators);
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
@@ -46,14 +53,15 @@ std::string RecoveryNameBeside(const std::string& document)
     const std::string name = "." + BaseNameOf(document);
     const size_t limit = NameLengthLimit(folder);
     const std::string cut = CutName(name, limit > RecoverySuffix.size() ? limit - RecoverySuffix.size() : 0);
-    const size_t slash = document.find_last_of('/');
+    const size_t slash = document.find_last_of(Separators);
     return (slash == std::string::npos ? "" : document.substr(0, slash + 1)) + cut + RecoverySuffix;
 }
 
 std::string RecoveryFolder()
 {
     const std::string state = EnvironmentValue("XDG_STATE_HOME");
-    if (!state.empty() && state[0] == '/')
+    // Only a full path counts, as the XDG rules ask ("/..." or, on Windows, "C:\...").
+    if (!state.empty() && (state[0] == '/' || (state.size() > 2 && state[1] == ':')))
         return state + "/nledit";
     const std::string home = EnvironmentValue("HOME");
     return home.empty() ? "" : home + "/.local/state/nledit";

@@ -290,6 +290,9 @@ TEST_F(EmergencyCopiesTest, ADocumentNamedFontNeverTakesTheFontsCopyNames)
 
 TEST_F(EmergencyCopiesTest, ACopyOfADocumentLinkedToADeviceTakesTheModeOfANewFile)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a link to a device and POSIX modes";
+#else
     std::filesystem::create_symlink("/dev/zero", "zero.nl");
     const mode_t old = umask(022);
     ScriptText("Z");
@@ -302,6 +305,7 @@ TEST_F(EmergencyCopiesTest, ACopyOfADocumentLinkedToADeviceTakesTheModeOfANewFil
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0644u);
     EXPECT_EQ(ReadFile("zero.nl.save"), DocumentFileBytes());
+#endif
 }
 
 // A folder that refuses the copies beside the document: they go to the recovery folder.
@@ -314,6 +318,9 @@ struct RefusingFolder {
 bool MountFullFolder()
 {
     std::filesystem::create_directory("box");
+#ifdef _WIN32
+    return false;
+#endif
     if (std::system("mount -t tmpfs -o size=16k tmpfs box 2>/dev/null") != 0)
         return false;
     // Filled to the last block, so that the copy finds no room.
@@ -338,6 +345,9 @@ protected:
 
 TEST_P(RefusingFolderTest, CopiesGoToTheRecoveryFolderAndStandardErrorSaysWhere)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs POSIX folder modes, a tmpfs and a folder removed while a file in it is open";
+#endif
     if (!GetParam().Prepare())
         GTEST_SKIP() << GetParam().SkipReason;
     ScriptText("Z");

@@ -12,6 +12,7 @@
 #include "formats/font_format.h"
 #include "formats/recovery_format.h"
 #include "hosts/host_headless.h"
+#include "machine/files.h"
 #include "machine/keyboard.h"
 #include "machine/process.h"
 #include "session/editor_state.h"
@@ -100,7 +101,8 @@ TEST_P(RecoveryWriteTest, HoldsTheUnsavedWorkOrIsGone)
     EXPECT_EQ(parsed.Content.Document, DocumentFileBytes());
     EXPECT_EQ(parsed.Content.Font, Session().Editor.FontModified ? FontFileBytes() : std::vector<uint8_t>());
     EXPECT_EQ(parsed.Content.ProcessId, ProcessId());
-    EXPECT_EQ(parsed.Content.Path, (folder_.Path() / "doc.nl").string());
+    EXPECT_EQ(parsed.Content.Path, AbsolutePath("doc.nl"));
+    EXPECT_EQ(std::filesystem::path(parsed.Content.Path), std::filesystem::absolute("doc.nl"));
     // No temporary file is left beside it.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 2);
 }
@@ -316,6 +318,9 @@ INSTANTIATE_TEST_SUITE_P(Damage, DamagedRecoveryTest,
 
 TEST_F(RecoveryTest, AnEditorThatRunsNowOnTheDocumentIsSaidAndKeepsItsFile)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "takes the parent process as the other editor";
+#else
     WriteFile("doc.nl", DocumentWithLine("old"));
     RecoveryContent content;
     content.Path = (folder_.Path() / "doc.nl").string();
@@ -337,10 +342,14 @@ TEST_F(RecoveryTest, AnEditorThatRunsNowOnTheDocumentIsSaidAndKeepsItsFile)
     const ParsedRecovery mine = ParseRecoveryBytes(ReadFile(RecoveryName + "." + std::to_string(ProcessId())));
     ASSERT_TRUE(mine.Ok);
     EXPECT_EQ(mine.Content.Document, DocumentFileBytes());
+#endif
 }
 
 TEST_F(RecoveryTest, AFolderThatRefusesItSendsItToTheRecoveryFolder)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs POSIX folder modes";
+#endif
     std::filesystem::create_directory("locked");
     std::filesystem::permissions("locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     ScriptText("Zk");

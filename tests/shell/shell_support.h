@@ -22,11 +22,11 @@ public:
             std::filesystem::copy_file(std::string(NLEDIT_BINARY_DIR) + "/FONT.", path_ / "FONT.");
         std::filesystem::current_path(path_);
         // The recovery folder, where recovery files and copies go that the document's folder refuses.
-        setenv("XDG_STATE_HOME", (path_ / "state").c_str(), 1);
+        SetStateHome((path_ / "state").string());
     }
     ~ScratchFolder()
     {
-        unsetenv("XDG_STATE_HOME");
+        SetStateHome("");
         std::filesystem::current_path(old_);
         std::filesystem::remove_all(path_);
     }
@@ -35,6 +35,17 @@ public:
     std::string StateFolder() const { return (path_ / "state" / "nledit").string(); }
 
 private:
+    static void SetStateHome(const std::string& value)
+    {
+#ifdef _WIN32
+        _putenv_s("XDG_STATE_HOME", value.c_str());
+#else
+        if (value.empty())
+            unsetenv("XDG_STATE_HOME");
+        else
+            setenv("XDG_STATE_HOME", value.c_str(), 1);
+#endif
+    }
     static inline int counter_ = 0;
     std::filesystem::path old_;
     std::filesystem::path path_;
