@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 
 #include "machine/files_native.h"
@@ -235,26 +236,39 @@ std::string NameOf(const std::filesystem::path& path)
 
 }   // namespace
 
+// A name the system cannot take as a path (not UTF-8, on Windows) makes each of these fail.
 bool RemoveFile(const std::string& name)
 {
     std::error_code error;
-    std::filesystem::remove(PathOf(name), error);
+    try {
+        std::filesystem::remove(PathOf(name), error);
+    } catch (const std::exception&) {
+        return false;
+    }
     return !error;
 }
 
 std::string AbsolutePath(const std::string& name)
 {
     std::error_code error;
-    std::filesystem::path full = std::filesystem::absolute(PathOf(name), error);
-    return error ? name : NameOf(full.lexically_normal());
+    try {
+        std::filesystem::path full = std::filesystem::absolute(PathOf(name), error);
+        return error ? name : NameOf(full.lexically_normal());
+    } catch (const std::exception&) {
+        return name;
+    }
 }
 
 bool MakeFolders(const std::string& folder)
 {
     std::error_code error;
-    if (std::filesystem::create_directories(PathOf(folder), error))
-        std::filesystem::permissions(PathOf(folder), std::filesystem::perms::owner_all, error);
-    return std::filesystem::is_directory(PathOf(folder), error);
+    try {
+        if (std::filesystem::create_directories(PathOf(folder), error))
+            std::filesystem::permissions(PathOf(folder), std::filesystem::perms::owner_all, error);
+        return std::filesystem::is_directory(PathOf(folder), error);
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 bool MoveAside(const std::string& name, const std::string& suffix, std::string& aside)
@@ -264,7 +278,11 @@ bool MoveAside(const std::string& name, const std::string& suffix, std::string& 
         if (NameTaken(aside))
             continue;
         std::error_code error;
-        std::filesystem::rename(PathOf(name), PathOf(aside), error);
+        try {
+            std::filesystem::rename(PathOf(name), PathOf(aside), error);
+        } catch (const std::exception&) {
+            return false;
+        }
         return !error;
     }
     return false;

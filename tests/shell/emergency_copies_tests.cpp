@@ -277,6 +277,9 @@ TEST_F(EmergencyCopiesTest, ACloseRequestWhileTheDialogIsOpenIsAnsweredByThatDia
 
 TEST_F(EmergencyCopiesTest, ADocumentNamedFontNeverTakesTheFontsCopyNames)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "on Windows FONT is the font file FONT. itself";
+#endif
     ScriptChanges();
     ScriptEndSignal();
     RunResult run = Run("FONT");

@@ -32,7 +32,7 @@ public:
     }
     const std::filesystem::path& Path() const { return path_; }
     // The recovery folder of the run.
-    std::string StateFolder() const { return (path_ / "state" / "nledit").string(); }
+    std::string StateFolder() const { return (path_ / "state").string() + "/nledit"; }
 
 private:
     static void SetStateHome(const std::string& value)
