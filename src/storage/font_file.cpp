@@ -18,11 +18,13 @@ static const char* const LoadFontPlace = "LoadFont";
 void LoadFont()
 {
     const bool writable = FileExists(FontFileName);
-    if (!writable && !FileOpensForReading(FontFileName))
+    if (!writable && !FileOpensForReading(FontFileName)) {
+        SetStartupHint(StartupHint::DefaultFont);
         LoaderRefuse(std::string(" Fonte non trouv\x82"
                                  "e (") +
                          FontFileName + ")",
                      LoadFontPlace);
+    }
     Session().FontOnDisk.Stamp = StampOfFile(FontFileName);
     Session().FontOnDisk.Bytes = LoaderReadFile(FontFileName, FontFileSize, LoadFontPlace);
     ParsedFont parsed = ParseFontBytes(Session().FontOnDisk.Bytes);
