@@ -1,5 +1,5 @@
 // Files on Windows: UTF-8 names through the wide API, DOS error numbers from Windows error codes,
-// what a name is, and the steps of a save: CreateFileW with CREATE_NEW, WriteFile,
+// what a name is, the loader's read, and the steps of a save: CreateFileW with CREATE_NEW, WriteFile,
 // FlushFileBuffers, MoveFileExW; the new file takes the old one's attributes and rights.
 #include "machine/files.h"
 
@@ -260,6 +260,45 @@ bool FileOpensReadWrite(const std::string& name)
     return CloseHandle(handle) != 0;
 }
 
+RegularOpen FileOpenRegular(const std::string& name, InputFile& file, uint64_t& size, std::string& reason)
+{
+    const auto failed = [&reason](DWORD error) {
+        reason = ErrorText(error);
+        return RegularOpen::Failed;
+    };
+    const std::wstring path = Wide(name);
+    if (IsDeviceName(path))
+        return RegularOpen::NotRegular;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? RegularOpen::Missing : failed(error);
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return RegularOpen::Folder;
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return failed(GetLastError());
+    LARGE_INTEGER length;
+    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &length)) {
+        CloseHandle(handle);
+        return RegularOpen::NotRegular;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(handle);
+        return failed(ERROR_TOO_MANY_OPEN_FILES);
+    }
+    file.Handle = _fdopen(fd, "rb");
+    if (file.Handle == nullptr) {
+        _close(fd);
+        return failed(ERROR_TOO_MANY_OPEN_FILES);
+    }
+    size = static_cast<uint64_t>(length.QuadPart);
+    return RegularOpen::Opened;
+}
+
 bool FileOpensForReading(const std::string& name)
 {
     if (name.empty())
@@ -295,6 +334,22 @@ std::FILE* OpenReadStream(const std::string& name, int& dosError)
         dosError = DosTooManyOpenFiles;
     }
     return stream;
+}
+
+int FileReadForLoading(const std::string& name, size_t limit, std::vector<uint8_t>& bytes, LoadAccess& access)
+{
+    bytes.clear();
+    access = FileOpensReadWrite(name)    ? LoadAccess::ReadWrite
+             : FileOpensForReading(name) ? LoadAccess::ReadOnly
+                                         : LoadAccess::None;
+    if (access == LoadAccess::None)
+        return 0;
+    InputFile file;
+    if (int error = FileOpenRead(name, file); error != 0)
+        return error;
+    const int error = FileReadUpTo(file, limit, bytes);
+    const int closed = FileClose(file);
+    return error != 0 ? error : closed;
 }
 
 size_t NameLengthLimit(const std::string&)

@@ -12,6 +12,7 @@
 #include "machine/host.h"
 #include "machine/process.h"
 #include "storage/recovery_file.h"
+#include "printable/printable.h"
 
 const char* const FontCopyStem = "FONT";
 
@@ -51,7 +52,7 @@ bool WriteCopyAt(const std::string& stem, const std::string& model, const std::v
         case CreateResult::NameTaken: break;
         }
     }
-    message = "every name up to " + name + " is taken";
+    message = "every name up to " + Printable(name) + " is taken";
     return false;
 }
 
@@ -63,9 +64,9 @@ bool WriteCopy(const char* what, const std::string& stem, const std::string& mod
         const std::string at = folder.empty() ? stem : folder + "/" + BaseNameOf(stem);
         std::string name, message;
         if (!folder.empty() && !MakeFolders(folder))
-            message = "cannot make the folder " + folder;
+            message = "cannot make the folder " + Printable(folder);
         else if (WriteCopyAt(at, model, bytes, name, message)) {
-            Host().ErrorLine(std::string("nledit: the unsaved ") + what + " was written to " + name);
+            Host().ErrorLine(std::string("nledit: the unsaved ") + what + " was written to " + Printable(name));
             return true;
         }
         Host().ErrorLine(std::string("nledit: the unsaved ") + what + " could not be written: " + message);

@@ -8,6 +8,7 @@
 #include "machine/files.h"
 #include "machine/host.h"
 #include "machine/process.h"
+#include "printable/printable.h"
 #include "screen/font_table.h"
 #include "session/editor_state.h"
 #include "session/history.h"
@@ -74,8 +75,8 @@ void CheckRecoveryAtStart()
     case RecoveryFinding::Damaged: {
         std::string aside;
         const bool moved = MoveAside(found.Path, ".damaged", aside);
-        WriteErrorLine("nledit: the recovery file " + found.Path + " was not loaded: " + parsed.Reason + "; " +
-                       (moved ? "it was kept as " + aside : "it stays where it is"));
+        WriteErrorLine("nledit: the recovery file " + Printable(found.Path) + " was not loaded: " + parsed.Reason +
+                       "; " + (moved ? "it was kept as " + Printable(aside) : "it stays where it is"));
         if (!moved)
             session.Recovery.Name = found.Path + "." + std::to_string(ProcessId());
         MouseHide();
@@ -83,7 +84,7 @@ void CheckRecoveryAtStart()
         return;
     }
     case RecoveryFinding::OtherEditor:
-        WriteErrorLine("nledit: " + document + " is open in another nledit (process " +
+        WriteErrorLine("nledit: " + Printable(document) + " is open in another nledit (process " +
                        std::to_string(parsed.Content.ProcessId) +
                        "); a save asks first when the file has changed since this editor read it");
         session.Recovery.Name = found.Path + "." + std::to_string(ProcessId());

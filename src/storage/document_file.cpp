@@ -1,4 +1,4 @@
-// The document file commands: existence test, loading with the format's refusal, saving.
+// The document file commands: loading with the format's refusal, and saving.
 #include "storage/document_file.h"
 
 #include "dialogs/message_dialogs.h"
@@ -11,13 +11,9 @@
 #include "session/editor_state.h"
 #include "session/mouse_wrapper.h"
 #include "session/session.h"
+#include "printable/printable.h"
 
 static const char* const LoadDocumentPlace = "LoadDocument";
-
-bool FileExists(const std::string& name)
-{
-    return FileOpensReadWrite(name);
-}
 
 void LoaderCheck(int dosError, const char* place)
 {
@@ -37,16 +33,6 @@ void LoaderRefuse(const std::string& message, const char* place)
     LoaderWriteLine(message, place);
     LoaderWriteLine("", place);
     ExitProgram(RefusalExitCode);
-}
-
-std::vector<uint8_t> LoaderReadFile(const std::string& name, size_t limit, const char* place)
-{
-    InputFile file;
-    LoaderCheck(FileOpenRead(name, file), place);
-    std::vector<uint8_t> bytes;
-    LoaderCheck(FileReadUpTo(file, limit, bytes), place);
-    LoaderCheck(FileClose(file), place);
-    return bytes;
 }
 
 void NoteReadOnly(const std::string& name)
@@ -81,20 +67,22 @@ void LoadDocument()
 {
     EditorStateData& editor = Session().Editor;
     const std::string& name = editor.FileName;
-    Session().DocumentOnDisk.Stamp = StampOfFile(name);
     // A file that cannot be read at all starts an empty document; its save fails and keeps it.
-    if (!FileExists(name)) {
-        if (!FileOpensForReading(name))
-            return;
+    std::vector<uint8_t> bytes;
+    LoadAccess access = LoadAccess::None;
+    Session().DocumentOnDisk.Stamp = StampOfFile(name);
+    const int error = FileReadForLoading(name, DocumentReadLimit, bytes, access);
+    Session().DocumentOnDisk.Bytes = bytes;
+    if (access == LoadAccess::None)
+        return;
+    if (access == LoadAccess::ReadOnly) {
         editor.ReadOnly = true;
         NoteReadOnly(name);
     }
-    std::vector<uint8_t> bytes = LoaderReadFile(name, DocumentReadLimit, LoadDocumentPlace);
-    Session().DocumentOnDisk.Bytes = bytes;
-    ParsedDocument parsed = ParseDocumentBytes(bytes);
-    if (!parsed.Ok)
+    LoaderCheck(error, LoadDocumentPlace);
+    DocumentReading reading;
+    if (!ParseDocumentInto(bytes, Session().Document, reading))
         LoaderRefuse(" Format de fichier incorrect (ou fichier non binaire)", LoadDocumentPlace);
-    Session().Document = parsed.Document;
 }
 
 std::vector<uint8_t> DocumentFileBytes()
@@ -109,7 +97,7 @@ bool SaveWithDialogs(const std::string& name, const std::vector<uint8_t>& bytes,
 {
     // Another program's version of the file is only written over when the user says so.
     if (check.OnDisk && ChangedElsewhere(name, check.ReadLimit, *check.OnDisk)) {
-        WriteErrorLine("nledit: " + name + " was changed by another program since it was read or saved");
+        WriteErrorLine("nledit: " + Printable(name) + " was changed by another program since it was read or saved");
         if (!OverwriteDialog(subtitle))
             return false;
     }

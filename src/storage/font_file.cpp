@@ -17,21 +17,24 @@ static const char* const LoadFontPlace = "LoadFont";
 
 void LoadFont()
 {
-    const bool writable = FileExists(FontFileName);
-    if (!writable && !FileOpensForReading(FontFileName)) {
+    std::vector<uint8_t> bytes;
+    LoadAccess access = LoadAccess::None;
+    Session().FontOnDisk.Stamp = StampOfFile(FontFileName);
+    const int error = FileReadForLoading(FontFileName, FontFileSize, bytes, access);
+    Session().FontOnDisk.Bytes = bytes;
+    if (access == LoadAccess::None) {
         SetStartupHint(StartupHint::DefaultFont);
         LoaderRefuse(std::string(" Fonte non trouv\x82"
                                  "e (") +
                          FontFileName + ")",
                      LoadFontPlace);
     }
-    Session().FontOnDisk.Stamp = StampOfFile(FontFileName);
-    Session().FontOnDisk.Bytes = LoaderReadFile(FontFileName, FontFileSize, LoadFontPlace);
-    ParsedFont parsed = ParseFontBytes(Session().FontOnDisk.Bytes);
+    LoaderCheck(error, LoadFontPlace);
+    ParsedFont parsed = ParseFontBytes(bytes);
     if (!parsed.Ok)
         LoaderRefuse(" Fonte non correcte (ou fichier non binaire)", LoadFontPlace);
     Session().Font = parsed.Font;
-    if (!writable)
+    if (access == LoadAccess::ReadOnly)
         NoteReadOnly(FontFileName);
 }
 
