@@ -17,6 +17,7 @@
 #include "machine/vga.h"
 #include "ratio_report.h"
 #include "worst_case.h"
+#include "machine/machine.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ void BM_SdlHostPresent(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        Vga.Changed = true;
+        Machine().Vga.Changed = true;
         SdlHostPresentNow();
     }
 }

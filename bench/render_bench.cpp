@@ -14,6 +14,7 @@
 #include "machine/vga.h"
 #include "ratio_report.h"
 #include "worst_case.h"
+#include "machine/machine.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ void PageRedraw(benchmark::State& state, bool bold, bool inverse, bool underline
     StartPage(bold, inverse, underline);
     for (auto _ : state) {
         RedrawPage();
-        benchmark::DoNotOptimize(Vga.Plane[0][0]);
+        benchmark::DoNotOptimize(Machine().Vga.Plane[0][0]);
     }
 }
 

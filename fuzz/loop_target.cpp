@@ -18,6 +18,7 @@
 #include "screen/text_view.h"
 #include "session/session.h"
 #include "shell/startup.h"
+#include "machine/machine.h"
 
 namespace {
 
@@ -264,7 +265,7 @@ bool Unchanged()
            Checked.Editor.CursorRow == Session().Editor.CursorRow && Checked.Editor.Page == Session().Editor.Page &&
            Checked.Editor.FileModified == Session().Editor.FileModified &&
            Checked.Editor.FileMarkShown == Session().Editor.FileMarkShown &&
-           std::memcmp(Checked.Plane, Vga.Plane, sizeof Vga.Plane) == 0;
+           std::memcmp(Checked.Plane, Machine().Vga.Plane, sizeof Machine().Vga.Plane) == 0;
 }
 
 void Remember()
@@ -276,7 +277,7 @@ void Remember()
     Checked.Editor.Page = Session().Editor.Page;
     Checked.Editor.FileModified = Session().Editor.FileModified;
     Checked.Editor.FileMarkShown = Session().Editor.FileMarkShown;
-    std::memcpy(Checked.Plane, Vga.Plane, sizeof Vga.Plane);
+    std::memcpy(Checked.Plane, Machine().Vga.Plane, sizeof Machine().Vga.Plane);
 }
 
 // Whether the two adapters' pixels in the inside of the text area (x 11 to 542, y 11 to 398)
@@ -304,23 +305,23 @@ bool FreshScreenReady;
 // adapter's registers and the saved cursor pixels are put back afterwards.
 std::string TextAreaDifference()
 {
-    LiveScreen = Vga;
+    LiveScreen = Machine().Vga;
     uint8_t cursorSave[13][2];
     std::memcpy(cursorSave, Session().CursorSave, sizeof cursorSave);
 
     if (!FreshScreenReady) {
         VgaPowerOn();
         ClearTextArea();
-        FreshScreen = Vga;
+        FreshScreen = Machine().Vga;
         FreshScreenReady = true;
     }
-    Vga = FreshScreen;
+    Machine().Vga = FreshScreen;
     for (int16_t row = 1; row <= ViewRows; ++row)
         DrawTextLine(static_cast<int16_t>((Session().Editor.Page - 1) * PageStep + row), row);
     DrawCursor(Session().Editor.CursorColumn, Session().Editor.CursorRow);
 
     std::string difference;
-    if (TextAreaPlanesDiffer(LiveScreen, Vga))
+    if (TextAreaPlanesDiffer(LiveScreen, Machine().Vga))
         for (int y = 11; y <= 398 && difference.empty(); ++y)
             for (int x = 11; x <= 542; ++x)
                 if (PixelOf(LiveScreen, x, y) != VgaPixel(x, y)) {
@@ -329,7 +330,7 @@ std::string TextAreaDifference()
                                  std::to_string(VgaPixel(x, y));
                     break;
                 }
-    Vga = LiveScreen;
+    Machine().Vga = LiveScreen;
     std::memcpy(Session().CursorSave, cursorSave, sizeof cursorSave);
     return difference;
 }

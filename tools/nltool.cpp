@@ -8,6 +8,7 @@
 #include "nltool/bundled_font.h"
 #include "nltool/convert.h"
 #include "nltool/info.h"
+#include "nltool/tool_io.h"
 #include "machine/serial.h"
 #include "nltool/send_receive.h"
 #include "nltool/thumbnail.h"
@@ -88,10 +89,8 @@ int main(int argc, char** argv)
 
     const std::vector<std::string> commands{"convert", "info", "thumbnail", "send", "receive"};
     if (argc > 1 && argv[1][0] != '-' && std::find(commands.begin(), commands.end(), argv[1]) == commands.end()) {
-        std::fprintf(stderr,
-                     "nltool: no command \"%s\"; the commands are convert, info, thumbnail, send and receive\n"
-                     "Try 'nltool --help'.\n",
-                     argv[1]);
+        PrintMessage(std::string("no command \"") + argv[1] +
+                     "\"; the commands are convert, info, thumbnail, send and receive\nTry 'nltool --help'.");
         return 2;
     }
     try {
@@ -99,7 +98,7 @@ int main(int argc, char** argv)
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0)
             return app.exit(error);
-        std::fprintf(stderr, "nltool: %s\nTry 'nltool --help'.\n", error.what());
+        PrintMessage(std::string(error.what()) + "\nTry 'nltool --help'.");
         return 2;
     }
     if (thumbnail->parsed())

@@ -8,6 +8,7 @@
 #include "graphics/font8x8.h"
 #include "machine/host.h"
 #include "machine/vga.h"
+#include "machine/vga_access.h"
 
 // The driver image names the emulated adapter; there is no code to load from it.
 const uint8_t EgaVgaDriver[16]{'N', 'L', 'E', 'D', 'I', 'T', ' ', 'E', 'G', 'A', 'V', 'G', 'A', 0, 9, 2};

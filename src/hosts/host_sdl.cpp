@@ -22,6 +22,7 @@
 #include "hosts/sdl_keys.h"
 #include "hosts/sdl_presenter.h"
 #include "machine/console.h"
+#include "machine/console_text.h"
 #include "machine/host.h"
 #include "machine/keyboard.h"
 #include "machine/mouse.h"
@@ -265,9 +266,7 @@ bool SdlConsoleLine(const std::string& cp437)
         return true;
     }
 #endif
-    std::string line = Cp437ToCharset(cp437, TerminalCharset) + "\n";
-    size_t written = std::fwrite(line.data(), 1, line.size(), stdout);
-    return std::fflush(stdout) == 0 && written == line.size();
+    return WriteConsoleText(stdout, Cp437ToCharset(cp437, TerminalCharset) + "\n");
 }
 
 void SdlConsoleClear()
@@ -277,10 +276,8 @@ void SdlConsoleClear()
 #else
     bool terminal = isatty(fileno(stdout));
 #endif
-    if (terminal) {
-        std::fputs("\x1b[2J\x1b[H", stdout);
-        std::fflush(stdout);
-    }
+    if (terminal)
+        WriteConsoleText(stdout, "\x1b[2J\x1b[H");
 }
 
 void SdlErrorLine(const std::string& text)
@@ -289,8 +286,7 @@ void SdlErrorLine(const std::string& text)
     if (WindowsOutputLost())
         WindowsKeepLine(text);
 #endif
-    std::fprintf(stderr, "%s\n", text.c_str());
-    std::fflush(stderr);
+    WriteConsoleText(stderr, text + "\n");
 }
 
 bool SdlDetectMouse()

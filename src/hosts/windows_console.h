@@ -6,7 +6,8 @@
 struct SDL_Window;
 
 // A window program has no console of its own: started from cmd.exe or PowerShell it writes to
-// theirs (UTF-8, "\n" unchanged, terminal sequences on); output sent to a file or a pipe stays there.
+// theirs (through the wide console calls, "\n" unchanged, terminal sequences on); output sent to a
+// file or a pipe stays there, in UTF-8.
 void WindowsConsoleAttach();
 // Gives the parent's console back its code page, and shows what WindowsKeepLine kept.
 void WindowsConsoleRestore();

@@ -6,12 +6,11 @@
 #include <cstdint>
 
 #include "machine/host.h"
+#include "machine/machine.h"
 
 namespace {
 
 constexpr int DiskWriteError = 101;   // DOS error number of a failed write
-
-int PendingIoResult = 0;   // error number of the last failed write, 0 when none
 
 // Unicode code points of code page 437, as the IBM PC displays each byte.
 constexpr uint16_t Cp437CodePoints[256] = {
@@ -101,7 +100,7 @@ void AppendSingleByte(std::string& out, uint32_t point, ConsoleCharset charset)
 void WriteLine(const std::string& text)
 {
     if (!Host().ConsoleLine(text))
-        PendingIoResult = DiskWriteError;
+        Machine().Console.PendingIoResult = DiskWriteError;
 }
 
 void ClearTextScreen()
@@ -111,8 +110,8 @@ void ClearTextScreen()
 
 int ConsoleIoResult()
 {
-    int result = PendingIoResult;
-    PendingIoResult = 0;
+    int result = Machine().Console.PendingIoResult;
+    Machine().Console.PendingIoResult = 0;
     return result;
 }
 

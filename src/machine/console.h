@@ -2,6 +2,11 @@
 #pragma once
 #include <string>
 
+// The console's state, a part of the machine's value (machine.h).
+struct ConsoleState {
+    int PendingIoResult;   // error number of the last failed write, 0 when none
+};
+
 void WriteLine(const std::string& text);
 void ClearTextScreen();
 // Error number of the last failed console write (0 when none), cleared by reading it.

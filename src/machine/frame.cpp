@@ -3,19 +3,12 @@
 
 #include <cstring>
 
+#include "machine/machine.h"
 #include "machine/vga.h"
 
 namespace {
 
-constexpr int RowBytes = 4 * BytesPerLine;     // the four planes' bytes of one row
 constexpr uint32_t OpaqueBlack = 0xFF000000;   // ARGB alpha of every pixel
-
-struct FrameState {
-    uint8_t Taken[ScreenHeight][RowBytes];   // each row's plane bytes as last taken, plane by plane
-    bool Known;                              // Taken holds a picture; false: the next take gives every row
-};
-
-FrameState Frame{};
 
 // Byte k of Spread[b] is bit 7 - k of b: one plane's byte spread to its eight pixels, left first.
 struct SpreadTable {
@@ -32,10 +25,12 @@ constexpr SpreadTable Spread;
 // Whether row y differs from the picture taken, which then takes it.
 bool TakeRow(int y)
 {
-    bool changed = !Frame.Known;
+    VgaAdapter& vga = Machine().Vga;
+    FrameState& frame = Machine().Frame;
+    bool changed = !frame.Known;
     for (int p = 0; p < 4; ++p) {
-        const uint8_t* now = &Vga.Plane[p][y * BytesPerLine];
-        uint8_t* taken = &Frame.Taken[y][p * BytesPerLine];
+        const uint8_t* now = &vga.Plane[p][y * BytesPerLine];
+        uint8_t* taken = &frame.Taken[y][p * BytesPerLine];
         if (changed || std::memcmp(now, taken, BytesPerLine) != 0) {
             std::memcpy(taken, now, BytesPerLine);
             changed = true;
@@ -48,6 +43,7 @@ bool TakeRow(int y)
 
 int FrameTakeChangedRows(RowRun (&runs)[MaxRowRuns])
 {
+    FrameState& frame = Machine().Frame;
     int count = 0;
     for (int y = 0; y < ScreenHeight; ++y) {
         if (!TakeRow(y))
@@ -57,41 +53,46 @@ int FrameTakeChangedRows(RowRun (&runs)[MaxRowRuns])
         else
             runs[count++] = RowRun{y, 1};
     }
-    Frame.Known = true;
+    frame.Known = true;
     return count;
 }
 
 bool FrameWritten()
 {
-    return Vga.Changed;
+    VgaAdapter& vga = Machine().Vga;
+    return vga.Changed;
 }
 
 void FrameSeen()
 {
-    Vga.Changed = false;
+    VgaAdapter& vga = Machine().Vga;
+    vga.Changed = false;
 }
 
 void FrameRedrawAll()
 {
+    VgaAdapter& vga = Machine().Vga;
     FrameForget();
-    Vga.Changed = true;
+    vga.Changed = true;
 }
 
 void FrameForget()
 {
-    Frame.Known = false;
+    FrameState& frame = Machine().Frame;
+    frame.Known = false;
 }
 
 void FrameConvertRows(int first, int count, uint32_t* pixels, int pitch)
 {
+    VgaAdapter& vga = Machine().Vga;
     for (int y = first; y < first + count; ++y) {
         uint32_t* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + (y - first) * pitch);
         const int offset = y * BytesPerLine;
         for (int b = 0; b < BytesPerLine; ++b) {
             // Byte k holds the colour index of pixel 8b + k.
-            const uint64_t colours = Spread.Of[Vga.Plane[0][offset + b]] | Spread.Of[Vga.Plane[1][offset + b]] << 1 |
-                                     Spread.Of[Vga.Plane[2][offset + b]] << 2 |
-                                     Spread.Of[Vga.Plane[3][offset + b]] << 3;
+            const uint64_t colours = Spread.Of[vga.Plane[0][offset + b]] | Spread.Of[vga.Plane[1][offset + b]] << 1 |
+                                     Spread.Of[vga.Plane[2][offset + b]] << 2 |
+                                     Spread.Of[vga.Plane[3][offset + b]] << 3;
             for (int k = 0; k < 8; ++k)
                 *out++ = OpaqueBlack | VgaPalette[(colours >> (8 * k)) & 0x0F];
         }

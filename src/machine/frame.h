@@ -2,6 +2,14 @@
 #pragma once
 #include <cstdint>
 
+#include "machine/vga.h"
+
+// What the frame keeps, a part of the machine's value (machine.h).
+struct FrameState {
+    uint8_t Taken[ScreenHeight][4 * BytesPerLine];   // each row's plane bytes as last taken, plane by plane
+    bool Known;                                      // Taken holds a picture; false: the next take gives every row
+};
+
 // Rows First to First + Count - 1 of the screen.
 struct RowRun {
     int First;   // top row, 0 to 479

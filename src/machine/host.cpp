@@ -5,6 +5,8 @@
 #include <chrono>
 #include <vector>
 
+#include "machine/machine.h"
+
 namespace {
 
 // The table in use before a host is installed: it does nothing and finds no devices.
@@ -53,13 +55,11 @@ const HostInterface NoHost{
     .FileSaved = NoFileSaved,
 };
 
+// What the program keeps of its host whatever the machine does; the rest is the machine's
+// (HostRunState, in its value).
 struct HostGlobals {
     const HostInterface* Current = &NoHost;   // the installed host table
-    int PollsSinceInput = 0;                  // polls since the latest input, which pace the next one
-    bool QuitPending = false;                 // the window's close asked to end the program
     unsigned SignalsSeen = 0;                 // quit signals ever counted, as at the latest poll
-    void (*EmergencyHook)() = nullptr;        // writes the unsaved work; null when none is installed
-    bool EmergencyDone = true;                // the hook has run, or the end is orderly
     std::string Title;                        // window title
     std::vector<std::string> ErrorLines;      // lines written to standard error so far
 };
@@ -110,10 +110,10 @@ void PollHost(bool inputWaiting)
         inputWaiting = true;
     }
     if (inputWaiting)
-        Globals.PollsSinceInput = 0;
-    else if (Globals.PollsSinceInput <= PollsBeforeIdleWait + 1 + FreePollCount)   // stops in the long waits
-        ++Globals.PollsSinceInput;
-    const int polls = Globals.PollsSinceInput;
+        Machine().Host.PollsSinceInput = 0;
+    else if (Machine().Host.PollsSinceInput <= PollsBeforeIdleWait + 1 + FreePollCount)   // stops in the long waits
+        ++Machine().Host.PollsSinceInput;
+    const int polls = Machine().Host.PollsSinceInput;
     int waitMs = LongWaitMs;
     if (polls <= PollsBeforeIdleWait)
         waitMs = 0;
@@ -131,27 +131,27 @@ void PollHost(bool inputWaiting)
 
 void NoteHostInput()
 {
-    Globals.PollsSinceInput = 0;
+    Machine().Host.PollsSinceInput = 0;
 }
 
 void ResetHostPacing()
 {
-    Globals.PollsSinceInput = 0;
+    Machine().Host.PollsSinceInput = 0;
 }
 
 void RequestQuit()
 {
-    Globals.QuitPending = true;
+    Machine().Host.QuitPending = true;
 }
 
 bool QuitRequested()
 {
-    return Globals.QuitPending || QuitSignals.load() > 0;
+    return Machine().Host.QuitPending || QuitSignals.load() > 0;
 }
 
 void ClearQuitRequest()
 {
-    Globals.QuitPending = false;
+    Machine().Host.QuitPending = false;
     QuitSignals.store(0);
 }
 
@@ -168,17 +168,17 @@ void NoteEndSignal()
 
 void SetEmergencyHook(void (*hook)())
 {
-    Globals.EmergencyHook = hook;
-    Globals.EmergencyDone = false;
+    Machine().Host.EmergencyHook = hook;
+    Machine().Host.EmergencyDone = false;
 }
 
 void RunEmergencyHook()
 {
-    if (Globals.EmergencyDone || Globals.EmergencyHook == nullptr)
+    if (Machine().Host.EmergencyDone || Machine().Host.EmergencyHook == nullptr)
         return;
-    Globals.EmergencyDone = true;
+    Machine().Host.EmergencyDone = true;
     try {
-        Globals.EmergencyHook();
+        Machine().Host.EmergencyHook();
     } catch (...) {
         // Called from C callbacks and at exit: nothing may leave it. The hook reports its own failures.
     }
@@ -186,7 +186,7 @@ void RunEmergencyHook()
 
 void DisarmEmergencyHook()
 {
-    Globals.EmergencyDone = true;
+    Machine().Host.EmergencyDone = true;
 }
 
 void EndAbnormally(int code)

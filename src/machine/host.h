@@ -24,6 +24,15 @@ struct HostInterface {
     void (*FileSaved)(const std::string& name, const std::vector<uint8_t>& bytes);
 };
 
+// What the host side keeps for one run of the machine, a part of its value (machine.h): reset
+// with it, while the host table, the title and the error lines stay.
+struct HostRunState {
+    int PollsSinceInput;       // polls since the latest input, which pace the next one
+    bool QuitPending;          // the window's close asked to end the program
+    void (*EmergencyHook)();   // writes the unsaved work; null when none is installed
+    bool EmergencyDone;        // the hook has run, or the end is orderly
+};
+
 void SetHost(const HostInterface* host);
 const HostInterface& Host();
 

@@ -5,47 +5,28 @@
 #include <vector>
 
 #include "machine/host.h"
+#include "machine/machine.h"
 
 namespace {
 
 constexpr int BreakExitCode = 255;   // exit code of a program ended by Ctrl+Break
 
-// One word of the BIOS buffer.
-struct KeyEntry {
-    uint8_t Character;   // character code, 0 for an extended key
-    uint8_t Scan;        // scan code
-    bool Break;          // Ctrl+Break rather than a key
-    uint8_t Mods;        // ModShift | ModCtrl | ModAlt held when the key was pressed
-};
-
-struct KeyboardState {
-    KeyEntry Buffer[KeyBufferSize];   // ring of waiting keys
-    int Head;                         // index of the oldest waiting key
-    int Count;                        // keys waiting, 0 to 15
-    bool ScanPending;                 // ReadKey gave 0 for an extended key; its scan code is next
-    uint8_t PendingScan;              // that scan code
-    bool SuppressText;                // the latest key press was handled: drop the text that follows
-    uint8_t Modifiers;                // the shift state the host reported last, as the BIOS keeps it
-    uint8_t PressMods;                // the modifiers of the host event being translated
-    uint8_t ReadMods;                 // the modifiers of the key ReadKey gave last
-};
-
-KeyboardState Keyboard{};
-
 bool PutEntry(const KeyEntry& entry)
 {
-    if (Keyboard.Count == KeyBufferSize)
+    KeyboardState& keyboard = Machine().Keyboard;
+    if (keyboard.Count == KeyBufferSize)
         return false;
-    Keyboard.Buffer[(Keyboard.Head + Keyboard.Count) % KeyBufferSize] = entry;
-    ++Keyboard.Count;
+    keyboard.Buffer[(keyboard.Head + keyboard.Count) % KeyBufferSize] = entry;
+    ++keyboard.Count;
     return true;
 }
 
 KeyEntry TakeEntry()
 {
-    KeyEntry entry = Keyboard.Buffer[Keyboard.Head];
-    Keyboard.Head = (Keyboard.Head + 1) % KeyBufferSize;
-    --Keyboard.Count;
+    KeyboardState& keyboard = Machine().Keyboard;
+    KeyEntry entry = keyboard.Buffer[keyboard.Head];
+    keyboard.Head = (keyboard.Head + 1) % KeyBufferSize;
+    --keyboard.Count;
     return entry;
 }
 
@@ -179,44 +160,49 @@ bool KeyPress(const HostKeyEvent& event)
 
 bool KeyWaiting()
 {
-    PollHost(Keyboard.ScanPending || Keyboard.Count > 0);
-    return Keyboard.ScanPending || Keyboard.Count > 0;
+    KeyboardState& keyboard = Machine().Keyboard;
+    PollHost(keyboard.ScanPending || keyboard.Count > 0);
+    return keyboard.ScanPending || keyboard.Count > 0;
 }
 
 bool KeyBuffered()
 {
-    return Keyboard.ScanPending || Keyboard.Count > 0;
+    KeyboardState& keyboard = Machine().Keyboard;
+    return keyboard.ScanPending || keyboard.Count > 0;
 }
 
 uint8_t ReadKey()
 {
-    if (Keyboard.ScanPending) {
-        Keyboard.ScanPending = false;
-        return Keyboard.PendingScan;
+    KeyboardState& keyboard = Machine().Keyboard;
+    if (keyboard.ScanPending) {
+        keyboard.ScanPending = false;
+        return keyboard.PendingScan;
     }
-    while (Keyboard.Count == 0)
+    while (keyboard.Count == 0)
         PollHost();
     KeyEntry entry = TakeEntry();
-    Keyboard.ReadMods = entry.Mods;
+    keyboard.ReadMods = entry.Mods;
     if (entry.Break)
         EndAbnormally(BreakExitCode);
     if (entry.Character == 0) {
-        Keyboard.ScanPending = true;
-        Keyboard.PendingScan = entry.Scan;
+        keyboard.ScanPending = true;
+        keyboard.PendingScan = entry.Scan;
     }
     return entry.Character;
 }
 
 bool KeyboardPut(uint8_t character, uint8_t scan)
 {
-    return PutEntry(KeyEntry{character, scan, false, Keyboard.PressMods});
+    KeyboardState& keyboard = Machine().Keyboard;
+    return PutEntry(KeyEntry{character, scan, false, keyboard.PressMods});
 }
 
 void KeyboardPutBreak()
 {
+    KeyboardState& keyboard = Machine().Keyboard;
     // As the BIOS does: the waiting keys are flushed and the break takes the first place.
-    Keyboard.Head = 0;
-    Keyboard.Count = 0;
+    keyboard.Head = 0;
+    keyboard.Count = 0;
     PutEntry(KeyEntry{0, 0, true, 0});
 }
 
@@ -230,7 +216,7 @@ void KeyboardWheel(int notches)
 
 void KeyboardReset()
 {
-    Keyboard = KeyboardState{};
+    Machine().Keyboard = KeyboardState{};
 }
 
 void SetTextToCodes(TextToCodesFunction function)
@@ -245,31 +231,35 @@ std::vector<TypedChar> TextToCodes(std::string_view utf8)
 
 void KeyboardSetModifiers(uint8_t mods)
 {
-    Keyboard.Modifiers = mods;
+    KeyboardState& keyboard = Machine().Keyboard;
+    keyboard.Modifiers = mods;
 }
 
 uint8_t KeyboardModifiers()
 {
-    return Keyboard.Modifiers;
+    KeyboardState& keyboard = Machine().Keyboard;
+    return keyboard.Modifiers;
 }
 
 uint8_t LastKeyModifiers()
 {
-    return Keyboard.ReadMods;
+    KeyboardState& keyboard = Machine().Keyboard;
+    return keyboard.ReadMods;
 }
 
 void KeyboardHostEvent(const HostKeyEvent& event)
 {
+    KeyboardState& keyboard = Machine().Keyboard;
     // Text is typed without modifiers: a shifted letter is just its character.
-    Keyboard.PressMods = event.IsText ? 0 : event.Mods;
+    keyboard.PressMods = event.IsText ? 0 : event.Mods;
     struct Clear {
-        ~Clear() { Keyboard.PressMods = 0; }
+        ~Clear() { Machine().Keyboard.PressMods = 0; }
     } clear;
     if (!event.IsText)
-        Keyboard.Modifiers = event.Mods;
+        keyboard.Modifiers = event.Mods;
     if (event.IsText) {
-        bool drop = Keyboard.SuppressText;
-        Keyboard.SuppressText = false;
+        bool drop = keyboard.SuppressText;
+        keyboard.SuppressText = false;
         if (drop)
             return;
         for (const TypedChar& typed : TextToCodes(event.Text))
@@ -278,8 +268,8 @@ void KeyboardHostEvent(const HostKeyEvent& event)
         return;
     }
     if (event.Released) {
-        Keyboard.SuppressText = false;
+        keyboard.SuppressText = false;
         return;
     }
-    Keyboard.SuppressText = KeyPress(event);
+    keyboard.SuppressText = KeyPress(event);
 }

@@ -8,6 +8,27 @@
 
 constexpr int KeyBufferSize = 15;   // keys the BIOS buffer holds
 
+// One word of the BIOS buffer.
+struct KeyEntry {
+    uint8_t Character;   // character code, 0 for an extended key
+    uint8_t Scan;        // scan code
+    bool Break;          // Ctrl+Break rather than a key
+    uint8_t Mods;        // ModShift | ModCtrl | ModAlt held when the key was pressed
+};
+
+// The keyboard's state, a part of the machine's value (machine.h).
+struct KeyboardState {
+    KeyEntry Buffer[KeyBufferSize];   // ring of waiting keys
+    int Head;                         // index of the oldest waiting key
+    int Count;                        // keys waiting, 0 to 15
+    bool ScanPending;                 // ReadKey gave 0 for an extended key; its scan code is next
+    uint8_t PendingScan;              // that scan code
+    bool SuppressText;                // the latest key press was handled: drop the text that follows
+    uint8_t Modifiers;                // the shift state the host reported last, as the BIOS keeps it
+    uint8_t PressMods;                // the modifiers of the host event being translated
+    uint8_t ReadMods;                 // the modifiers of the key ReadKey gave last
+};
+
 // BIOS scan codes of the extended keys in use.
 constexpr uint8_t ScanHome = 71, ScanUp = 72, ScanPageUp = 73, ScanLeft = 75, ScanRight = 77, ScanEnd = 79,
                   ScanDown = 80, ScanPageDown = 81, ScanInsert = 82, ScanDelete = 83;

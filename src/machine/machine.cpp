@@ -1,25 +1,28 @@
-// The emulated PC as a whole: its one reset.
+// The emulated PC as one value: the program's own machine, and its reset.
 #include "machine/machine.h"
 
-#include "machine/console.h"
-#include "machine/frame.h"
-#include "machine/host.h"
-#include "machine/keyboard.h"
-#include "machine/mouse.h"
+#include <memory>
+
 #include "machine/overlay.h"
-#include "machine/vga.h"
+
+namespace {
+
+MachineState ProgramMachine{};   // the machine the program starts on
+
+}   // namespace
+
+MachineState* CurrentMachine = &ProgramMachine;
 
 void ResetMachine(const MachineConfig& config)
 {
+    // A fresh value, made in place: it holds the 256 KiB of video memory, too much for a
+    // temporary on the stack.
+    std::destroy_at(CurrentMachine);
+    std::construct_at(CurrentMachine);
     VgaPowerOn();
-    FrameForget();
     OverlayReset();
-    KeyboardReset();
-    MouseDriver = MouseDriverState{};
-    MouseDriver.Installed = config.MousePresent;
-    MouseDriver.ShowLevel = -1;
-    ConsoleIoResult();   // reading the result clears it
+    Machine().Mouse.Installed = config.MousePresent;
+    Machine().Mouse.ShowLevel = -1;
+    // The quit signals that came are counted beside the machine, by the signal handlers.
     ClearQuitRequest();
-    SetEmergencyHook(nullptr);
-    ResetHostPacing();
 }

@@ -4,9 +4,8 @@
 #include <algorithm>
 
 #include "machine/host.h"
+#include "machine/machine.h"
 #include "machine/vga.h"
-
-MouseDriverState MouseDriver{};
 
 namespace {
 
@@ -16,40 +15,45 @@ constexpr int16_t MaxPointerY = ScreenHeight - 1;
 
 void ResetDriver(uint16_t& ax, uint16_t& bx)
 {
-    MouseDriver.ShowLevel = -1;
-    MouseDriver.X = ScreenWidth / 2;
-    MouseDriver.Y = ScreenHeight / 2;
-    MouseDriver.Pressed = 0;
+    MouseDriverState& mouse = Machine().Mouse;
+    mouse.ShowLevel = -1;
+    mouse.X = ScreenWidth / 2;
+    mouse.Y = ScreenHeight / 2;
+    mouse.Pressed = 0;
     ax = MouseDriverPresent;
     bx = DriverButtons;
 }
 
 void ShowPointer()
 {
-    if (MouseDriver.ShowLevel < 0)
-        ++MouseDriver.ShowLevel;
+    MouseDriverState& mouse = Machine().Mouse;
+    if (mouse.ShowLevel < 0)
+        ++mouse.ShowLevel;
 }
 
 void HidePointer()
 {
-    if (MouseDriver.ShowLevel > INT16_MIN)
-        --MouseDriver.ShowLevel;
+    MouseDriverState& mouse = Machine().Mouse;
+    if (mouse.ShowLevel > INT16_MIN)
+        --mouse.ShowLevel;
 }
 
 void ReadPointer(uint16_t& bx, uint16_t& cx, uint16_t& dx)
 {
-    bx = MouseDriver.Held | MouseDriver.Pressed;
-    MouseDriver.Pressed = 0;
-    cx = static_cast<uint16_t>(MouseDriver.X);
-    dx = static_cast<uint16_t>(MouseDriver.Y);
+    MouseDriverState& mouse = Machine().Mouse;
+    bx = mouse.Held | mouse.Pressed;
+    mouse.Pressed = 0;
+    cx = static_cast<uint16_t>(mouse.X);
+    dx = static_cast<uint16_t>(mouse.Y);
 }
 
 }   // namespace
 
 void MouseInterrupt(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx)
 {
+    MouseDriverState& mouse = Machine().Mouse;
     // With no driver behind the vector the registers come back unchanged: AX = 0 from function 0.
-    if (!MouseDriver.Installed)
+    if (!mouse.Installed)
         return;
     switch (ax) {
     case 0: ResetDriver(ax, bx); break;
@@ -62,33 +66,37 @@ void MouseInterrupt(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx)
 
 void MouseDriverMove(int x, int y)
 {
+    MouseDriverState& mouse = Machine().Mouse;
     int16_t newX = static_cast<int16_t>(std::clamp(x, 0, int(MaxPointerX)));
     int16_t newY = static_cast<int16_t>(std::clamp(y, 0, int(MaxPointerY)));
-    if (newX == MouseDriver.X && newY == MouseDriver.Y)
+    if (newX == mouse.X && newY == mouse.Y)
         return;
-    MouseDriver.X = newX;
-    MouseDriver.Y = newY;
+    mouse.X = newX;
+    mouse.Y = newY;
 }
 
 void MouseDriverButton(int bit, bool down)
 {
+    MouseDriverState& mouse = Machine().Mouse;
     if (bit < 0 || bit > 2)
         return;
     uint16_t mask = static_cast<uint16_t>(1u << bit);
     if (down) {
-        MouseDriver.Held |= mask;
-        MouseDriver.Pressed |= mask;
+        mouse.Held |= mask;
+        mouse.Pressed |= mask;
     } else {
-        MouseDriver.Held &= static_cast<uint16_t>(~mask);
+        mouse.Held &= static_cast<uint16_t>(~mask);
     }
 }
 
 PointerPosition MousePointerPosition()
 {
-    return {MouseDriver.X, MouseDriver.Y};
+    MouseDriverState& mouse = Machine().Mouse;
+    return {mouse.X, mouse.Y};
 }
 
 bool MousePointerVisible()
 {
-    return MouseDriver.Installed && MouseDriver.ShowLevel == 0;
+    MouseDriverState& mouse = Machine().Mouse;
+    return mouse.Installed && mouse.ShowLevel == 0;
 }

@@ -4,6 +4,7 @@
 
 constexpr uint16_t MouseDriverPresent = 0xFFFF;   // AX after function 0 when a driver answers
 
+// The driver's state, a part of the machine's value (machine.h).
 struct MouseDriverState {
     bool Installed;      // a pointing device answers function 0
     int16_t X, Y;        // pointer position in screen pixels, kept within 0..639 and 0..479
@@ -11,8 +12,6 @@ struct MouseDriverState {
     uint16_t Pressed;    // buttons pressed since the last function 3 call, so quick clicks are seen
     int16_t ShowLevel;   // 0 = pointer visible; each hide subtracts 1, each show adds 1 up to 0
 };
-
-extern MouseDriverState MouseDriver;
 
 // Interrupt 33h with AX = function number; results come back in the registers.
 void MouseInterrupt(uint16_t& ax, uint16_t& bx, uint16_t& cx, uint16_t& dx);

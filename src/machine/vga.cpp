@@ -3,7 +3,8 @@
 
 #include <cstring>
 
-VgaAdapter Vga{};
+#include "machine/machine.h"
+#include "machine/vga_access.h"
 
 const uint32_t VgaPalette[16]{
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -21,44 +22,48 @@ bool OnScreen(int x, int y)
 
 void VgaPowerOn()
 {
-    std::memset(Vga.Plane, 0, sizeof Vga.Plane);
-    std::memset(Vga.Latch, 0, sizeof Vga.Latch);
-    std::memset(Vga.Gc, 0, sizeof Vga.Gc);
-    Vga.Gc[GcColorDontCare] = 0x0F;
-    Vga.Gc[GcMisc] = 0x05;   // graphics mode, memory at A000h, 64 KiB
-    Vga.Gc[GcBitMask] = 0xFF;
-    Vga.GcIndex = 0;
-    Vga.SeqIndex = 0;
-    Vga.MapMask = 0x0F;
-    Vga.Changed = true;
+    VgaAdapter& vga = Machine().Vga;
+    std::memset(vga.Plane, 0, sizeof vga.Plane);
+    std::memset(vga.Latch, 0, sizeof vga.Latch);
+    std::memset(vga.Gc, 0, sizeof vga.Gc);
+    vga.Gc[GcColorDontCare] = 0x0F;
+    vga.Gc[GcMisc] = 0x05;   // graphics mode, memory at A000h, 64 KiB
+    vga.Gc[GcBitMask] = 0xFF;
+    vga.GcIndex = 0;
+    vga.SeqIndex = 0;
+    vga.MapMask = 0x0F;
+    vga.Changed = true;
 }
 
 uint8_t VgaPixel(int x, int y)
 {
+    VgaAdapter& vga = Machine().Vga;
     if (!OnScreen(x, y))
         return 0;
     uint32_t offset = static_cast<uint32_t>(y * BytesPerLine + x / 8);
     int bit = 7 - x % 8;
     uint8_t colour = 0;
     for (int p = 0; p < 4; ++p)
-        colour = static_cast<uint8_t>(colour | (((Vga.Plane[p][offset] >> bit) & 1) << p));
+        colour = static_cast<uint8_t>(colour | (((vga.Plane[p][offset] >> bit) & 1) << p));
     return colour;
 }
 
 void VgaStorePixel(int x, int y, uint8_t colour)
 {
+    VgaAdapter& vga = Machine().Vga;
     if (!OnScreen(x, y))
         return;
     uint16_t offset = static_cast<uint16_t>(y * BytesPerLine + x / 8);
     uint8_t bit = static_cast<uint8_t>(0x80 >> (x % 8));
     for (int p = 0; p < 4; ++p) {
-        uint8_t old = Vga.Plane[p][offset];
+        uint8_t old = vga.Plane[p][offset];
         VgaDetail::StorePlaneByte(p, offset, static_cast<uint8_t>((colour >> p) & 1 ? old | bit : old & ~bit));
     }
 }
 
 void VgaStoreSpan(int y, int x1, int x2, uint8_t colour)
 {
+    VgaAdapter& vga = Machine().Vga;
     const int first = x1 / 8, last = x2 / 8;
     const uint16_t row = static_cast<uint16_t>(y * BytesPerLine);
     // The span's bits of its first and last byte; the bytes between take every bit.
@@ -67,7 +72,7 @@ void VgaStoreSpan(int y, int x1, int x2, uint8_t colour)
     if (first == last)
         head &= tail;
     for (int p = 0; p < 4; ++p) {
-        uint8_t* line = &Vga.Plane[p][row];
+        uint8_t* line = &vga.Plane[p][row];
         const uint8_t fill = (colour >> p) & 1 ? 0xFF : 0x00;
         auto store = [&](int b, uint8_t bits) {
             const uint8_t value = static_cast<uint8_t>((line[b] & ~bits) | (fill & bits));
@@ -84,26 +89,27 @@ void VgaStoreSpan(int y, int x1, int x2, uint8_t colour)
             changed |= store(last, tail);
         }
         if (changed != 0)
-            Vga.Changed = true;
+            vga.Changed = true;
     }
 }
 
 void MemWriteByteOtherModes(uint16_t offset, uint8_t value)
 {
+    VgaAdapter& vga = Machine().Vga;
     // The registers are read once: the plane stores below cannot change them.
-    const uint8_t mode = Vga.Gc[GcMode] & 3;
-    const uint8_t function = (Vga.Gc[GcDataRotate] >> 3) & 3;
-    const int rotation = Vga.Gc[GcDataRotate] & 7;
-    const uint8_t setReset = Vga.Gc[GcSetReset];
-    const uint8_t enableSetReset = Vga.Gc[GcEnableSetReset];
-    const uint8_t mapMask = Vga.MapMask;
-    uint8_t mask = Vga.Gc[GcBitMask];
+    const uint8_t mode = vga.Gc[GcMode] & 3;
+    const uint8_t function = (vga.Gc[GcDataRotate] >> 3) & 3;
+    const int rotation = vga.Gc[GcDataRotate] & 7;
+    const uint8_t setReset = vga.Gc[GcSetReset];
+    const uint8_t enableSetReset = vga.Gc[GcEnableSetReset];
+    const uint8_t mapMask = vga.MapMask;
+    uint8_t mask = vga.Gc[GcBitMask];
     if (mode == 3)
         mask &= VgaDetail::Rotated(value, rotation);
     for (int p = 0; p < 4; ++p) {
         if (((mapMask >> p) & 1) == 0)
             continue;
-        const uint8_t latch = Vga.Latch[p];
+        const uint8_t latch = vga.Latch[p];
         uint8_t data;
         switch (mode) {
         case 1: VgaDetail::StorePlaneByte(p, offset, latch); continue;

@@ -3,7 +3,8 @@
 #include <bit>
 #include <cstdint>
 
-#include "machine/vga.h"
+#include "machine/vga_access.h"
+#include "machine/machine.h"
 
 // Sets pixel (x, y) to colour 0 to 15 with write mode 2 and the bit mask; no clipping. Inline,
 // since the text view and the font table write every glyph pixel with it.
@@ -50,9 +51,10 @@ inline constexpr ReversedBytes Reversed;
 // run left of the screen or at the end of the coordinates, takes the pixel path.
 inline void VgaPlotRun(int16_t x, int16_t y, uint16_t columns, uint8_t colour)
 {
+    VgaAdapter& vga = Machine().Vga;
     if (columns == 0)
         return;
-    if (x < 0 || x > INT16_MAX - 15 || (Vga.Gc[GcDataRotate] & 0x18) != 0) {
+    if (x < 0 || x > INT16_MAX - 15 || (vga.Gc[GcDataRotate] & 0x18) != 0) {
         for (int k = 0; k < 16; ++k)
             if ((columns >> k & 1) != 0)
                 VgaPlot(static_cast<int16_t>(x + k), y, colour);
@@ -64,13 +66,13 @@ inline void VgaPlotRun(int16_t x, int16_t y, uint16_t columns, uint8_t colour)
     const int lastByte = lastPixel / 8;
     const uint8_t lastBit = static_cast<uint8_t>(0x80 >> (lastPixel & 7));
     const uint16_t first = static_cast<uint16_t>(y * 80 + x / 8);
-    const uint8_t mapMask = Vga.MapMask;
+    const uint8_t mapMask = vga.MapMask;
     uint8_t differ = 0;
     for (int p = 0; p < 4; ++p) {
-        uint8_t* plane = Vga.Plane[p];
+        uint8_t* plane = vga.Plane[p];
         const uint16_t lastOffset = static_cast<uint16_t>(first + lastByte);
         if (((mapMask >> p) & 1) == 0) {
-            Vga.Latch[p] = plane[lastOffset];
+            vga.Latch[p] = plane[lastOffset];
             continue;
         }
         const uint8_t fill = VgaDetail::PlaneFill(colour, p);
@@ -86,9 +88,9 @@ inline void VgaPlotRun(int16_t x, int16_t y, uint16_t columns, uint8_t colour)
         const uint8_t next = static_cast<uint8_t>((fill & bits) | (old & ~bits));
         differ |= next ^ old;
         plane[lastOffset] = next;
-        Vga.Latch[p] = static_cast<uint8_t>((next & ~lastBit) | (old & lastBit));
+        vga.Latch[p] = static_cast<uint8_t>((next & ~lastBit) | (old & lastBit));
     }
-    Vga.Changed |= differ != 0;
+    vga.Changed |= differ != 0;
     // The registers as the last pixel's write left them.
     PortOutWord(GcIndexPort, static_cast<uint16_t>(0xFF << 8 | GcBitMask));
     PortOutWord(GcIndexPort, static_cast<uint16_t>(0 << 8 | GcMode));

@@ -14,7 +14,7 @@ namespace {
 
 int Fail(const std::string& message)
 {
-    std::fprintf(stderr, "nltool: %s\n", message.c_str());
+    PrintMessage(message);
     return 1;
 }
 
@@ -34,10 +34,8 @@ void WarnIfShort(const std::string& shown, FileKind from, const ReadValue& value
     else if (from == FileKind::FontFile && size < static_cast<size_t>(FontFileSize))
         missing = FontFileSize - static_cast<int64_t>(size);
     if (missing > 0)
-        std::fprintf(stderr,
-                     "nltool: %s: the file ends %s short of its length; converted as the editor loads it, "
-                     "each missing byte as code 26\n",
-                     shown.c_str(), ByteCount(missing).c_str());
+        PrintMessage(shown + ": the file ends " + ByteCount(missing) +
+                     " short of its length; converted as the editor loads it, each missing byte as code 26");
 }
 
 bool EndsWith(const std::string& text, const std::string& end)

@@ -1,6 +1,7 @@
 // The info command: what a file is and what it holds, and what the editor would make of it.
 #include "nltool/info.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -35,7 +36,9 @@ std::string Count(int64_t count, const std::string& thing)
 
 void Line(const std::string& label, const std::string& value)
 {
-    std::printf("  %-24s %s\n", (label + ":").c_str(), value.c_str());
+    std::string padded = label + ":";
+    padded.resize(std::max<size_t>(padded.size(), 24), ' ');
+    PrintText("  " + padded + " " + value + "\n");
 }
 
 void DescribeDocument(const DocumentBuffer& document, const DocumentReading* reading, size_t size)
@@ -103,26 +106,26 @@ int Info(const std::string& name)
     std::vector<uint8_t> bytes;
     FileKind kind;
     if (!ReadInput(name, bytes, message))
-        return std::fprintf(stderr, "nltool: %s\n", message.c_str()), 1;
+        return PrintMessage(message), 1;
     if (!KindOfContent(bytes, kind, message))
-        return std::fprintf(stderr, "nltool: %s: %s\n", shown.c_str(), message.c_str()), 1;
+        return PrintMessage(shown + ": " + message), 1;
     ReadOptions options;
     options.Clip = true;   // a BDF font is described as --clip would take it, with what that cuts
     ReadValue value;
     const bool read = ReadAny(shown, bytes, kind, options, value, message);
     if (value.BdfRead) {
         // What the file says of itself, even when its character set cannot be taken.
-        std::printf("%s: %s of %zu bytes\n", shown.c_str(), KindName(kind), bytes.size());
+        PrintText(shown + ": " + KindName(kind) + " of " + std::to_string(bytes.size()) + " bytes\n");
         Line("glyphs", std::to_string(value.Bdf.Glyphs.size()));
         Line("character set", value.Bdf.Registry + "-" + value.Bdf.Encoding);
     }
     if (!read)
-        return std::fprintf(stderr, "nltool: %s\n", message.c_str()), 1;
+        return PrintMessage(message), 1;
     if (kind == FileKind::Text)
-        std::printf("%s: text of %zu bytes that reads as %s\n", shown.c_str(), bytes.size(),
-                    value.IsFont ? "a font" : "a document");
+        PrintText(shown + ": text of " + std::to_string(bytes.size()) + " bytes that reads as " +
+                  (value.IsFont ? "a font" : "a document") + "\n");
     else if (kind != FileKind::Bdf)
-        std::printf("%s: %s of %zu bytes\n", shown.c_str(), KindName(kind), bytes.size());
+        PrintText(shown + ": " + KindName(kind) + " of " + std::to_string(bytes.size()) + " bytes\n");
     if (kind == FileKind::Bdf) {
         Line("codes not covered", Ranges(0, 255, [&](int code) { return !value.Import.Covered[code]; }));
         std::string cut = Ranges(0, 255, [&](int code) { return value.Import.Cut[code]; });
@@ -134,6 +137,6 @@ int Info(const std::string& name)
     else
         DescribeDocument(value.Doc, kind == FileKind::DocumentFile ? &value.Reading : nullptr, bytes.size());
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        return std::fprintf(stderr, "nltool: cannot write the standard output\n"), 1;
+        return PrintMessage("cannot write the standard output"), 1;
     return 0;
 }

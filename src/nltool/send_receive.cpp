@@ -14,7 +14,7 @@ namespace {
 
 int Fail(const std::string& message)
 {
-    std::fprintf(stderr, "nltool: %s\n", message.c_str());
+    PrintMessage(message);
     return 1;
 }
 

@@ -4,11 +4,22 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "machine/console_text.h"
 #include "machine/files.h"
 
 std::string ShownName(const std::string& name, bool output)
 {
     return name != "-" ? name : output ? "<stdout>" : "<stdin>";
+}
+
+void PrintMessage(const std::string& message)
+{
+    WriteConsoleText(stderr, "nltool: " + message + "\n");
+}
+
+bool PrintText(const std::string& utf8)
+{
+    return WriteConsoleText(stdout, utf8);
 }
 
 bool ReadInput(const std::string& name, std::vector<uint8_t>& bytes, std::string& message)
@@ -41,7 +52,7 @@ bool WriteOutput(const std::string& name, const std::string& input, const std::v
                  std::string& message)
 {
     if (name == "-") {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
+        if (!WriteConsoleText(stdout, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
             message = "cannot write the standard output";
             return false;
         }

@@ -4,10 +4,11 @@
 #include "graphics/graph.h"
 #include "machine/host.h"
 #include "machine/mouse.h"
+#include "machine/machine.h"
 
 bool MouseReset()
 {
-    MouseDriver.Installed = Host().DetectMouse();
+    Machine().Mouse.Installed = Host().DetectMouse();
     uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
     MouseInterrupt(ax, bx, cx, dx);
     return ax == MouseDriverPresent;
@@ -28,7 +29,7 @@ void MouseHide()
 void MouseRead(int16_t& x, int16_t& y, uint8_t& button)
 {
     // A button held down is input still acting: the loops repeat it without waiting.
-    PollHost(MouseDriver.Held != 0);
+    PollHost(Machine().Mouse.Held != 0);
     uint16_t ax = 3, bx = 0, cx = 0, dx = 0;
     MouseInterrupt(ax, bx, cx, dx);
     x = static_cast<int16_t>(cx);
@@ -47,7 +48,7 @@ void MouseRead(int16_t& x, int16_t& y, uint8_t& button)
 void MousePauseWhileHeld(uint16_t ms)
 {
     const uint64_t end = Host().TicksUs() + uint64_t(ms) * 1000;
-    while (MouseDriver.Held != 0) {
+    while (Machine().Mouse.Held != 0) {
         const uint64_t now = Host().TicksUs();
         if (now >= end)
             break;

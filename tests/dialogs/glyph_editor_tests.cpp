@@ -18,6 +18,7 @@
 #include "screen/layout.h"
 #include "session/session.h"
 #include "support/click_points.h"
+#include "machine/machine.h"
 
 namespace {
 
@@ -116,9 +117,9 @@ TEST_F(GlyphEditorTest, OpeningShowsTheGridWithEveryBitIncludingSixAndSeven)
     for (auto [x, y] :
          std::vector<std::pair<int, int>>{{80, 80}, {140, 160}, {80, 160}, {140, 80}, {90, 125}, {115, 90}})
         EXPECT_EQ(FramePixel(x, y), 0) << x << ", " << y;
-    EXPECT_EQ(FramePixel(150, 85), 7);     // no line between columns 7 and 8
-    EXPECT_EQ(FramePixel(150, 125), 7);    // nor between two set cells of row 5
-    EXPECT_EQ(MouseDriver.ShowLevel, 0);   // the pointer is shown while editing
+    EXPECT_EQ(FramePixel(150, 85), 7);         // no line between columns 7 and 8
+    EXPECT_EQ(FramePixel(150, 125), 7);        // nor between two set cells of row 5
+    EXPECT_EQ(Machine().Mouse.ShowLevel, 0);   // the pointer is shown while editing
 }
 
 struct ClickCase {
@@ -254,7 +255,7 @@ TEST_F(GlyphEditorTest, AnnulerDropsTheEditsButRedrawsTheTextArea)
     ASSERT_TRUE(RunEditor());
     EXPECT_EQ(GlyphRowsOf(Code), glyph);
     EXPECT_FALSE(Session().Editor.FontModified);
-    EXPECT_EQ(MouseDriver.ShowLevel, 0);
+    EXPECT_EQ(Machine().Mouse.ShowLevel, 0);
     // The table glyph is not redrawn: the stray dot stays.
     EXPECT_EQ(FramePixel(TableX(Code, 6), TableY(Code, 8)), 0);
     // The dialog is gone; the text shows the glyph as it was.
@@ -310,7 +311,7 @@ TEST_F(GlyphEditorTest, OkWithoutAChangeStillMarksTheFontModified)
     ASSERT_TRUE(RunEditor());
     EXPECT_EQ(GlyphRowsOf(Code), glyph);
     EXPECT_TRUE(Session().Editor.FontModified);
-    EXPECT_EQ(MouseDriver.ShowLevel, 0);
+    EXPECT_EQ(Machine().Mouse.ShowLevel, 0);
 }
 
 TEST_F(GlyphEditorTest, AfterOkTheTextAndTheTableShowTheNewShape)

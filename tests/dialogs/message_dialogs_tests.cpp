@@ -16,6 +16,7 @@
 #include "session/mouse_wrapper.h"
 #include "support/frame_support.h"
 #include "session/session.h"
+#include "machine/machine.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ TEST_F(MessageDialogTest, QuitAnsweredNoPutsEveryPixelBackAndShowsThePointer)
     Press(150, 68, {0});
     EXPECT_EQ(RunDialog(OpenQuit).How, Outcome::Returned);
     EXPECT_EQ(SavedAreaPixels(), before);
-    EXPECT_EQ(MouseDriver.ShowLevel, 0);
+    EXPECT_EQ(Machine().Mouse.ShowLevel, 0);
     EXPECT_TRUE(GraphicsActive());
     EXPECT_TRUE(HeadlessConsole().empty());
 }
@@ -252,7 +253,7 @@ TEST_F(MessageDialogTest, KeysAnswerTheDialogOrAreDropped)
         EXPECT_FALSE(KeyBuffered());
         if (c.Expected == Outcome::Returned) {
             EXPECT_EQ(SavedAreaPixels(), before);
-            EXPECT_EQ(MouseDriver.ShowLevel, 0);
+            EXPECT_EQ(Machine().Mouse.ShowLevel, 0);
         }
         if (c.Expected == Outcome::Exited) {
             EXPECT_EQ(run.Code, 0);
@@ -269,7 +270,7 @@ TEST_F(MessageDialogTest, NoticesPutEveryPixelBackAfterSuiteAndLeaveThePointerSh
         Press(110, 68, {0});
         EXPECT_EQ(RunDialog(dialog).How, Outcome::Returned);
         EXPECT_EQ(SavedAreaPixels(), before);
-        EXPECT_EQ(MouseDriver.ShowLevel, 0);
+        EXPECT_EQ(Machine().Mouse.ShowLevel, 0);
     }
 }
 

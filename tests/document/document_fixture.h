@@ -22,6 +22,7 @@
 #include "screen/text_view.h"
 #include "session/session.h"
 #include "support/frame_support.h"
+#include "machine/machine.h"
 
 // The inside of the text area, margins included.
 constexpr int AreaLeft = TextAreaInside.X1, AreaTop = TextAreaInside.Y1, AreaRight = TextAreaInside.X2,
@@ -111,10 +112,11 @@ inline int GlyphPixels(uint8_t code)
 // show, or a show without its hide, leaves another level behind.
 inline ::testing::AssertionResult PairsMouseCalls(const std::function<void()>& operation)
 {
-    MouseDriver.ShowLevel = -1;
+    Machine().Mouse.ShowLevel = -1;
     operation();
-    if (MouseDriver.ShowLevel != -1)
-        return ::testing::AssertionFailure() << "pointer show level " << MouseDriver.ShowLevel << " after, -1 before";
+    if (Machine().Mouse.ShowLevel != -1)
+        return ::testing::AssertionFailure()
+               << "pointer show level " << Machine().Mouse.ShowLevel << " after, -1 before";
     return ::testing::AssertionSuccess();
 }
 
@@ -122,26 +124,27 @@ inline ::testing::AssertionResult PairsMouseCalls(const std::function<void()>& o
 // pointer, then hidden pointer), as a call of either kind shows in one of the two.
 inline ::testing::AssertionResult NoMouseCallNoDrawing(const std::function<void()>& operation)
 {
-    MouseDriver.ShowLevel = 0;
-    Vga.Changed = false;
+    Machine().Mouse.ShowLevel = 0;
+    Machine().Vga.Changed = false;
     operation();
-    if (MouseDriver.ShowLevel != 0 || Vga.Changed)
+    if (Machine().Mouse.ShowLevel != 0 || Machine().Vga.Changed)
         return ::testing::AssertionFailure()
-               << "pointer hidden or screen drawn (level " << MouseDriver.ShowLevel << ")";
-    MouseDriver.ShowLevel = -1;
+               << "pointer hidden or screen drawn (level " << Machine().Mouse.ShowLevel << ")";
+    Machine().Mouse.ShowLevel = -1;
     operation();
-    if (MouseDriver.ShowLevel != -1 || Vga.Changed)
-        return ::testing::AssertionFailure() << "pointer shown or screen drawn (level " << MouseDriver.ShowLevel << ")";
+    if (Machine().Mouse.ShowLevel != -1 || Machine().Vga.Changed)
+        return ::testing::AssertionFailure()
+               << "pointer shown or screen drawn (level " << Machine().Mouse.ShowLevel << ")";
     return ::testing::AssertionSuccess();
 }
 
 // Runs an operation that may hide and show the pointer but must not draw anything.
 inline ::testing::AssertionResult DrawsNothing(const std::function<void()>& operation)
 {
-    MouseDriver.ShowLevel = -1;   // hidden: hiding and showing again leaves the picture alone
-    Vga.Changed = false;
+    Machine().Mouse.ShowLevel = -1;   // hidden: hiding and showing again leaves the picture alone
+    Machine().Vga.Changed = false;
     operation();
-    if (Vga.Changed)
+    if (Machine().Vga.Changed)
         return ::testing::AssertionFailure() << "the screen was drawn";
     return ::testing::AssertionSuccess();
 }
@@ -164,6 +167,6 @@ protected:
         // The surroundings of the text area, so that a drawing outside it would show.
         SetFillStyle(SolidFill, Blue);
         Bar(0, 0, 639, 479);
-        MouseDriver.ShowLevel = 0;
+        Machine().Mouse.ShowLevel = 0;
     }
 };

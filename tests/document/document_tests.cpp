@@ -1,36 +1,62 @@
 // Tests of the document buffer: clearing, the line measures, the last line and the text length.
 #include <gtest/gtest.h>
 
-#include "session/session.h"
-#include "document/document_fixture.h"
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/document.h"
 
 namespace {
 
-class DocumentTest : public ::testing::Test {
-protected:
-    void SetUp() override { ClearDocument(Session().Document); }
+// The three attributes of one line.
+struct Flags {
+    uint8_t Underline, Inverse, Bold;   // as the document keeps them
+    bool operator==(const Flags&) const = default;
 };
 
-TEST(DocumentClear, BlanksEveryByteAndFlagAndSetsLastLineToOne)
+// A document value of its own for each test; the buffer is all there is to it.
+class DocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override { ClearDocument(Doc); }
+
+    // Sets the characters of a line from a column on; the rest of the line is left as it is.
+    void PutText(int16_t line, const std::string& text, int16_t first = 1)
+    {
+        for (size_t i = 0; i < text.size(); ++i)
+            Doc.Text[static_cast<size_t>(first) + i][line] = static_cast<uint8_t>(text[i]);
+    }
+    Flags FlagsOf(int16_t line) const { return Flags{Doc.Underline[line], Doc.Inverse[line], Doc.Bold[line]}; }
+    void SetFlags(int16_t line, Flags flags)
+    {
+        Doc.Underline[line] = flags.Underline;
+        Doc.Inverse[line] = flags.Inverse;
+        Doc.Bold[line] = flags.Bold;
+    }
+
+    DocumentBuffer Doc;   // the document under test
+};
+
+TEST_F(DocumentTest, ClearBlanksEveryByteAndFlagAndSetsLastLineToOne)
 {
     for (int16_t c = 1; c <= MaxColumns; ++c)
         for (int16_t l = 1; l <= MaxLines; ++l)
-            Session().Document.Text[c][l] = static_cast<uint8_t>(c + l);
+            Doc.Text[c][l] = static_cast<uint8_t>(c + l);
     for (int16_t l = 1; l <= MaxLines; ++l)
         SetFlags(l, Flags{1, 2, 255});
-    Session().Document.LastLine = 300;
+    Doc.LastLine = 300;
 
-    ClearDocument(Session().Document);
+    ClearDocument(Doc);
 
     for (int16_t c = 1; c <= MaxColumns; ++c)
         for (int16_t l = 1; l <= MaxLines; ++l)
-            ASSERT_EQ(Session().Document.Text[c][l], 32) << "column " << c << ", line " << l;
+            ASSERT_EQ(Doc.Text[c][l], 32) << "column " << c << ", line " << l;
     for (int16_t l = 1; l <= MaxLines; ++l)
         ASSERT_EQ(FlagsOf(l), (Flags{0, 0, 0})) << "line " << l;
     // Blank, yet one line in use until the first rescan.
-    EXPECT_EQ(Session().Document.LastLine, 1);
-    FindLastLine(Session().Document);
-    EXPECT_EQ(Session().Document.LastLine, 0);
+    EXPECT_EQ(Doc.LastLine, 1);
+    FindLastLine(Doc);
+    EXPECT_EQ(Doc.LastLine, 0);
 }
 
 TEST_F(DocumentTest, FirstAndLastNonBlank)
@@ -52,11 +78,11 @@ TEST_F(DocumentTest, FirstAndLastNonBlank)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        ClearDocument(Session().Document);
+        ClearDocument(Doc);
         if (c.Column != 0)
             PutText(10, c.Text, c.Column);
-        EXPECT_EQ(FirstNonBlank(Session().Document, 10), c.First);
-        EXPECT_EQ(LastNonBlank(Session().Document, 10), c.Last);
+        EXPECT_EQ(FirstNonBlank(Doc, 10), c.First);
+        EXPECT_EQ(LastNonBlank(Doc, 10), c.Last);
     }
 }
 
@@ -78,12 +104,12 @@ TEST_F(DocumentTest, FindLastLineScansTheWholeBuffer)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        ClearDocument(Session().Document);
+        ClearDocument(Doc);
         for (int16_t line : c.Lines)
             PutText(line, "q", 44);
-        Session().Document.LastLine = c.StaleLastLine;
-        FindLastLine(Session().Document);
-        EXPECT_EQ(Session().Document.LastLine, c.Expected);
+        Doc.LastLine = c.StaleLastLine;
+        FindLastLine(Doc);
+        EXPECT_EQ(Doc.LastLine, c.Expected);
     }
 }
 
@@ -113,15 +139,15 @@ TEST_F(DocumentTest, ContentLengthCountsLineEndsTextAndMarks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        ClearDocument(Session().Document);
+        ClearDocument(Doc);
         if (c.Line != 0)
             PutText(c.Line, c.Text, c.Column);
         if (c.FlagLine != 0)
             SetFlags(c.FlagLine, c.FlagValues);
-        Session().Document.LastLine = 17;
-        EXPECT_EQ(ContentLength(Session().Document), c.Expected);
+        Doc.LastLine = 17;
+        EXPECT_EQ(ContentLength(Doc), c.Expected);
         // It counts up to the last non-blank line whatever LastLine says, and leaves LastLine alone.
-        EXPECT_EQ(Session().Document.LastLine, 17);
+        EXPECT_EQ(Doc.LastLine, 17);
     }
 }
 
@@ -131,8 +157,8 @@ TEST_F(DocumentTest, ContentLengthOfAFullDocumentWithAllFlags)
         PutText(l, std::string(44, static_cast<char>(l % 200 + 33)));
         SetFlags(l, Flags{1, 1, 1});
     }
-    Session().Document.LastLine = 1;
-    EXPECT_EQ(ContentLength(Session().Document), 27280);
+    Doc.LastLine = 1;
+    EXPECT_EQ(ContentLength(Doc), 27280);
 }
 
 }   // namespace

@@ -11,8 +11,10 @@
 #include "graphics/graph.h"
 #include "hosts/host_headless.h"
 #include "machine/vga.h"
+#include "machine/vga_access.h"
 #include "machine/vga_plot.h"
 #include "support/frame_support.h"
+#include "machine/machine.h"
 
 namespace {
 
@@ -104,8 +106,8 @@ TEST(GraphStart, DetectionFindsTheVgaOnlyWhenTheHostHasADisplay)
 TEST(GraphStart, InitGraphClearsTheScreenAndSetsTheDefaults)
 {
     HeadlessStart();
-    std::memset(Vga.Plane, 0xA5, sizeof Vga.Plane);
-    Vga.Gc[GcBitMask] = 0x0F;
+    std::memset(Machine().Vga.Plane, 0xA5, sizeof Machine().Vga.Plane);
+    Machine().Vga.Gc[GcBitMask] = 0x0F;
     int16_t driver = VgaDriver, mode = VgaHi;
     InitGraph(driver, mode, "");
     EXPECT_EQ(GraphResult(), GrOk);
@@ -114,7 +116,7 @@ TEST(GraphStart, InitGraphClearsTheScreenAndSetsTheDefaults)
     for (int y = 0; y < ScreenHeight; ++y)
         for (int x = 0; x < ScreenWidth; ++x)
             ASSERT_EQ(FramePixel(x, y), 0) << x << "," << y;
-    EXPECT_EQ(Vga.Gc[GcBitMask], 0xFF);
+    EXPECT_EQ(Machine().Vga.Gc[GcBitMask], 0xFF);
     // Drawing colour and fill are white until changed.
     Line(10, 10, 12, 10);
     Bar(20, 20, 21, 21);
@@ -393,7 +395,7 @@ TEST_F(GraphTest, PutImageCombinesWithTheScreenByItsOperation)
 TEST_F(GraphTest, DrawingLeavesTheRegistersVgaPlotReliesOn)
 {
     uint8_t registers[GcRegisterCount];
-    std::memcpy(registers, Vga.Gc, sizeof registers);
+    std::memcpy(registers, Machine().Vga.Gc, sizeof registers);
     SetFillStyle(SolidFill, 7);
     Bar(10, 10, 50, 50);
     SetColor(0);
@@ -404,8 +406,8 @@ TEST_F(GraphTest, DrawingLeavesTheRegistersVgaPlotReliesOn)
     PutImage(20, 20, buffer.data(), CopyPut);
     PutPixel(5, 5, 9);
     (void)GetPixel(5, 5);
-    EXPECT_EQ(std::memcmp(registers, Vga.Gc, sizeof registers), 0);
-    EXPECT_EQ(Vga.MapMask, 0x0F);
+    EXPECT_EQ(std::memcmp(registers, Machine().Vga.Gc, sizeof registers), 0);
+    EXPECT_EQ(Machine().Vga.MapMask, 0x0F);
     VgaPlot(13, 13, 4);
     EXPECT_EQ(GetPixel(13, 13), 4);
 }

@@ -12,6 +12,7 @@
 #include "session/mouse_wrapper.h"
 #include "session/typed_text.h"
 #include "machine/vga.h"
+#include "machine/machine.h"
 
 namespace {
 
@@ -306,8 +307,8 @@ TEST(HeadlessTest, StartResetsEveryDevice)
     EXPECT_TRUE(HeadlessConsole().empty());
     EXPECT_TRUE(HeadlessErrors().empty());
     EXPECT_EQ(HeadlessConsoleClears(), 0);
-    EXPECT_FALSE(MouseDriver.Installed);
-    EXPECT_EQ(MouseDriver.X, 0);
+    EXPECT_FALSE(Machine().Mouse.Installed);
+    EXPECT_EQ(Machine().Mouse.X, 0);
     EXPECT_STREQ(Host().Name, "headless");
     EXPECT_FALSE(Host().DetectMouse());
     ScriptIdle(1);

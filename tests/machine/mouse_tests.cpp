@@ -7,6 +7,7 @@
 #include "machine/mouse.h"
 #include "session/mouse_wrapper.h"
 #include "machine/vga.h"
+#include "machine/machine.h"
 
 namespace {
 
@@ -19,10 +20,10 @@ TEST_F(MouseTest, ResetFindsTheDriverHidesAndCentresThePointer)
 {
     MouseDriverMove(10, 20);
     EXPECT_TRUE(MouseReset());
-    EXPECT_EQ(MouseDriver.ShowLevel, -1);
+    EXPECT_EQ(Machine().Mouse.ShowLevel, -1);
     EXPECT_FALSE(MousePointerVisible());
-    EXPECT_EQ(MouseDriver.X, 320);
-    EXPECT_EQ(MouseDriver.Y, 240);
+    EXPECT_EQ(Machine().Mouse.X, 320);
+    EXPECT_EQ(Machine().Mouse.Y, 240);
 }
 
 TEST_F(MouseTest, ResetWithoutADriverReportsNoneAndLeavesTheRegisters)
@@ -51,7 +52,7 @@ TEST_F(MouseTest, PointerShowsOnlyWhenEveryHideIsMatched)
     EXPECT_TRUE(MousePointerVisible());
     // A show too many does not bank a level: the next hide hides again.
     MouseShow();
-    EXPECT_EQ(MouseDriver.ShowLevel, 0);
+    EXPECT_EQ(Machine().Mouse.ShowLevel, 0);
     MouseHide();
     EXPECT_FALSE(MousePointerVisible());
 }
@@ -67,7 +68,7 @@ TEST_P(MouseButtonTest, ButtonBitsMapToCodesAndOthersLeaveTheCode)
 {
     HeadlessStart();
     ASSERT_TRUE(MouseReset());
-    MouseDriver.Held = GetParam().Held;
+    Machine().Mouse.Held = GetParam().Held;
     ScriptIdle(1);
     int16_t x = 0, y = 0;
     uint8_t button = 77;
@@ -164,17 +165,17 @@ TEST_F(MouseTest, ThePointerNeverTouchesVideoMemory)
     // The host draws the pointer over the picture: showing, moving and hiding it change no byte
     // of video memory and mark nothing for the host to convert.
     ASSERT_TRUE(MouseReset());
-    Vga.Changed = false;
+    Machine().Vga.Changed = false;
     MouseShow();
     MouseDriverMove(10, 10);
     MouseDriverMove(639, 479);
     MouseHide();
     MouseShow();
     ASSERT_TRUE(MouseReset());
-    EXPECT_FALSE(Vga.Changed);
+    EXPECT_FALSE(Machine().Vga.Changed);
     for (int p = 0; p < 4; ++p)
         for (uint32_t offset = 0; offset < PlaneBytes; ++offset)
-            ASSERT_EQ(Vga.Plane[p][offset], 0) << "plane " << p << " offset " << offset;
+            ASSERT_EQ(Machine().Vga.Plane[p][offset], 0) << "plane " << p << " offset " << offset;
 }
 
 }   // namespace

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "machine/vga.h"
+#include "machine/vga_access.h"
 #include "machine/vga_plot.h"
+#include "machine/machine.h"
 
 namespace {
 
@@ -17,24 +19,24 @@ struct PlaneBytes4 {
 void SetPlanes(uint16_t offset, PlaneBytes4 bytes)
 {
     for (int p = 0; p < 4; ++p)
-        Vga.Plane[p][offset] = bytes.P[p];
+        Machine().Vga.Plane[p][offset] = bytes.P[p];
 }
 
 void ExpectPlanes(uint16_t offset, PlaneBytes4 expected, const char* what)
 {
     for (int p = 0; p < 4; ++p)
-        EXPECT_EQ(Vga.Plane[p][offset], expected.P[p]) << what << ", plane " << p;
+        EXPECT_EQ(Machine().Vga.Plane[p][offset], expected.P[p]) << what << ", plane " << p;
 }
 
 void ExpectDefaultRegisters()
 {
-    EXPECT_EQ(Vga.Gc[GcSetReset], 0);
-    EXPECT_EQ(Vga.Gc[GcEnableSetReset], 0);
-    EXPECT_EQ(Vga.Gc[GcDataRotate], 0);
-    EXPECT_EQ(Vga.Gc[GcReadMapSelect], 0);
-    EXPECT_EQ(Vga.Gc[GcMode], 0);
-    EXPECT_EQ(Vga.Gc[GcBitMask], 0xFF);
-    EXPECT_EQ(Vga.MapMask, 0x0F);
+    EXPECT_EQ(Machine().Vga.Gc[GcSetReset], 0);
+    EXPECT_EQ(Machine().Vga.Gc[GcEnableSetReset], 0);
+    EXPECT_EQ(Machine().Vga.Gc[GcDataRotate], 0);
+    EXPECT_EQ(Machine().Vga.Gc[GcReadMapSelect], 0);
+    EXPECT_EQ(Machine().Vga.Gc[GcMode], 0);
+    EXPECT_EQ(Machine().Vga.Gc[GcBitMask], 0xFF);
+    EXPECT_EQ(Machine().Vga.MapMask, 0x0F);
 }
 
 void SetGc(uint8_t reg, uint8_t value)
@@ -88,18 +90,18 @@ const WriteCase WriteCases[] = {
 
 TEST(Vga, PowerOnClearsMemoryAndSetsBiosDefaults)
 {
-    std::memset(Vga.Plane, 0x5A, sizeof Vga.Plane);
-    Vga.Gc[GcBitMask] = 0x01;
-    Vga.Gc[GcMode] = 2;
-    Vga.Gc[GcDataRotate] = 0x18;
-    Vga.MapMask = 0x01;
-    Vga.Changed = false;
+    std::memset(Machine().Vga.Plane, 0x5A, sizeof Machine().Vga.Plane);
+    Machine().Vga.Gc[GcBitMask] = 0x01;
+    Machine().Vga.Gc[GcMode] = 2;
+    Machine().Vga.Gc[GcDataRotate] = 0x18;
+    Machine().Vga.MapMask = 0x01;
+    Machine().Vga.Changed = false;
     VgaPowerOn();
     for (int p = 0; p < 4; ++p)
         for (uint32_t i = 0; i < PlaneBytes; ++i)
-            ASSERT_EQ(Vga.Plane[p][i], 0) << "plane " << p << " byte " << i;
+            ASSERT_EQ(Machine().Vga.Plane[p][i], 0) << "plane " << p << " byte " << i;
     ExpectDefaultRegisters();
-    EXPECT_TRUE(Vga.Changed);
+    EXPECT_TRUE(Machine().Vga.Changed);
 }
 
 TEST(Vga, PaletteIsTheStandardSixteenColours)
@@ -114,19 +116,19 @@ TEST(Vga, WordOutputWritesIndexLowAndValueHigh)
 {
     VgaPowerOn();
     PortOutWord(GcIndexPort, 0xA508);
-    EXPECT_EQ(Vga.Gc[GcBitMask], 0xA5);
-    EXPECT_EQ(Vga.GcIndex, GcBitMask);
+    EXPECT_EQ(Machine().Vga.Gc[GcBitMask], 0xA5);
+    EXPECT_EQ(Machine().Vga.GcIndex, GcBitMask);
     PortOutByte(GcIndexPort, GcMode);
     PortOutByte(GcDataPort, 2);
-    EXPECT_EQ(Vga.Gc[GcMode], 2);
+    EXPECT_EQ(Machine().Vga.Gc[GcMode], 2);
     EXPECT_EQ(PortInByte(GcDataPort), 2);
     PortOutWord(SeqIndexPort, 0x0302);
-    EXPECT_EQ(Vga.MapMask, 0x03);
+    EXPECT_EQ(Machine().Vga.MapMask, 0x03);
     // An index past the last register is kept but its data goes nowhere.
     uint8_t before[GcRegisterCount];
-    std::memcpy(before, Vga.Gc, sizeof before);
+    std::memcpy(before, Machine().Vga.Gc, sizeof before);
     PortOutWord(GcIndexPort, 0x7712);
-    EXPECT_EQ(std::memcmp(before, Vga.Gc, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(before, Machine().Vga.Gc, sizeof before), 0);
 }
 
 TEST(Vga, ReadMode0ReturnsTheSelectedPlaneAndLoadsAllLatches)
@@ -134,11 +136,11 @@ TEST(Vga, ReadMode0ReturnsTheSelectedPlaneAndLoadsAllLatches)
     VgaPowerOn();
     SetPlanes(LatchSource, LatchBytes);
     for (uint8_t p = 0; p < 4; ++p) {
-        std::memset(Vga.Latch, 0, sizeof Vga.Latch);
+        std::memset(Machine().Vga.Latch, 0, sizeof Machine().Vga.Latch);
         SetGc(GcReadMapSelect, p);
         EXPECT_EQ(MemReadByte(LatchSource), LatchBytes.P[p]) << "plane " << int(p);
         for (int q = 0; q < 4; ++q)
-            EXPECT_EQ(Vga.Latch[q], LatchBytes.P[q]) << "latch " << q;
+            EXPECT_EQ(Machine().Vga.Latch[q], LatchBytes.P[q]) << "latch " << q;
     }
 }
 
@@ -168,11 +170,11 @@ TEST(Vga, WriteModesCombineCpuDataLatchesAndBitMask)
         SetGc(GcDataRotate, c.Rotate);
         SetGc(GcBitMask, c.BitMask);
         PortOutWord(SeqIndexPort, static_cast<uint16_t>(c.MapMask << 8 | SeqMapMask));
-        Vga.Changed = false;
+        Machine().Vga.Changed = false;
         MemWriteByte(Destination, c.Value);
         ExpectPlanes(Destination, c.Expected, c.Name);
         ExpectPlanes(LatchSource, LatchBytes, c.Name);
-        EXPECT_TRUE(Vga.Changed);
+        EXPECT_TRUE(Machine().Vga.Changed);
     }
 }
 
@@ -204,7 +206,7 @@ TEST(Vga, ReadThenWriteInOneStepEqualsARead)
             SetGc(GcDataRotate, c.Rotate);
             SetGc(GcBitMask, c.BitMask);
             PortOutWord(SeqIndexPort, static_cast<uint16_t>(c.MapMask << 8 | SeqMapMask));
-            Vga.Changed = false;
+            Machine().Vga.Changed = false;
             if (oneStep != 0) {
                 MemReadWriteByte(LatchSource, c.Value);
             } else {
@@ -213,10 +215,10 @@ TEST(Vga, ReadThenWriteInOneStepEqualsARead)
             }
             Result& r = results[oneStep];
             for (int p = 0; p < 4; ++p) {
-                r.Planes[p] = Vga.Plane[p][LatchSource];
-                r.Latch[p] = Vga.Latch[p];
+                r.Planes[p] = Machine().Vga.Plane[p][LatchSource];
+                r.Latch[p] = Machine().Vga.Latch[p];
             }
-            r.Changed = Vga.Changed;
+            r.Changed = Machine().Vga.Changed;
         }
         for (int p = 0; p < 4; ++p) {
             EXPECT_EQ(results[1].Planes[p], results[0].Planes[p]) << "plane " << p;
@@ -229,25 +231,25 @@ TEST(Vga, ReadThenWriteInOneStepEqualsARead)
 TEST(Vga, ReadsAndPixelLookupsDoNotMarkTheScreenChanged)
 {
     VgaPowerOn();
-    Vga.Changed = false;
+    Machine().Vga.Changed = false;
     (void)MemReadByte(1234);
     (void)VgaPixel(10, 10);
-    EXPECT_FALSE(Vga.Changed);
+    EXPECT_FALSE(Machine().Vga.Changed);
     VgaStorePixel(10, 10, 3);
-    EXPECT_TRUE(Vga.Changed);
+    EXPECT_TRUE(Machine().Vga.Changed);
     EXPECT_EQ(VgaPixel(10, 10), 3);
 }
 
 TEST(Vga, StorePixelIgnoresPointsOffTheScreen)
 {
     VgaPowerOn();
-    std::vector<uint8_t> before(&Vga.Plane[0][0], &Vga.Plane[0][0] + sizeof Vga.Plane);
+    std::vector<uint8_t> before(&Machine().Vga.Plane[0][0], &Machine().Vga.Plane[0][0] + sizeof Machine().Vga.Plane);
     const int points[][2] = {{-1, 0}, {640, 0}, {0, -1}, {0, 480}, {639, 480}, {-8, 5}, {700, 10}};
     for (const auto& pt : points) {
         VgaStorePixel(pt[0], pt[1], 15);
         EXPECT_EQ(VgaPixel(pt[0], pt[1]), 0) << pt[0] << "," << pt[1];
     }
-    EXPECT_EQ(std::memcmp(before.data(), Vga.Plane, sizeof Vga.Plane), 0);
+    EXPECT_EQ(std::memcmp(before.data(), Machine().Vga.Plane, sizeof Machine().Vga.Plane), 0);
 }
 
 // Every colour at every bit of a byte, over backgrounds that give the byte's other pixels
@@ -262,7 +264,7 @@ TEST(VgaPlot, ChangesExactlyOnePixelOnAllPlanes)
         {1, 3, 5, 7, 9, 11, 13, 15},
     };
     const int bytes[][2] = {{0, 0}, {320, 241}, {632, 479}};
-    std::vector<uint8_t> expected(sizeof Vga.Plane);
+    std::vector<uint8_t> expected(sizeof Machine().Vga.Plane);
     for (const auto& at : bytes) {
         for (const auto& bg : backgrounds) {
             for (int bit = 0; bit < 8; ++bit) {
@@ -270,7 +272,7 @@ TEST(VgaPlot, ChangesExactlyOnePixelOnAllPlanes)
                     VgaPowerOn();
                     for (int i = 0; i < 8; ++i)
                         VgaStorePixel(at[0] + i, at[1], bg[i]);
-                    std::memcpy(expected.data(), Vga.Plane, sizeof Vga.Plane);
+                    std::memcpy(expected.data(), Machine().Vga.Plane, sizeof Machine().Vga.Plane);
                     int x = at[0] + bit, y = at[1];
                     size_t offset = static_cast<size_t>(y * 80 + x / 8);
                     for (int p = 0; p < 4; ++p) {
@@ -279,7 +281,7 @@ TEST(VgaPlot, ChangesExactlyOnePixelOnAllPlanes)
                     }
                     VgaPlot(static_cast<int16_t>(x), static_cast<int16_t>(y), colour);
                     ASSERT_EQ(VgaPixel(x, y), colour) << x << "," << y;
-                    ASSERT_EQ(std::memcmp(expected.data(), Vga.Plane, sizeof Vga.Plane), 0)
+                    ASSERT_EQ(std::memcmp(expected.data(), Machine().Vga.Plane, sizeof Machine().Vga.Plane), 0)
                         << "at " << x << "," << y << " colour " << int(colour);
                     ExpectDefaultRegisters();
                 }
@@ -291,9 +293,9 @@ TEST(VgaPlot, ChangesExactlyOnePixelOnAllPlanes)
 TEST(VgaPlot, MarksTheScreenChanged)
 {
     VgaPowerOn();
-    Vga.Changed = false;
+    Machine().Vga.Changed = false;
     VgaPlot(100, 100, 7);
-    EXPECT_TRUE(Vga.Changed);
+    EXPECT_TRUE(Machine().Vga.Changed);
 }
 
 namespace {
@@ -314,13 +316,13 @@ VgaSnapshot Snapshot(int y)
 {
     VgaSnapshot s{};
     for (int p = 0; p < 4; ++p)
-        std::memcpy(s.Line[p], &Vga.Plane[p][y * BytesPerLine], BytesPerLine);
-    std::memcpy(s.Latch, Vga.Latch, sizeof s.Latch);
-    std::memcpy(s.Gc, Vga.Gc, sizeof s.Gc);
-    s.GcIndex = Vga.GcIndex;
-    s.SeqIndex = Vga.SeqIndex;
-    s.MapMask = Vga.MapMask;
-    s.Changed = Vga.Changed;
+        std::memcpy(s.Line[p], &Machine().Vga.Plane[p][y * BytesPerLine], BytesPerLine);
+    std::memcpy(s.Latch, Machine().Vga.Latch, sizeof s.Latch);
+    std::memcpy(s.Gc, Machine().Vga.Gc, sizeof s.Gc);
+    s.GcIndex = Machine().Vga.GcIndex;
+    s.SeqIndex = Machine().Vga.SeqIndex;
+    s.MapMask = Machine().Vga.MapMask;
+    s.Changed = Machine().Vga.Changed;
     return s;
 }
 
@@ -332,7 +334,7 @@ void FillLine(int y, bool varied)
     for (int p = 0; p < 4; ++p)
         for (int i = 0; i < BytesPerLine; ++i) {
             seed = seed * 1103515245 + 12345;
-            Vga.Plane[p][y * BytesPerLine + i] = varied ? static_cast<uint8_t>(seed >> 16) : 0;
+            Machine().Vga.Plane[p][y * BytesPerLine + i] = varied ? static_cast<uint8_t>(seed >> 16) : 0;
         }
 }
 
@@ -368,13 +370,13 @@ TEST_P(VgaPlotRunTest, EqualsPlottingEachPixelFromLeftToRight)
     const VgaSnapshot background = Snapshot(Y);
     auto start = [&]() {
         for (int p = 0; p < 4; ++p)
-            std::memcpy(&Vga.Plane[p][Y * BytesPerLine], background.Line[p], BytesPerLine);
+            std::memcpy(&Machine().Vga.Plane[p][Y * BytesPerLine], background.Line[p], BytesPerLine);
         const uint8_t latches[4] = {0x12, 0x34, 0x56, 0x78};
-        std::memcpy(Vga.Latch, latches, sizeof latches);
+        std::memcpy(Machine().Vga.Latch, latches, sizeof latches);
         SetGc(GcDataRotate, c.Rotate);
         SetGc(GcReadMapSelect, 2);
         PortOutWord(SeqIndexPort, static_cast<uint16_t>(c.MapMask << 8 | SeqMapMask));
-        Vga.Changed = false;
+        Machine().Vga.Changed = false;
     };
     for (int16_t x = 320; x < 328; ++x)
         for (uint32_t columns = 0; columns <= 0xFFFF; ++columns) {
@@ -403,12 +405,12 @@ TEST(VgaStoreSpan, EqualsStoringEachPixel)
                 for (int x1 = left; x1 < left + 48; ++x1)
                     for (int x2 = x1; x2 < left + 48; ++x2) {
                         FillLine(Y, varied);
-                        Vga.Changed = false;
+                        Machine().Vga.Changed = false;
                         for (int x = x1; x <= x2; ++x)
                             VgaStorePixel(x, Y, colour);
                         const VgaSnapshot plain = Snapshot(Y);
                         FillLine(Y, varied);
-                        Vga.Changed = false;
+                        Machine().Vga.Changed = false;
                         VgaStoreSpan(Y, x1, x2, colour);
                         ASSERT_TRUE(Snapshot(Y) == plain)
                             << "x " << x1 << " to " << x2 << ", colour " << int(colour) << ", varied " << varied;

@@ -11,6 +11,7 @@
 #include "screen/layout.h"
 #include "session/credits.h"
 #include "screen_fixture.h"
+#include "machine/machine.h"
 
 namespace {
 
@@ -290,9 +291,9 @@ TEST_F(LayoutTest, MainScreenEndsWithTheFontTable)
 
 TEST_F(LayoutTest, MainScreenLeavesThePointerAlone)
 {
-    const int16_t level = MouseDriver.ShowLevel;
+    const int16_t level = Machine().Mouse.ShowLevel;
     DrawMainScreen();
-    EXPECT_EQ(MouseDriver.ShowLevel, level);
+    EXPECT_EQ(Machine().Mouse.ShowLevel, level);
 }
 
 }   // namespace

@@ -9,6 +9,7 @@
 #include "session/mouse_wrapper.h"
 #include "screen/pointer_fields.h"
 #include "screen_fixture.h"
+#include "machine/machine.h"
 
 namespace {
 
@@ -174,11 +175,11 @@ TEST_F(PointerFieldsTest, FieldsRestoreThePointerLevel)
     };
     MouseShow();
     for (const Case c : {Case{600, 360}, Case{600, 430}, Case{30, 418}, Case{545, 341}, Case{631, 383}}) {
-        const int16_t level = MouseDriver.ShowLevel;
+        const int16_t level = Machine().Mouse.ShowLevel;
         ShowFileLength(c.X, c.Y);
-        EXPECT_EQ(MouseDriver.ShowLevel, level) << c.X << ", " << c.Y;
+        EXPECT_EQ(Machine().Mouse.ShowLevel, level) << c.X << ", " << c.Y;
         ShowCharCode(c.X, c.Y);
-        EXPECT_EQ(MouseDriver.ShowLevel, level) << c.X << ", " << c.Y;
+        EXPECT_EQ(Machine().Mouse.ShowLevel, level) << c.X << ", " << c.Y;
     }
 }
 
@@ -199,9 +200,9 @@ TEST_F(PointerFieldsTest, FieldsHideThePointerOnlyOverTheirOwnBox)
         {ShowCharCode, 30, 418, false},    {ShowCharCode, 600, 360, false},
     };
     for (const Case& c : cases) {
-        MouseDriver.ShowLevel = 1;
+        Machine().Mouse.ShowLevel = 1;
         c.Show(c.X, c.Y);
-        EXPECT_EQ(MouseDriver.ShowLevel, c.Hides ? 0 : 1) << c.X << ", " << c.Y;
+        EXPECT_EQ(Machine().Mouse.ShowLevel, c.Hides ? 0 : 1) << c.X << ", " << c.Y;
     }
 }
 

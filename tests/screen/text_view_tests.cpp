@@ -9,6 +9,7 @@
 #include "session/session.h"
 #include "screen/text_view.h"
 #include "screen_fixture.h"
+#include "machine/machine.h"
 
 namespace {
 
@@ -346,22 +347,22 @@ CellRowState CellRowNow(int16_t row)
 {
     CellRowState s{};
     for (int p = 0; p < 4; ++p)
-        std::memcpy(s.Lines[p], &Vga.Plane[p][CellTop(row) * BytesPerLine], sizeof s.Lines[p]);
-    std::memcpy(s.Latch, Vga.Latch, sizeof s.Latch);
-    std::memcpy(s.Gc, Vga.Gc, sizeof s.Gc);
-    s.GcIndex = Vga.GcIndex;
-    s.SeqIndex = Vga.SeqIndex;
-    s.MapMask = Vga.MapMask;
-    s.Changed = Vga.Changed;
+        std::memcpy(s.Lines[p], &Machine().Vga.Plane[p][CellTop(row) * BytesPerLine], sizeof s.Lines[p]);
+    std::memcpy(s.Latch, Machine().Vga.Latch, sizeof s.Latch);
+    std::memcpy(s.Gc, Machine().Vga.Gc, sizeof s.Gc);
+    s.GcIndex = Machine().Vga.GcIndex;
+    s.SeqIndex = Machine().Vga.SeqIndex;
+    s.MapMask = Machine().Vga.MapMask;
+    s.Changed = Machine().Vga.Changed;
     return s;
 }
 
 void PutCellRow(int16_t row, const CellRowState& s)
 {
     for (int p = 0; p < 4; ++p)
-        std::memcpy(&Vga.Plane[p][CellTop(row) * BytesPerLine], s.Lines[p], sizeof s.Lines[p]);
-    std::memcpy(Vga.Latch, s.Latch, sizeof s.Latch);
-    Vga.Changed = false;
+        std::memcpy(&Machine().Vga.Plane[p][CellTop(row) * BytesPerLine], s.Lines[p], sizeof s.Lines[p]);
+    std::memcpy(Machine().Vga.Latch, s.Latch, sizeof s.Latch);
+    Machine().Vga.Changed = false;
 }
 
 // A glyph drawn a pixel at a time, as the painting rule names each pixel.
@@ -384,7 +385,7 @@ TEST_F(TextViewTest, GlyphDrawnByRowsEqualsGlyphDrawnByPixels)
     for (int p = 0; p < 4; ++p)
         for (uint32_t i = 0; i < PlaneBytes; ++i) {
             seed = seed * 1103515245 + 12345;
-            Vga.Plane[p][i] = static_cast<uint8_t>(seed >> 16);
+            Machine().Vga.Plane[p][i] = static_cast<uint8_t>(seed >> 16);
         }
     for (const int16_t row : {int16_t{1}, int16_t{24}})
         for (const uint8_t colour : {uint8_t{Black}, uint8_t{LightGrey}})

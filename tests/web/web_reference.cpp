@@ -27,6 +27,7 @@
 #include "machine/vga.h"
 #include "session/typed_text.h"
 #include "shell/startup.h"
+#include "machine/machine.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ bool WriteScreen(const std::string& path)
             pixels[static_cast<size_t>(y * ScreenWidth + x)] = VgaPalette[FramePixel(x, y) & 15];
     OverlayToPixels(pixels.data(), ScreenWidth);
     if (MousePointerVisible())
-        PointerToPixels(pixels.data(), MouseDriver.X, MouseDriver.Y, 0x000000, 0xFFFFFF);
+        PointerToPixels(pixels.data(), Machine().Mouse.X, Machine().Mouse.Y, 0x000000, 0xFFFFFF);
     std::ofstream out(path, std::ios::binary);
     out << "P6\n" << ScreenWidth << ' ' << ScreenHeight << "\n255\n";
     for (uint32_t rgb : pixels) {
