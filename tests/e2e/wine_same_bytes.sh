@@ -114,8 +114,8 @@ cmp run/FONT linux/FONT. >&2 || fail "nledit.exe saved FONT otherwise than the L
 ls run | grep -v -x -e "$Doc" -e FONT && fail "nledit.exe left other files behind"
 
 # Selecting, copying and cutting: Shift+arrows and a drag select, Ctrl+C puts the text on the
-# clipboard (read back from the X clipboard, which Wine's windows share), Ctrl+X cuts, Ctrl+S
-# saves. The Windows build must copy the same text and save the same bytes as the Linux build.
+# clipboard (read back from the X clipboard, which Wine's windows share), Ctrl+X cuts, a whole line
+# cut and pasted keeps its attributes, Ctrl+S saves. The Windows build must copy the same text and save the same bytes as the Linux build.
 clipboard() { xclip -o -selection clipboard 2>/dev/null; }
 clipboard_not_empty() { [ -n "$(clipboard)" ]; }
 clipboard_changed_from() { clipboard_not_empty && [ "$(clipboard)" != "$(cat "$1")" ]; }
@@ -143,6 +143,15 @@ cut_session() {   # $1: where the copied texts go
     clipboard >"$1.drag"
     press_keys ctrl+x
     wait_for "the document changed" file_mark_shown
+    # Line 1 cut whole and pasted twice: it comes back with its bold from the editor's own copy.
+    click_at 18 20
+    park_pointer
+    press_keys shift+Down ctrl+x
+    wait_for "the whole line on the clipboard" clipboard_changed_from "$1.drag"
+    press_keys ctrl+v
+    wait_for "the line pasted back" cursor_at 1 2
+    press_keys ctrl+v
+    wait_for "the line pasted again" cursor_at 1 3
     press_keys ctrl+s
     wait_for "the mark gone after saving" file_mark_clear
     click_quit
@@ -154,6 +163,8 @@ NLEDIT=$LINUX_NLEDIT
 cp "$FONT" run/FONT.
 cut_session "$WORK/linux-copy"
 [ "$(cat "$WORK/linux-copy.keys")" = "$(printf 'llo, HP 48!\nx = ')" ] || fail "the Linux build copied $(cat "$WORK/linux-copy.keys")"
+"$(dirname "$LINUX_NLEDIT")/nltool" convert run/$Cut "$WORK/cut.txt" || fail "nltool could not read the cut document"
+[ "$(grep -c '^\\B' "$WORK/cut.txt")" = 2 ] || fail "the line pasted twice is not bold twice: $(cat "$WORK/cut.txt")"
 mv run/$Cut linux/
 rm run/FONT.
 step "the Windows build: select, copy, cut and save"
