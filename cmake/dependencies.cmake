@@ -18,5 +18,7 @@ else()
   else()
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+    # The desktop's file chooser is asked through the session bus (Debian: libdbus-1-dev).
+    pkg_check_modules(DBUS REQUIRED IMPORTED_TARGET dbus-1)
   endif()
 endif()

@@ -5,13 +5,13 @@
 # both and what the tests, the fuzzing, the benchmarks and the web build need.
 set -euo pipefail
 need=${1:-test}
-run_packages=(cmake g++ ninja-build pkg-config libsdl2-dev libcli11-dev libpng-dev)
+run_packages=(cmake g++ ninja-build pkg-config libsdl2-dev libcli11-dev libpng-dev libdbus-1-dev)
 package_packages=(dpkg-dev lintian)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xfonts-base xdotool xclip openbox imagemagick
                clang clang-format libclang-rt-14-dev man-db libfreetype-dev fontconfig xfonts-utils pcf2bdf
                libxtst-dev libxdamage-dev emscripten chromium chromium-driver python3-selenium
                appstream shared-mime-info xdg-utils libglib2.0-bin desktop-file-utils bash-completion
-               ckermit gkermit socat)
+               ckermit gkermit socat dbus-daemon python3-dbus python3-gi)
 case $need in
   run) packages=("${run_packages[@]}") ;;
   package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;

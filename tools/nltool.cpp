@@ -9,6 +9,7 @@
 #include "nltool/convert.h"
 #include "nltool/info.h"
 #include "nltool/tool_io.h"
+#include "machine/program_arguments.h"
 #include "machine/serial.h"
 #include "nltool/send_receive.h"
 #include "nltool/thumbnail.h"
@@ -88,13 +89,14 @@ int main(int argc, char** argv)
     receive->add_flag("--force", receiving.Force, "replace files that exist");
 
     const std::vector<std::string> commands{"convert", "info", "thumbnail", "send", "receive"};
-    if (argc > 1 && argv[1][0] != '-' && std::find(commands.begin(), commands.end(), argv[1]) == commands.end()) {
-        PrintMessage(std::string("no command \"") + argv[1] +
+    const std::vector<std::string> args = ProgramArguments(argc, argv);   // UTF-8, on Windows too
+    if (!args.empty() && args[0][0] != '-' && std::find(commands.begin(), commands.end(), args[0]) == commands.end()) {
+        PrintMessage("no command \"" + args[0] +
                      "\"; the commands are convert, info, thumbnail, send and receive\nTry 'nltool --help'.");
         return 2;
     }
     try {
-        app.parse(argc, argv);
+        app.parse(std::vector<std::string>(args.rbegin(), args.rend()));   // CLI11 takes them last first
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0)
             return app.exit(error);

@@ -12,11 +12,13 @@
 
 #include "hosts/windows_console.h"
 #else
+#include <fcntl.h>
 #include <langinfo.h>
 #include <unistd.h>
 
 #include <clocale>
 #endif
+#include <filesystem>
 
 #include "hosts/sdl_fatal_exits.h"
 #include "hosts/sdl_keys.h"
@@ -24,8 +26,10 @@
 #include "machine/console.h"
 #include "machine/console_text.h"
 #include "machine/host.h"
+#include "machine/installation.h"
 #include "machine/keyboard.h"
 #include "machine/mouse.h"
+#include "machine/program_arguments.h"
 #include "machine/quit_signals.h"
 #include "machine/vga.h"
 
@@ -35,6 +39,9 @@ struct SdlHostState {
     bool VideoTried = false;        // SDL video start was attempted
     bool VideoReady = false;        // SDL video runs
     SDL_Window* Window = nullptr;   // the graphics window, while graphics mode is on
+    bool WithoutTerminal = false;   // no terminal shows what the program writes (a desktop start)
+    bool WindowWasOpened = false;   // the window opened once: its lines need no message box
+    std::string KeptLines;          // UTF-8 lines written before the window opened, for the box
 };
 
 SdlHostState Sdl;
@@ -201,6 +208,8 @@ bool OpenWindow()
         CloseWindow();
         return false;
     }
+    Sdl.WindowWasOpened = true;
+    Sdl.KeptLines.clear();
 #ifdef _WIN32
     WindowsWatchSessionEnd(Sdl.Window);
     WindowsWindowOpened();
@@ -210,6 +219,57 @@ bool OpenWindow()
     SdlHookFatalPaths();
     return true;
 }
+
+// What a missing FONT. adds in the message box: where the default font is, and where it goes.
+std::vector<std::string> StartupHintLines()
+{
+    if (CurrentStartupHint() != StartupHint::DefaultFont)
+        return {};
+    std::string found;
+    if (char* base = SDL_GetBasePath()) {
+        std::error_code error;
+        const std::string folder = base;
+        for (const std::filesystem::path& place : DefaultFontPlaces(std::u8string(folder.begin(), folder.end())))
+            if (found.empty() && std::filesystem::is_regular_file(place, error)) {
+                const std::u8string name = std::filesystem::weakly_canonical(place, error).u8string();
+                found.assign(name.begin(), name.end());
+            }
+        SDL_free(base);
+    }
+#ifdef _WIN32
+    if (!found.empty() && found.back() == '.')
+        found.pop_back();   // Windows names the file FONT
+#endif
+    if (found.empty())
+        return {"", Cp437ToUtf8(" Copiez une fonte sous le nom FONT. dans le dossier des documents.")};
+    return {"",
+            Cp437ToUtf8(" La fonte par d\x82"
+                        "faut est ") +
+                found + " :",
+            Cp437ToUtf8(" copiez-la dans le dossier des documents.")};
+}
+
+#ifndef _WIN32
+// A start from a desktop that ends before the window opens shows what it wrote in a message box.
+void ShowKeptLines()
+{
+    // Without a display no box can show (SDL would try helper programs all the same).
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if (!Sdl.WithoutTerminal || Sdl.WindowWasOpened || ((!x11 || !*x11) && (!wayland || !*wayland)))
+        return;
+    // Blank lines frame the messages on a console; a message box has its own frame.
+    const std::string& kept = Sdl.KeptLines;
+    const size_t first = kept.find_first_not_of('\n'), last = kept.find_last_not_of('\n');
+    if (first == std::string::npos)
+        return;
+    std::string text = kept.substr(first, last - first + 1);
+    for (const std::string& line : StartupHintLines())
+        text += "\n" + line;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "NL-Edit", text.c_str(), nullptr);
+    Sdl.KeptLines.clear();
+}
+#endif
 
 // The host table's entries.
 
@@ -257,6 +317,15 @@ ConsoleCharset LocaleCharset()
 #endif
 }
 
+#ifndef _WIN32
+// Started from a desktop, a line written before the window opens is kept for the message box too.
+void KeepLine(const std::string& utf8)
+{
+    if (Sdl.WithoutTerminal && !Sdl.WindowWasOpened)
+        Sdl.KeptLines += utf8 + "\n";
+}
+#endif
+
 bool SdlConsoleLine(const std::string& cp437)
 {
 #ifdef _WIN32
@@ -265,6 +334,8 @@ bool SdlConsoleLine(const std::string& cp437)
         WindowsKeepLine(Cp437ToCharset(cp437, ConsoleCharset::Utf8));
         return true;
     }
+#else
+    KeepLine(Cp437ToCharset(cp437, ConsoleCharset::Utf8));
 #endif
     return WriteConsoleText(stdout, Cp437ToCharset(cp437, TerminalCharset) + "\n");
 }
@@ -285,6 +356,8 @@ void SdlErrorLine(const std::string& text)
 #ifdef _WIN32
     if (WindowsOutputLost())
         WindowsKeepLine(text);
+#else
+    KeepLine(text);
 #endif
     WriteConsoleText(stderr, text + "\n");
 }
@@ -362,6 +435,14 @@ void SdlHostInstall()
 {
 #ifdef _WIN32
     WindowsConsoleAttach();
+    Sdl.WithoutTerminal = WindowsOutputLost();
+#else
+    // A process started by a desktop has no controlling terminal; one whose output goes to a pipe
+    // or a file from a shell still has one, and needs no message box.
+    const int terminal = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (terminal >= 0)
+        close(terminal);
+    Sdl.WithoutTerminal = !isatty(fileno(stdout)) && terminal < 0;
 #endif
     TerminalCharset = LocaleCharset();
     SetHost(&SdlHost);
@@ -371,11 +452,20 @@ void SdlHostInstall()
 void SdlHostShutdown()
 {
     CloseWindow();
+#ifdef _WIN32
+    if (WindowsOutputLost())
+        for (const std::string& line : StartupHintLines())
+            WindowsKeepLine(line);
+#else
+    ShowKeptLines();
+#endif
     if (Sdl.VideoReady) {
         SdlNoteEndedInOrder();
         SDL_Quit();
     }
+    const bool withoutTerminal = Sdl.WithoutTerminal;   // known from the start, for the program's life
     Sdl = SdlHostState{};
+    Sdl.WithoutTerminal = withoutTerminal;
 #ifdef _WIN32
     WindowsConsoleRestore();
 #endif
@@ -383,17 +473,15 @@ void SdlHostShutdown()
 
 std::vector<std::string> SdlHostArguments(int argc, char** argv)
 {
-#ifdef _WIN32
-    // The C runtime's argv is in the ANSI code page, which cannot hold every file name.
-    (void)argc;
-    (void)argv;
-    return WindowsArguments();
-#else
-    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
-#endif
+    return ProgramArguments(argc, argv);
 }
 
 void SdlHostPresentNow()
 {
     PresentNow();
+}
+
+bool SdlHostWithoutTerminal()
+{
+    return Sdl.WithoutTerminal;
 }

@@ -12,3 +12,8 @@ void SdlHostShutdown();
 void SdlHostPresentNow();
 // The program's arguments after its name, in UTF-8.
 std::vector<std::string> SdlHostArguments(int argc, char** argv);
+// True when the program has no terminal to write to, as when a desktop menu or a file manager
+// starts it: standard output is no terminal and the process has no controlling terminal (on
+// Windows: standard output goes nowhere, as when Explorer starts it). Then the lines written before
+// the window opens are also shown in a message box when the program ends without opening it.
+bool SdlHostWithoutTerminal();

@@ -1,12 +1,11 @@
-// The Windows side of the SDL host: attaching to the parent's console, UTF-8 arguments, and the
-// window's watch for the end of the session.
+// The Windows side of the SDL host: attaching to the parent's console, and the window's watch for
+// the end of the session.
 #include "hosts/windows_console.h"
 
 #include <windows.h>
 
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -53,17 +52,6 @@ std::wstring WideOf(const std::string& utf8)
     if (length > 0)
         MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
     return wide;
-}
-
-std::string Utf8(const wchar_t* wide)
-{
-    int length = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (length <= 1)
-        return std::string();
-    std::string text(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), length, nullptr, nullptr);
-    text.pop_back();   // the terminating zero
-    return text;
 }
 
 }   // namespace
@@ -117,19 +105,6 @@ void WindowsWindowOpened()
 {
     WindowOpened = true;
     KeptLines.clear();
-}
-
-std::vector<std::string> WindowsArguments()
-{
-    std::vector<std::string> args;
-    int count = 0;
-    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (wide == nullptr)
-        return args;
-    for (int i = 1; i < count; i++)
-        args.push_back(Utf8(wide[i]));
-    LocalFree(wide);
-    return args;
 }
 
 void WindowsWatchSessionEnd(SDL_Window* window)

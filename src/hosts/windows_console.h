@@ -1,7 +1,6 @@
-// The Windows side of the SDL host: the parent's console, UTF-8 arguments, the session's end.
+// The Windows side of the SDL host: the parent's console and the session's end.
 #pragma once
 #include <string>
-#include <vector>
 
 struct SDL_Window;
 
@@ -18,8 +17,6 @@ bool WindowsOutputLost();
 void WindowsKeepLine(const std::string& utf8);
 // The window opened: lines from now on are not kept.
 void WindowsWindowOpened();
-// The command line's arguments after the program name, in UTF-8.
-std::vector<std::string> WindowsArguments();
 // When the user logs off or Windows shuts down, the window hears it before the process is ended:
 // the unsaved work is written then (the emergency hook).
 void WindowsWatchSessionEnd(SDL_Window* window);

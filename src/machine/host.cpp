@@ -62,6 +62,7 @@ struct HostGlobals {
     unsigned SignalsSeen = 0;                 // quit signals ever counted, as at the latest poll
     std::string Title;                        // window title
     std::vector<std::string> ErrorLines;      // lines written to standard error so far
+    StartupHint Hint = StartupHint::None;     // what a refusal's message box may add
 };
 
 HostGlobals Globals;
@@ -80,6 +81,7 @@ void SetHost(const HostInterface* host)
     Globals.Current = host ? host : &NoHost;
     Globals.Title.clear();
     Globals.ErrorLines.clear();
+    Globals.Hint = StartupHint::None;
 }
 
 const HostInterface& Host()
@@ -206,6 +208,16 @@ void SetDisplayTitle(const std::string& title)
 const std::string& DisplayTitle()
 {
     return Globals.Title;
+}
+
+void SetStartupHint(StartupHint hint)
+{
+    Globals.Hint = hint;
+}
+
+StartupHint CurrentStartupHint()
+{
+    return Globals.Hint;
 }
 
 void WriteErrorLine(const std::string& text)

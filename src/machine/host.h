@@ -101,6 +101,16 @@ void DisarmEmergencyHook();
 void SetDisplayTitle(const std::string& title);
 const std::string& DisplayTitle();
 
+// What a start-up refusal may add for a user who started the editor from a desktop menu and reads
+// its message in a message box rather than a terminal; the host words it, as it knows where the
+// program is installed.
+enum class StartupHint {
+    None,          // the message says it all
+    DefaultFont,   // no FONT. here: say where the default font is and that it goes beside the documents
+};
+void SetStartupHint(StartupHint hint);
+StartupHint CurrentStartupHint();
+
 // A line for standard error, kept so that it can be written again once the session's screen is gone.
 void WriteErrorLine(const std::string& text);
 // Writes every line given to WriteErrorLine so far again, in order.

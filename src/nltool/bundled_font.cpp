@@ -2,6 +2,9 @@
 #include "nltool/bundled_font.h"
 
 #include <filesystem>
+#include <vector>
+
+#include "machine/installation.h"
 
 namespace {
 
@@ -21,12 +24,10 @@ void SetProgramPath(const std::string& argv0)
 std::string FindBundledFont()
 {
     std::error_code error;
-    const std::filesystem::path places[] = {
-        "FONT.",                                               // the user's own, as the editor takes it
-        ProgramFolder / "FONT.",                               // a build folder
-        ProgramFolder / ".." / "share" / "nledit" / "FONT.",   // an installation, wherever it was moved
-        NLTOOL_INSTALLED_FONT,                                 // the installation it was built for
-    };
+    std::vector<std::filesystem::path> places = {"FONT."};   // the user's own, as the editor takes it
+    for (const std::filesystem::path& place : DefaultFontPlaces(ProgramFolder))
+        places.push_back(place);
+    places.push_back(NLTOOL_INSTALLED_FONT);   // the installation it was built for
     for (const std::filesystem::path& path : places)
         if (std::filesystem::is_regular_file(path, error))
             return path.string();

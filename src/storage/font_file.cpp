@@ -18,11 +18,13 @@ static const char* const LoadFontPlace = "LoadFont";
 void LoadFont()
 {
     const bool writable = FileExists(FontFileName);
-    if (!writable && !FileOpensForReading(FontFileName))
+    if (!writable && !FileOpensForReading(FontFileName)) {
+        SetStartupHint(StartupHint::DefaultFont);
         LoaderRefuse(std::string(" Fonte non trouv\x82"
                                  "e (") +
                          FontFileName + ")",
                      LoadFontPlace);
+    }
     ParsedFont parsed = ParseFontBytes(LoaderReadFile(FontFileName, FontFileSize, LoadFontPlace));
     if (!parsed.Ok)
         LoaderRefuse(" Fonte non correcte (ou fichier non binaire)", LoadFontPlace);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # nledit.exe and nltool.exe in Wine's console: started from a terminal, which Wine makes their
 # console as cmd.exe's window would be, the usage text and a document's text show their accents
-# and symbols, not their UTF-8 bytes in the console's code page ("Ã©" for é).
+# and symbols, not their UTF-8 bytes in the console's code page ("Ã©" for é); and nltool.exe
+# takes file names that the ANSI code page cannot hold.
 # Arguments: NLEDIT FONT PROBE_DIR WORK NLEDIT_EXE NLTOOL_EXE WINE_PREFIX (skipped without the Windows build).
 set -euo pipefail
 NLEDIT=$1 WORK=$4 NLEDIT_EXE=${5:-} NLTOOL_EXE=${6:-} PREFIX=${7:-}
@@ -26,4 +27,12 @@ for text in "Syntaxe à utiliser : NLEDIT nom_fichier" '\BPour écrire' "π ≠ 
 done
 ! grep -qF "Ã" shown.txt || fail "the console shows UTF-8 bytes as characters of its code page"
 ! grep -qF $'\xef\xbf\xbd' shown.txt || fail "the console shows characters it could not take"
-echo "the console shows the accents"
+# File names beyond ASCII and the Western code page reach nltool.exe from its command line whole.
+Name=$'caf\xc3\xa9-\xce\xa3\xcf\x80'   # café-Σπ
+cp doc.nl "$Name.nl"
+wine "$NLTOOL_EXE" convert "$Name.nl" "$Name.txt" </dev/null >/dev/null 2>&1 || fail "nltool.exe did not convert $Name.nl"
+wine "$NLTOOL_EXE" convert "$Name.txt" back.nl </dev/null >/dev/null 2>&1 || fail "nltool.exe did not read $Name.txt"
+cmp doc.nl back.nl || fail "the document came back otherwise through $Name.txt"
+wine "$NLTOOL_EXE" info "$Name.nl" </dev/null >info.txt 2>&1 || fail "nltool.exe info failed on $Name.nl"
+grep -qF "$Name.nl: document file of" info.txt || fail "nltool.exe info does not name $Name.nl: $(cat info.txt)"
+echo "the console shows the accents, and nltool.exe takes names beyond ASCII"

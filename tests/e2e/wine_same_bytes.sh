@@ -37,22 +37,35 @@ chmod +x "$WORK/nledit-wine"
 Code=66   # the glyph edited: B
 
 step "the usage text: the same bytes on standard output, UTF-8 and \\n line ends"
-"$LINUX_NLEDIT" >linux-usage.txt 2>&1 || fail "the Linux build's usage text did not end with 0"
+# Without a terminal and with a display the Linux build would ask a file chooser; without the display it prints.
+env -u DISPLAY -u WAYLAND_DISPLAY "$LINUX_NLEDIT" >linux-usage.txt 2>&1 || fail "the Linux build's usage text did not end with 0"
 "$WORK/nledit-wine" >wine-usage.txt 2>&1 || fail "nledit.exe's usage text did not end with 0"
 [ -s linux-usage.txt ] || fail "the Linux build printed no usage text"
 cmp linux-usage.txt wine-usage.txt >&2 || fail "nledit.exe's usage text differs from the Linux build's"
 
 # One editing session in run/: types, clicks, edits a glyph, saves both files, quits.
-step "started as from Explorer, with no console: the usage text in a message box"
+# Waits for a window named by the pattern, gives it the key and waits for it to go.
+answer_window() {   # WHAT NAME-PATTERN KEY
+    local id deadline
+    id=$(timeout 15 xdotool search --sync --onlyvisible --name "$2" 2>/dev/null | head -n 1) || true
+    [ -n "$id" ] || fail "no $1 appeared"
+    xdotool windowfocus --sync "$id" key "$3"
+    deadline=$((SECONDS + 10))
+    while xdotool search --onlyvisible --name "$2" >/dev/null 2>&1; do
+        [ $SECONDS -lt $deadline ] || fail "the $1 stayed after $3"
+        sleep 0.1
+    done
+}
+step "started as from Explorer without a document: the Open dialog, and Cancel ends it quietly"
 "$WINE_RUN" "$PREFIX" start /unix "$EXE" </dev/null >/dev/null 2>&1 || fail "wine start failed"
-BOX=$(timeout 15 xdotool search --sync --onlyvisible --name '^nledit$' 2>/dev/null | head -n 1) || true
-[ -n "$BOX" ] || fail "no message box appeared"
-xdotool windowfocus --sync "$BOX" key Return
-deadline=$((SECONDS + 10))
-while xdotool search --onlyvisible --name '^nledit$' >/dev/null 2>&1; do
-    [ $SECONDS -lt $deadline ] || fail "the message box stayed after Enter"
-    sleep 0.1
-done
+answer_window "Open dialog" '^NL-Edit : ouvrir un document$' Escape
+sleep 1
+! xdotool search --onlyvisible --name '^nledit$' >/dev/null 2>&1 || fail "a cancelled choice showed a message box"
+step "started as from Explorer on a document with no FONT beside it: the refusal in a message box"
+mkdir -p nofont
+"$WINE_RUN" "$PREFIX" start /d "$(winepath -w "$WORK/nofont" 2>/dev/null)" /unix "$EXE" doc.nl </dev/null >/dev/null 2>&1 ||
+    fail "wine start failed"
+answer_window "message box" '^nledit$' Return
 
 Doc=$'\xc3\xa9t\xc3\xa9-\xce\xa3\xcf\x80.nl'   # été-Σπ.nl: beyond ASCII and the Western code page, from the command line to the file
 session() {

@@ -8,6 +8,7 @@
 #include "machine/console.h"
 #include "graphics/graph.h"
 #include "machine/host.h"
+#include "hosts/file_chooser.h"
 #include "hosts/host_sdl.h"
 #include "machine/keyboard.h"
 #include "session/mouse_wrapper.h"
@@ -104,5 +105,34 @@ TEST_F(SdlHostTest, NoDisplayMeansNoMouseWithOneReasonOnStandardError)
     EXPECT_EQ(err.find("nledit:"), last);
 }
 #endif
+
+}   // namespace
+
+namespace {
+
+struct UriCase {
+    const char* Name;
+    std::string Uri;
+    std::string Path;   // empty: not a local file's URI
+};
+
+class FileUri : public testing::TestWithParam<UriCase> {};
+
+// The portal answers with URIs; the editor opens the file they name, or nothing.
+TEST_P(FileUri, IsTheFileItNames)
+{
+    EXPECT_EQ(PathOfFileUri(GetParam().Uri), GetParam().Path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Uris, FileUri,
+                         testing::Values(UriCase{"Plain", "file:///home/anne/lettre.nl", "/home/anne/lettre.nl"},
+                                         UriCase{"EscapedBlankAndAccent", "file:///tmp/mes%20lettres/%C3%A9t%C3%A9.nl",
+                                                 "/tmp/mes lettres/\xC3\xA9t\xC3\xA9.nl"},
+                                         UriCase{"LocalHost", "file://localhost/tmp/a.nl", "/tmp/a.nl"},
+                                         UriCase{"PercentNotEscaping", "file:///tmp/100%.nl", "/tmp/100%.nl"},
+                                         UriCase{"OtherHost", "file://server/tmp/a.nl", ""},
+                                         UriCase{"OtherScheme", "https://example.org/a.nl", ""},
+                                         UriCase{"ZeroByte", "file:///tmp/a%00b.nl", ""}, UriCase{"Empty", "", ""}),
+                         [](const testing::TestParamInfo<UriCase>& test) { return std::string(test.param.Name); });
 
 }   // namespace

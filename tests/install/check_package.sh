@@ -119,6 +119,7 @@ nltool |--help --version convert info receive send thumbnail
 nltool send --ch|--check 
 nltool receive --check |1 2 3 
 nltool th|thumbnail 
+nltool convert --p|--plain 
 nltool convert --to |bdf doc font png text 
 nltool thumbnail --s|--size 
 nledit --|-- --help --version 

@@ -140,6 +140,7 @@ TEST_F(FontFileTest, RefusalsPrintTheirMessageAndEndWithZero)
         HeadlessStart();
         EXPECT_EQ(Load(c.Bytes), 1);
         EXPECT_EQ(HeadlessConsole(), (std::vector<std::string>{"", NotAFont, ""}));
+        EXPECT_EQ(CurrentStartupHint(), StartupHint::None);   // the font is there: no word of the default one
     }
 }
 
@@ -147,6 +148,8 @@ TEST_F(FontFileTest, MissingFontIsNotFound)
 {
     EXPECT_EQ(LoadOrExit(), 1);
     EXPECT_EQ(HeadlessConsole(), (std::vector<std::string>{"", NotFound, ""}));
+    // A message box shown instead of a terminal says where the default font is.
+    EXPECT_EQ(CurrentStartupHint(), StartupHint::DefaultFont);
 }
 
 // A read-only FONT. is there: it is loaded, standard error says that saving it will fail, and a
