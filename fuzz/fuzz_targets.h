@@ -11,8 +11,11 @@ int FuzzLoadDocument(const uint8_t* data, size_t size);
 int FuzzLoadFont(const uint8_t* data, size_t size);
 // A starting document and a script of keys and clicks, run through the main loop.
 int FuzzMainLoop(const uint8_t* data, size_t size);
-// Arbitrary bytes as document text, font text and a BDF font.
-int FuzzTextFormats(const uint8_t* data, size_t size);
+// The pure formats alone, each read, written and read again (no editor, no files):
+int FuzzDocument(const uint8_t* data, size_t size);   // bytes as a document file
+int FuzzFont(const uint8_t* data, size_t size);       // bytes as a font file
+int FuzzText(const uint8_t* data, size_t size);       // bytes as document text and as font text
+int FuzzBdf(const uint8_t* data, size_t size);        // bytes as a BDF font
 
 // What a broken invariant raises when the failure handler throws (replay tests).
 struct FuzzInvariantBroken : std::runtime_error {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang++ in build-fuzz and runs each one for the given number
-# of seconds (default 20). Fails when a target finds a crash or a broken invariant.
+# of seconds (default 20): the loaders and the main loop through the editor, then the pure
+# formats alone. Fails when a target finds a crash or a broken invariant.
 # Usage: bash scripts/fuzz.sh [seconds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,7 +9,9 @@ root=$(pwd)
 seconds=${1:-20}
 jobs=$(nproc)
 forks=$(( jobs < 8 ? jobs : 8 ))
-targets=(load_document load_font main_loop text_formats)
+targets=(load_document load_font main_loop document font text bdf)
+# The seeds of each target: the pure document and font targets share the loaders' seeds.
+declare -A seeds=([document]=load_document [font]=load_font)
 
 bash scripts/deps.sh test
 cmake --preset fuzz >/dev/null
@@ -31,7 +34,7 @@ for target in "${targets[@]}"; do
   echo "== fuzz_$target: ${seconds} s, $forks jobs"
   if "$root/build-fuzz/fuzz/fuzz_$target" -fork="$forks" -max_total_time="$seconds" \
        -artifact_prefix="$artifacts/" -print_final_stats=1 \
-       "$corpus" "$root/fuzz/corpus/$target" "$root/fuzz/regressions/$target" >"$log" 2>&1; then
+       "$corpus" "$root/fuzz/corpus/${seeds[$target]:-$target}" "$root/fuzz/regressions/$target" >"$log" 2>&1; then
     grep -E '^#[0-9]+: cov' "$log" | tail -1 || true
   else
     failed+=("$target")

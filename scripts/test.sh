@@ -12,8 +12,9 @@ cmake --build build -j "$jobs"
 # is run once more: a real window or a browser on a loaded machine now and then misses a deadline;
 # a fault fails both times.
 ctest --test-dir build --output-on-failure -j "$jobs" -LE windows --repeat until-pass:2
-# A short run of every fuzz target (about a minute in all); a long one is scripts/fuzz.sh 600.
-bash scripts/fuzz.sh 20
+# A short run of every fuzz target (12 s each, about a minute and a half in all); a long one is
+# scripts/fuzz.sh 600.
+bash scripts/fuzz.sh 12
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs" --repeat until-pass:2

@@ -13,6 +13,7 @@
 #include "machine/serial.h"
 #include "nltool/send_receive.h"
 #include "nltool/thumbnail.h"
+#include "printable/printable.h"
 
 int main(int argc, char** argv)
 {
@@ -91,8 +92,10 @@ int main(int argc, char** argv)
     const std::vector<std::string> commands{"convert", "info", "thumbnail", "send", "receive"};
     const std::vector<std::string> args = ProgramArguments(argc, argv);   // UTF-8, on Windows too
     if (!args.empty() && args[0][0] != '-' && std::find(commands.begin(), commands.end(), args[0]) == commands.end()) {
-        PrintMessage("no command \"" + args[0] +
-                     "\"; the commands are convert, info, thumbnail, send and receive\nTry 'nltool --help'.");
+        PrintMessage(Printable("no command \"" + Printable(args[0]) +
+                                   "\"; the commands are convert, info, thumbnail, send and receive",
+                               ShownLineLimit) +
+                     "\nTry 'nltool --help'.");
         return 2;
     }
     try {
@@ -100,7 +103,7 @@ int main(int argc, char** argv)
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0)
             return app.exit(error);
-        PrintMessage(std::string(error.what()) + "\nTry 'nltool --help'.");
+        PrintMessage(Printable(error.what(), ShownLineLimit) + "\nTry 'nltool --help'.");
         return 2;
     }
     if (thumbnail->parsed())

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
-#include <sstream>
+#include <cstdlib>
 
 #include "formats/charset.h"
+#include "printable/printable.h"
 
 const char* const CalcCharsetRegistry = "HP48";
 const char* const CalcCharsetEncoding = "1";
@@ -59,12 +61,55 @@ bool Refuse(TextRefusal& refusal, int line, const std::string& message)
     return false;
 }
 
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+// The words of a line are taken one after the other from what is left of it.
+std::string_view SkipBlanks(std::string_view rest)
+{
+    size_t at = 0;
+    while (at < rest.size() && IsBlank(rest[at]))
+        ++at;
+    return rest.substr(at);
+}
+
+std::string_view NextWord(std::string_view& rest)
+{
+    rest = SkipBlanks(rest);
+    size_t end = 0;
+    while (end < rest.size() && !IsBlank(rest[end]))
+        ++end;
+    std::string_view word = rest.substr(0, end);
+    rest.remove_prefix(end);
+    return word;
+}
+
+// A decimal number at the start of what is left (after blanks, with its sign); the rest of its
+// word, if any, is left for the next read.
+bool NextNumber(std::string_view& rest, int& value)
+{
+    rest = SkipBlanks(rest);
+    const char* first = rest.data() + (rest.size() > 1 && rest[0] == '+' && rest[1] != '-' ? 1 : 0);
+    const std::from_chars_result read = std::from_chars(first, rest.data() + rest.size(), value);
+    if (read.ec != std::errc())
+        return false;
+    rest.remove_prefix(static_cast<size_t>(read.ptr - rest.data()));
+    return true;
+}
+
 // A box that no bitmap font exceeds: 0 to 256 pixels each way, offsets within 1024.
-bool ReadBox(std::istringstream& words, int& width, int& height, int& x, int& y)
+bool ReadBox(std::string_view words, int& width, int& height, int& x, int& y)
 {
     auto within = [](int value, int low, int high) { return value >= low && value <= high; };
-    return static_cast<bool>(words >> width >> height >> x >> y) && within(width, 0, 256) && within(height, 0, 256) &&
-           within(x, -1024, 1024) && within(y, -1024, 1024);
+    return NextNumber(words, width) && NextNumber(words, height) && NextNumber(words, x) && NextNumber(words, y) &&
+           within(width, 0, 256) && within(height, 0, 256) && within(x, -1024, 1024) && within(y, -1024, 1024);
+}
+
+size_t RowBytes(int width)
+{
+    return static_cast<size_t>((width + 7) / 8);
 }
 
 int HexDigit(char c)
@@ -149,20 +194,22 @@ std::string FontToBdf(const GlyphTable& glyphs, BdfCharset charset)
 bool ParseBdf(std::string_view text, BdfFont& font, TextRefusal& refusal)
 {
     font = BdfFont{};
-    std::istringstream in{std::string(text)};
-    std::string line;
+    if (text.size() > BdfByteLimit)
+        return Refuse(refusal, 1,
+                      "the file has " + std::to_string(text.size()) + " bytes, more than the " +
+                          std::to_string(BdfByteLimit >> 20) + " MiB of the largest BDF fonts; is it the right file?");
+    std::string_view line;
     int number = 0;
     int boxWidth = 0, boxHeight = 0, boxX = 0, boxY = 0;   // FONTBOUNDINGBOX, the default BBX
     BdfGlyph* glyph = nullptr;
     int bitmapRowsLeft = -1;   // rows of BITMAP still to read, -1 outside a bitmap
+    int rowsRead = 0;          // rows of the glyph's bitmaps read so far
+    size_t rowBytes = 0;       // bytes of each row read, from the glyph's width at BITMAP
     bool started = false, ended = false;
-    while (std::getline(in, line)) {
+    while (NextTextLine(text, line)) {
         ++number;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        std::istringstream words(line);
-        std::string keyword;
-        words >> keyword;
+        std::string_view words = line;
+        const std::string_view keyword = NextWord(words);
         if (!started) {
             if (keyword != "STARTFONT")
                 return Refuse(refusal, number, "a BDF font starts with STARTFONT");
@@ -170,19 +217,17 @@ bool ParseBdf(std::string_view text, BdfFont& font, TextRefusal& refusal)
             continue;
         }
         if (bitmapRowsLeft > 0) {
-            size_t bytes = static_cast<size_t>((glyph->Width + 7) / 8);
-            std::vector<uint8_t> row(bytes, 0);
-            if (keyword.size() < 2 * bytes)
+            if (keyword.size() < 2 * rowBytes)
                 return Refuse(refusal, number,
-                              "glyph " + glyph->Name + ": a bitmap row needs " + std::to_string(2 * bytes) +
-                                  " hex digits");
-            for (size_t i = 0; i < 2 * bytes; ++i) {
-                int digit = HexDigit(keyword[i]);
-                if (digit < 0)
-                    return Refuse(refusal, number, "glyph " + glyph->Name + ": a bitmap row is hex digits");
-                row[i / 2] = static_cast<uint8_t>(row[i / 2] << 4 | digit);
+                              "glyph " + Printable(glyph->Name) + ": a bitmap row needs " +
+                                  std::to_string(2 * rowBytes) + " hex digits");
+            for (size_t i = 0; i < rowBytes; ++i) {
+                const int high = HexDigit(keyword[2 * i]), low = HexDigit(keyword[2 * i + 1]);
+                if (high < 0 || low < 0)
+                    return Refuse(refusal, number, "glyph " + Printable(glyph->Name) + ": a bitmap row is hex digits");
+                glyph->Bitmap.push_back(static_cast<uint8_t>(high << 4 | low));
             }
-            glyph->Rows.push_back(row);
+            ++rowsRead;
             --bitmapRowsLeft;
             continue;
         }
@@ -193,8 +238,7 @@ bool ParseBdf(std::string_view text, BdfFont& font, TextRefusal& refusal)
                               "from -1024 to 1024");
         } else if (keyword == "CHARSET_REGISTRY" || keyword == "CHARSET_ENCODING" || keyword == "FONT_ASCENT" ||
                    keyword == "FONT_DESCENT") {
-            std::string value;
-            std::getline(words >> std::ws, value);
+            const std::string value(SkipBlanks(words));
             if (keyword == "CHARSET_REGISTRY")
                 font.Registry = Unquote(value);
             else if (keyword == "CHARSET_ENCODING")
@@ -205,13 +249,18 @@ bool ParseBdf(std::string_view text, BdfFont& font, TextRefusal& refusal)
                 font.Descent = std::atoi(value.c_str());
         } else if (keyword == "STARTCHAR") {
             if (glyph != nullptr)
-                return Refuse(refusal, number, "STARTCHAR inside glyph " + glyph->Name + ", whose ENDCHAR is missing");
-            std::string name;
-            std::getline(words >> std::ws, name);
-            font.Glyphs.push_back(BdfGlyph{name, number, -1, boxWidth, boxHeight, boxX, boxY, {}});
+                return Refuse(refusal, number,
+                              "STARTCHAR inside glyph " + Printable(glyph->Name) + ", whose ENDCHAR is missing");
+            if (font.Glyphs.size() == BdfGlyphLimit)
+                return Refuse(refusal, number,
+                              "more than " + std::to_string(BdfGlyphLimit) +
+                                  " glyphs, more than any BDF font has; is it the right file?");
+            font.Glyphs.push_back(
+                BdfGlyph{std::string(SkipBlanks(words)), number, -1, boxWidth, boxHeight, boxX, boxY, {}});
             glyph = &font.Glyphs.back();
+            rowsRead = 0;
         } else if (keyword == "ENCODING" && glyph != nullptr) {
-            if (!(words >> glyph->Encoding))
+            if (!NextNumber(words, glyph->Encoding))
                 return Refuse(refusal, number, "ENCODING needs a number");
         } else if (keyword == "BBX" && glyph != nullptr) {
             if (!ReadBox(words, glyph->Width, glyph->Height, glyph->XOffset, glyph->YOffset))
@@ -219,12 +268,13 @@ bool ParseBdf(std::string_view text, BdfFont& font, TextRefusal& refusal)
                               "BBX needs a width and height from 0 to 256 and two offsets from -1024 to 1024");
         } else if (keyword == "BITMAP" && glyph != nullptr) {
             bitmapRowsLeft = glyph->Height;
+            rowBytes = RowBytes(glyph->Width);
         } else if (keyword == "ENDCHAR") {
-            if (glyph == nullptr || static_cast<int>(glyph->Rows.size()) != glyph->Height)
+            if (glyph == nullptr || rowsRead != glyph->Height)
                 return Refuse(refusal, number, "ENDCHAR before the glyph's bitmap is complete");
-            for (const std::vector<uint8_t>& row : glyph->Rows)
-                if (row.size() != static_cast<size_t>((glyph->Width + 7) / 8))
-                    return Refuse(refusal, number, "glyph " + glyph->Name + ": its BBX changed after its bitmap");
+            if (rowsRead > 0 && rowBytes != RowBytes(glyph->Width))
+                return Refuse(refusal, number,
+                              "glyph " + Printable(glyph->Name) + ": its BBX changed after its bitmap");
             glyph = nullptr;
             bitmapRowsLeft = -1;
         } else if (keyword == "ENDFONT") {
@@ -235,7 +285,8 @@ bool ParseBdf(std::string_view text, BdfFont& font, TextRefusal& refusal)
     if (!started)
         return Refuse(refusal, 1, "a BDF font starts with STARTFONT");
     if (bitmapRowsLeft > 0 || glyph != nullptr)
-        return Refuse(refusal, number, "the file ends inside glyph " + (glyph ? glyph->Name : std::string()));
+        return Refuse(refusal, number,
+                      "the file ends inside glyph " + (glyph ? Printable(glyph->Name) : std::string()));
     if (!ended)
         return Refuse(refusal, number, "the file ends without ENDFONT");
     return true;
@@ -245,7 +296,7 @@ bool ImportBdf(const BdfFont& font, const GlyphTable& base, bool clip, BdfImport
 {
     Mapping mapping = MappingOf(font);
     if (mapping == Mapping::Unknown) {
-        message = "the BDF's character set \"" + font.Registry + "-" + font.Encoding +
+        message = "the BDF's character set \"" + Printable(font.Registry) + "-" + Printable(font.Encoding) +
                   "\" is not one that nltool knows: ISO10646-1, ISO8859-1 or " + CalcCharsetRegistry + "-" +
                   CalcCharsetEncoding;
         return false;
@@ -270,7 +321,8 @@ bool ImportBdf(const BdfFont& font, const GlyphTable& base, bool clip, BdfImport
         const int width = padded ? static_cast<int>(8 * ((glyph.Width + 7) / 8)) : glyph.Width;
         for (int y = 0; y < glyph.Height; ++y)
             for (int x = 0; x < width; ++x) {
-                if ((glyph.Rows[static_cast<size_t>(y)][static_cast<size_t>(x / 8)] >> (7 - x % 8) & 1) == 0)
+                const size_t at = static_cast<size_t>(y) * RowBytes(glyph.Width) + static_cast<size_t>(x / 8);
+                if ((glyph.Bitmap[at] >> (7 - x % 8) & 1) == 0)
                     continue;
                 int column = glyph.XOffset + x;
                 int row = ascent - (glyph.YOffset + glyph.Height) + y;
@@ -282,7 +334,7 @@ bool ImportBdf(const BdfFont& font, const GlyphTable& base, bool clip, BdfImport
                     import.Cut[code] = true;
                     continue;
                 }
-                message = "glyph \"" + glyph.Name + "\" (line " + std::to_string(glyph.Line) +
+                message = "glyph \"" + Printable(glyph.Name) + "\" (line " + std::to_string(glyph.Line) +
                           ") does not fit in the 6 x 8 cell on the calculator's baseline; use --clip to cut it";
                 return false;
             }

@@ -1,11 +1,16 @@
 // BDF 2.1 bitmap fonts: the calculator font written as one, and any BDF font read into 6 x 8 cells.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "formats/document_text.h"
 #include "formats/font_format.h"
+
+constexpr size_t BdfByteLimit = 64 << 20;   // the longest BDF text read: far past the largest fonts
+constexpr size_t BdfGlyphLimit = 1 << 18;   // the most glyphs read: more than Unicode's characters
 
 extern const char* const CalcCharsetRegistry;   // "HP48": the encoding is the calculator code
 extern const char* const CalcCharsetEncoding;   // "1"
@@ -28,11 +33,12 @@ std::string FontToBdf(const GlyphTable& glyphs, BdfCharset charset);
 
 // One glyph of a BDF font as the file gives it.
 struct BdfGlyph {
-    std::string Name;                         // STARTCHAR
-    int Line;                                 // where STARTCHAR stands in the file
-    int Encoding;                             // ENCODING, -1 for none
-    int Width, Height, XOffset, YOffset;      // BBX
-    std::vector<std::vector<uint8_t>> Rows;   // BITMAP, top row first, bytes with the leftmost pixel in bit 7
+    std::string Name;                      // STARTCHAR
+    int Line;                              // where STARTCHAR stands in the file
+    int Encoding;                          // ENCODING, -1 for none
+    int Width, Height, XOffset, YOffset;   // BBX
+    std::vector<uint8_t> Bitmap;           // BITMAP: Height rows of (Width + 7) / 8 bytes, top row first,
+                                           // the leftmost pixel of each byte in bit 7
 };
 
 // A BDF font as the file gives it.
@@ -42,7 +48,8 @@ struct BdfFont {
     std::vector<BdfGlyph> Glyphs;     // in file order
 };
 
-// Reads the structure of a BDF file. False with the place and reason of the first refusal.
+// Reads the structure of a BDF file of at most BdfByteLimit bytes and BdfGlyphLimit glyphs.
+// False with the place and reason of the first refusal.
 bool ParseBdf(std::string_view text, BdfFont& font, TextRefusal& refusal);
 
 // How a BDF font's glyphs go into calculator cells.

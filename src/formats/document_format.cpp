@@ -207,10 +207,33 @@ bool TakeHeaders(ByteStream& stream, size_t& offset, std::string& reason)
     return true;
 }
 
-void AppendMark(std::vector<uint8_t>& bytes, uint8_t letter)
+// The first and last non-blank column of each line (0 for a blank line), index 0 unused.
+struct LineExtents {
+    int16_t First[MaxLines + 1];   // first non-blank column
+    int16_t Last[MaxLines + 1];    // last non-blank column
+};
+
+// One pass over the text in its own order, column after column, eight lines at a time, instead
+// of a walk along each line that jumps a whole column's length at every character.
+LineExtents MeasureLines(const DocumentBuffer& document)
 {
-    bytes.push_back(MarkByte);
-    bytes.push_back(letter);
+    static_assert(MaxLines % 8 == 0);
+    constexpr uint64_t Blanks = 0x2020202020202020;
+    LineExtents extents{};
+    for (int16_t column = 1; column <= MaxColumns; ++column) {
+        const uint8_t* text = document.Text[column];
+        for (int first = 1; first <= MaxLines; first += 8) {
+            if (LoadWord(text + first) == Blanks)
+                continue;
+            for (int line = first; line < first + 8; ++line)
+                if (text[line] != ' ') {
+                    if (extents.First[line] == 0)
+                        extents.First[line] = column;
+                    extents.Last[line] = column;
+                }
+        }
+    }
+    return extents;
 }
 
 }   // namespace
@@ -261,35 +284,49 @@ bool IsDocumentFile(std::span<const uint8_t> bytes)
 
 std::vector<uint8_t> EncodeDocumentBytes(const DocumentBuffer& document)
 {
-    int32_t n = ContentLength(document);
-    int16_t lastLine = LastNonBlankLine(document);
-    std::vector<uint8_t> bytes(CalcHeader.begin(), CalcHeader.end());
-    bytes.insert(bytes.end(), ProgramPrologue.begin(), ProgramPrologue.end());
-    // The string prologue's last nibble 0, then the 5-nibble string length.
-    std::vector<uint8_t> nibbles(6, 0);
-    Field5ToNibbles(static_cast<uint32_t>(2 * n + 5), nibbles.data() + 1);
-    std::vector<uint8_t> length = PackNibbles(nibbles);
-    bytes.insert(bytes.end(), length.begin(), length.end());
+    const LineExtents extents = MeasureLines(document);
+    int16_t lastLine = MaxLines;
+    while (lastLine >= 1 && extents.Last[lastLine] == 0)
+        --lastLine;
+    // Written through a pointer into room for the longest text: every line full, with all its
+    // marks (2 for bold, 4 each for underline and inverse) and its line end.
+    constexpr size_t LongestText = size_t(MaxLines) * (MaxColumns + 2 + 4 + 4 + 1);
+    std::vector<uint8_t> bytes(CalcHeader.size() + ProgramPrologue.size() + 3 + LongestText + ProgramEpilogue.size());
+    uint8_t* out = std::copy(CalcHeader.begin(), CalcHeader.end(), bytes.data());
+    out = std::copy(ProgramPrologue.begin(), ProgramPrologue.end(), out);
+    uint8_t* const length = out;
+    out += 3;   // the string length, known once the text is written
+    uint8_t* const text = out;
+    const auto mark = [&out](uint8_t letter) {
+        *out++ = MarkByte;
+        *out++ = letter;
+    };
     for (int16_t line = 1; line <= lastLine; line++) {
-        int16_t last = LastNonBlank(document, line);
+        const int16_t first = extents.First[line], last = extents.Last[line];
         if (last != 0) {
-            int16_t first = FirstNonBlank(document, line);
             if (document.Bold[line])
-                AppendMark(bytes, 'B');
-            bytes.insert(bytes.end(), static_cast<size_t>(first - 1), ' ');
+                mark('B');
+            out = std::fill_n(out, first - 1, uint8_t{' '});
             if (document.Underline[line])
-                AppendMark(bytes, 'U');
+                mark('U');
             if (document.Inverse[line])
-                AppendMark(bytes, 'I');
+                mark('I');
             for (int16_t column = first; column <= last; column++)
-                bytes.push_back(document.Text[column][line]);
+                *out++ = document.Text[column][line];
             if (document.Underline[line])
-                AppendMark(bytes, 'U');
+                mark('U');
             if (document.Inverse[line])
-                AppendMark(bytes, 'I');
+                mark('I');
         }
-        bytes.push_back(LineEndByte);
+        *out++ = LineEndByte;
     }
-    bytes.insert(bytes.end(), ProgramEpilogue.begin(), ProgramEpilogue.end());
+    // The string prologue's last nibble 0, then the 5-nibble string length: the text's bytes,
+    // which are ContentLength's count, as nibbles with the length field's own five.
+    std::vector<uint8_t> nibbles(6, 0);
+    Field5ToNibbles(static_cast<uint32_t>(2 * (out - text) + 5), nibbles.data() + 1);
+    const std::vector<uint8_t> packed = PackNibbles(nibbles);
+    std::copy(packed.begin(), packed.end(), length);
+    out = std::copy(ProgramEpilogue.begin(), ProgramEpilogue.end(), out);
+    bytes.resize(size_t(out - bytes.data()));
     return bytes;
 }

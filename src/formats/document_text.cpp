@@ -14,7 +14,6 @@ constexpr uint8_t Backslash = 92;
 constexpr uint8_t LineEndByte = 10;   // ends a line in the document file's string
 constexpr uint8_t MarkByte = 11;      // with B, U or I after it: a line attribute in that string
 constexpr int TabStop = 8;
-constexpr size_t MaxTextBytes = 4 << 20;   // far past the largest document's text, even with --wrap
 
 // The calculator's translation codes for its ASCII transfers.
 struct HpCode {
@@ -221,11 +220,23 @@ bool DocumentToText(const DocumentBuffer& document, const DocumentTextOptions& o
     return true;
 }
 
+bool NextTextLine(std::string_view& text, std::string_view& line)
+{
+    if (text.empty())
+        return false;
+    const size_t end = text.find('\n');
+    line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    return true;
+}
+
 bool DocumentFromText(std::string_view text, const DocumentTextOptions& options, DocumentBuffer& document,
                       TextRefusal& refusal)
 {
     ClearDocument(document);
-    if (text.size() > MaxTextBytes)
+    if (text.size() > TextByteLimit)
         return Refuse(refusal, 1, 1,
                       "the text has " + std::to_string(text.size()) +
                           " bytes, far more than a document holds; is it the right file?");
@@ -235,12 +246,8 @@ bool DocumentFromText(std::string_view text, const DocumentTextOptions& options,
     int line = 0;   // document lines filled so far
     int lastFilled = 1;
     int number = 0;
-    while (!text.empty()) {
-        size_t end = text.find('\n');
-        std::string_view bytes = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!bytes.empty() && bytes.back() == '\r')
-            bytes.remove_suffix(1);
+    std::string_view bytes;
+    while (NextTextLine(text, bytes)) {
         ++number;
         ReadLine read;
         if (!ReadInputLine(bytes, number, options.Escapes, read, refusal))

@@ -1,9 +1,14 @@
 // The document as readable UTF-8 text: a line per document line, attributes and codes as escapes.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "document/document.h"
+
+// The most bytes of text read as a document or a font: far past the largest of either, even
+// with long lines to wrap or many comments.
+constexpr size_t TextByteLimit = 4 << 20;
 
 // Where and why a text was refused; line and column count from 1, columns in characters.
 struct TextRefusal {
@@ -11,6 +16,9 @@ struct TextRefusal {
     int Column;            // character of that line
     std::string Message;   // what is wrong and what to do
 };
+
+// Takes the next line from the text, without its line end (LF or CR LF); false when none is left.
+bool NextTextLine(std::string_view& text, std::string_view& line);
 
 // Which escapes a text uses.
 enum class TextEscapes {

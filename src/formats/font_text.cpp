@@ -1,27 +1,11 @@
 // The font as readable text: each glyph a line "<code> <name>" and 8 rows of '#' and '.'.
 #include "formats/font_text.h"
 
-#include <vector>
-
 #include "formats/charset.h"
 
 namespace {
 
 constexpr int RowBits = 8;   // characters of a row that carries bits 6 and 7
-
-std::vector<std::string_view> SplitLines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.push_back(line);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    }
-    return lines;
-}
 
 bool IsComment(std::string_view line)
 {
@@ -78,11 +62,15 @@ std::string FontToText(const GlyphTable& glyphs)
 bool FontFromText(std::string_view text, GlyphTable& glyphs, TextRefusal& refusal)
 {
     glyphs = GlyphTable{};
-    std::vector<std::string_view> lines = SplitLines(text);
+    if (text.size() > TextByteLimit)
+        return Refuse(refusal, 0, 0,
+                      "the text has " + std::to_string(text.size()) +
+                          " bytes, far more than a font holds; is it the right file?");
     int code = 0;   // glyphs begun so far
     int rows = 0;   // rows of the current glyph read so far
-    for (size_t i = 0; i < lines.size(); ++i) {
-        std::string_view line = lines[i];
+    size_t i = 0;   // index of the line being read; at the end, the count of lines
+    std::string_view line;
+    for (; NextTextLine(text, line); ++i) {
         if (IsComment(line))
             continue;
         if (IsDigit(line[0])) {
@@ -118,7 +106,7 @@ bool FontFromText(std::string_view text, GlyphTable& glyphs, TextRefusal& refusa
         glyphs.Rows[code - 1][++rows] = value;
     }
     if (code != GlyphCount || rows != GlyphRows)
-        return Refuse(refusal, lines.empty() ? 0 : lines.size() - 1, 0,
+        return Refuse(refusal, i == 0 ? 0 : i - 1, 0,
                       "the text ends in glyph " + std::to_string(code - 1) + " after " + std::to_string(rows) +
                           " rows; a font has glyphs 0 to 255 of 8 rows");
     return true;
@@ -127,7 +115,8 @@ bool FontFromText(std::string_view text, GlyphTable& glyphs, TextRefusal& refusa
 bool LooksLikeFontText(std::string_view text)
 {
     int seen = 0;   // lines that are not comments, up to the first two
-    for (std::string_view line : SplitLines(text)) {
+    std::string_view line;
+    while (NextTextLine(text, line)) {
         if (IsComment(line))
             continue;
         if (seen++ == 0 && GlyphLineCode(line) != 0)

@@ -148,3 +148,6 @@ IndexedPicture RenderDocument(const DocumentBuffer& document, const GlyphTable& 
 IndexedPicture RenderFontTable(const GlyphTable& glyphs);
 // Each pixel made a square of scale x scale pixels.
 IndexedPicture ScalePicture(const IndexedPicture& picture, int scale);
+// The most pixels of a picture made larger (64 Mi, one byte each): the longest document at 3
+// times its size, a screen's worth of it at 16.
+constexpr int64_t ScaledPixelLimit = int64_t{1} << 26;

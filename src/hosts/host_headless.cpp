@@ -9,6 +9,7 @@
 #include "machine/machine.h"
 #include "machine/mouse.h"
 #include "machine/vga.h"
+#include "printable/printable.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ void HeadlessConsoleClear()
 
 void HeadlessErrorLine(const std::string& text)
 {
-    Headless.Errors.push_back(text);
+    Headless.Errors.push_back(Printable(text, ShownLineLimit));   // as a terminal would get it
 }
 
 bool HeadlessDetectMouse()

@@ -32,6 +32,7 @@
 #include "machine/program_arguments.h"
 #include "machine/quit_signals.h"
 #include "machine/vga.h"
+#include "printable/printable.h"
 
 namespace {
 
@@ -351,8 +352,9 @@ void SdlConsoleClear()
         WriteConsoleText(stdout, "\x1b[2J\x1b[H");
 }
 
-void SdlErrorLine(const std::string& text)
+void SdlErrorLine(const std::string& line)
 {
+    const std::string text = Printable(line, ShownLineLimit);
 #ifdef _WIN32
     if (WindowsOutputLost())
         WindowsKeepLine(text);

@@ -18,6 +18,7 @@
 #include "machine/overlay.h"
 #include "machine/pointer_shape.h"
 #include "machine/vga.h"
+#include "printable/printable.h"
 
 // The host's JavaScript half (host_web.js, in the same program) does the page's side of each.
 EM_JS(void, JsConnect, (), { NlHost.connect(); });
@@ -239,7 +240,7 @@ void WebConsoleClear()
 
 void WebErrorLine(const std::string& text)
 {
-    JsConsoleLine(text.c_str(), 1);
+    JsConsoleLine(Printable(text, ShownLineLimit).c_str(), 1);
 }
 
 // The page's pointer is the mouse.

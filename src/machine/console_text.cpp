@@ -48,6 +48,8 @@ bool WriteWide(HANDLE console, std::string_view utf8)
 
 bool WriteConsoleText(std::FILE* stream, std::string_view utf8)
 {
+    if (utf8.empty())   // nothing to write: fwrite is not given the null data of an empty text
+        return std::fflush(stream) == 0;
 #ifdef _WIN32
     if (HANDLE console = ConsoleOf(stream))
         return std::fflush(stream) == 0 && WriteWide(console, utf8);

@@ -70,3 +70,16 @@ std::string TemporaryNameFor(const std::string& base, size_t nameMax);
 
 // The whole content of a file, for tools and checks; false when it cannot be read.
 bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& bytes);
+
+// What FileOpenRegular found.
+enum class RegularOpen : uint8_t {
+    Opened,       // the file is open, and its size known
+    Missing,      // nothing has that name
+    Folder,       // a folder has it
+    NotRegular,   // a FIFO, a device or a socket has it: it is neither read nor waited on
+    Failed,       // a file that cannot be opened for reading (its permissions, too many open files)
+};
+// Opens a regular file for reading, and nothing else, without ever waiting: a FIFO without a
+// writer, a terminal or a device is refused at once. size is the file's size when it opened;
+// reason says why it Failed.
+RegularOpen FileOpenRegular(const std::string& name, InputFile& file, uint64_t& size, std::string& reason);

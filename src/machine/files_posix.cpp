@@ -100,6 +100,38 @@ std::FILE* OpenReadStream(const std::string& name, int& dosError)
     return stream;
 }
 
+RegularOpen FileOpenRegular(const std::string& name, InputFile& file, uint64_t& size, std::string& reason)
+{
+    const auto failed = [&reason](int error) {
+        reason = std::strerror(error);
+        return RegularOpen::Failed;
+    };
+    // Looked at first, so that a device is not even opened; then opened without waiting (a FIFO
+    // would wait for a writer) and looked at again, in case the name changed hands meanwhile.
+    struct stat st;
+    if (stat(name.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? RegularOpen::Missing : failed(errno);
+    if (S_ISDIR(st.st_mode))
+        return RegularOpen::Folder;
+    if (!S_ISREG(st.st_mode))
+        return RegularOpen::NotRegular;
+    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? RegularOpen::Missing : failed(errno);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return S_ISDIR(st.st_mode) ? RegularOpen::Folder : RegularOpen::NotRegular;
+    }
+    file.Handle = fdopen(fd, "rb");
+    if (file.Handle == nullptr) {
+        const int error = errno;
+        close(fd);
+        return failed(error);
+    }
+    size = static_cast<uint64_t>(st.st_size);
+    return RegularOpen::Opened;
+}
+
 static std::string Reason(const std::string& what, const std::string& path, int error)
 {
     return what + " " + path + ": " + std::strerror(error);

@@ -260,6 +260,45 @@ bool FileOpensReadWrite(const std::string& name)
     return CloseHandle(handle) != 0;
 }
 
+RegularOpen FileOpenRegular(const std::string& name, InputFile& file, uint64_t& size, std::string& reason)
+{
+    const auto failed = [&reason](DWORD error) {
+        reason = ErrorText(error);
+        return RegularOpen::Failed;
+    };
+    const std::wstring path = Wide(name);
+    if (IsDeviceName(path))
+        return RegularOpen::NotRegular;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? RegularOpen::Missing : failed(error);
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return RegularOpen::Folder;
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return failed(GetLastError());
+    LARGE_INTEGER length;
+    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &length)) {
+        CloseHandle(handle);
+        return RegularOpen::NotRegular;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(handle);
+        return failed(ERROR_TOO_MANY_OPEN_FILES);
+    }
+    file.Handle = _fdopen(fd, "rb");
+    if (file.Handle == nullptr) {
+        _close(fd);
+        return failed(ERROR_TOO_MANY_OPEN_FILES);
+    }
+    size = static_cast<uint64_t>(length.QuadPart);
+    return RegularOpen::Opened;
+}
+
 bool FileOpensForReading(const std::string& name)
 {
     if (name.empty())

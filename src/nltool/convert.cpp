@@ -12,12 +12,6 @@
 
 namespace {
 
-int Fail(const std::string& message)
-{
-    PrintMessage(message);
-    return 1;
-}
-
 // "1 byte", "559 bytes".
 std::string ByteCount(int64_t count)
 {
@@ -85,6 +79,13 @@ std::vector<uint8_t> Bytes(const std::string& text)
 
 bool Picture(const IndexedPicture& picture, int scale, std::vector<uint8_t>& bytes, std::string& message)
 {
+    const int64_t width = int64_t{picture.Width} * scale, height = int64_t{picture.Height} * scale;
+    if (width * height > ScaledPixelLimit) {
+        message = "the picture would be " + std::to_string(width) + " x " + std::to_string(height) +
+                  " pixels, more than the " + std::to_string(ScaledPixelLimit) +
+                  " that nltool makes; give a smaller --scale";
+        return false;
+    }
     if (!EncodePng(scale == 1 ? picture : ScalePicture(picture, scale), bytes, message)) {
         message = "the picture could not be made: " + message;
         return false;

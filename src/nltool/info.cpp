@@ -8,6 +8,7 @@
 #include "formats/font_text.h"
 #include "nltool/readers.h"
 #include "nltool/tool_io.h"
+#include "printable/printable.h"
 
 namespace {
 
@@ -106,9 +107,9 @@ int Info(const std::string& name)
     std::vector<uint8_t> bytes;
     FileKind kind;
     if (!ReadInput(name, bytes, message))
-        return PrintMessage(message), 1;
+        return Fail(message);
     if (!KindOfContent(bytes, kind, message))
-        return PrintMessage(shown + ": " + message), 1;
+        return Fail(shown + ": " + message);
     ReadOptions options;
     options.Clip = true;   // a BDF font is described as --clip would take it, with what that cuts
     ReadValue value;
@@ -117,10 +118,10 @@ int Info(const std::string& name)
         // What the file says of itself, even when its character set cannot be taken.
         PrintText(shown + ": " + KindName(kind) + " of " + std::to_string(bytes.size()) + " bytes\n");
         Line("glyphs", std::to_string(value.Bdf.Glyphs.size()));
-        Line("character set", value.Bdf.Registry + "-" + value.Bdf.Encoding);
+        Line("character set", Printable(value.Bdf.Registry) + "-" + Printable(value.Bdf.Encoding));
     }
     if (!read)
-        return PrintMessage(message), 1;
+        return Fail(message);
     if (kind == FileKind::Text)
         PrintText(shown + ": text of " + std::to_string(bytes.size()) + " bytes that reads as " +
                   (value.IsFont ? "a font" : "a document") + "\n");
@@ -137,6 +138,6 @@ int Info(const std::string& name)
     else
         DescribeDocument(value.Doc, kind == FileKind::DocumentFile ? &value.Reading : nullptr, bytes.size());
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        return PrintMessage("cannot write the standard output"), 1;
+        return Fail("cannot write the standard output");
     return 0;
 }

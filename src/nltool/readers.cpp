@@ -93,11 +93,28 @@ bool KindOfContent(const std::vector<uint8_t>& bytes, FileKind& kind, std::strin
     return true;
 }
 
+uint64_t ByteLimitOf(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::DocumentFile: return DocumentFileByteLimit;
+    case FileKind::FontFile: return FontFileByteLimit;
+    case FileKind::Bdf: return BdfByteLimit;
+    case FileKind::Text: return TextByteLimit;
+    case FileKind::Png: break;
+    }
+    return 0;
+}
+
 bool ReadAny(const std::string& shownName, const std::vector<uint8_t>& bytes, FileKind kind, const ReadOptions& options,
              ReadValue& value, std::string& message)
 {
     TextRefusal refusal{};
     std::string reason;
+    if (bytes.size() > ByteLimitOf(kind)) {
+        message = shownName + ": " + KindName(kind) + " of " + std::to_string(bytes.size()) + " bytes, more than the " +
+                  SizeText(ByteLimitOf(kind)) + " that nltool takes of one; is it the right file?";
+        return false;
+    }
     switch (kind) {
     case FileKind::DocumentFile: {
         value.IsFont = false;
@@ -152,19 +169,20 @@ bool ReadFontFile(const std::string& name, GlyphTable& glyphs, std::string& mess
 {
     std::vector<uint8_t> bytes;
     FileKind kind;
+    const std::string shown = ShownName(name, false);
     if (!ReadInput(name, bytes, message))
         return false;
     if (!KindOfContent(bytes, kind, message)) {
-        message = name + ": " + message;
+        message = shown + ": " + message;
         return false;
     }
     ReadOptions options;
     options.WantFont = true;
     ReadValue value;
-    if (!ReadAny(name, bytes, kind, options, value, message))
+    if (!ReadAny(shown, bytes, kind, options, value, message))
         return false;
     if (!value.IsFont) {
-        message = name + ": a " + KindName(kind) + ", not a font";
+        message = shown + ": a " + KindName(kind) + ", not a font";
         return false;
     }
     glyphs = value.Glyphs;

@@ -13,6 +13,12 @@
 enum class FileKind { DocumentFile, FontFile, Bdf, Text, Png };
 
 const char* KindName(FileKind kind);
+
+// The most bytes of each kind that nltool takes, far past what a real file of the kind holds.
+constexpr uint64_t DocumentFileByteLimit = 1 << 20;   // the text that a length field can give is 512 KiB
+constexpr uint64_t FontFileByteLimit = 64 << 10;      // a font file has 2,066 bytes
+// The most bytes that an input of this kind may have (text: TextByteLimit, BDF: BdfByteLimit).
+uint64_t ByteLimitOf(FileKind kind);
 // An input's kind from its bytes; false with a message for pictures and unknown calculator files.
 bool KindOfContent(const std::vector<uint8_t>& bytes, FileKind& kind, std::string& message);
 

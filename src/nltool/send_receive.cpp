@@ -8,15 +8,10 @@
 
 #include "machine/files.h"
 #include "nltool/tool_io.h"
+#include "printable/printable.h"
 #include "transfer/calculator_link.h"
 
 namespace {
-
-int Fail(const std::string& message)
-{
-    PrintMessage(message);
-    return 1;
-}
 
 // The progress line on standard error, when it is a terminal: bytes, per cent, rate, time left.
 struct ProgressLine {
@@ -38,7 +33,7 @@ struct ProgressLine {
         }
         double seconds = std::chrono::duration<double>(now - Start).count();
         double rate = seconds > 0.2 ? static_cast<double>(progress.Done) / seconds : 0;
-        std::string line = Name + "  " + std::to_string(progress.Done);
+        std::string line = Printable(Name) + "  " + std::to_string(progress.Done);
         if (progress.Total > 0) {
             line += "/" + std::to_string(progress.Total) + " bytes  " +
                     std::to_string(progress.Done * 100 / progress.Total) + "%";
@@ -136,11 +131,11 @@ int Receive(const ReceiveRequest& request)
         std::error_code exists;
         if (path.empty()) {
             progress.End();
-            std::fprintf(stderr, "nltool: \"%s\" cannot be a file's name: not received\n", name.c_str());
+            Fail("\"" + Printable(name) + "\" cannot be a file's name: not received");
         } else if (!request.Force &&
                    std::filesystem::symlink_status(path, exists).type() != std::filesystem::file_type::not_found) {
             progress.End();
-            std::fprintf(stderr, "nltool: %s exists: not received (--force replaces it)\n", path.c_str());
+            Fail(Printable(path) + " exists: not received (--force replaces it)");
         } else {
             return true;
         }
@@ -160,7 +155,7 @@ int Receive(const ReceiveRequest& request)
         }
         if (!kept) {
             progress.End();
-            std::fprintf(stderr, "nltool: %s: %s\n", path.c_str(), why.c_str());
+            Fail(Printable(path) + ": " + why);
             allKept = false;
         }
     };
@@ -176,7 +171,7 @@ int Receive(const ReceiveRequest& request)
         progress.End();
         if (result.Outcome == KermitOutcome::PeerError && !name.empty()) {
             // The server refused this one (no such variable); the others may still come.
-            std::fprintf(stderr, "nltool: %s: %s\n", name.c_str(), FailureMessage(result, port.Name).c_str());
+            Fail(Printable(name) + ": " + FailureMessage(result, port.Name));
             allKept = false;
             continue;
         }

@@ -13,12 +13,6 @@
 
 namespace {
 
-int Fail(const std::string& message)
-{
-    PrintMessage(message);
-    return 1;
-}
-
 // One source pixel's share of a thumbnail pixel, along one direction.
 struct Share {
     int Source;      // the source pixel

@@ -10,6 +10,7 @@
 #include "storage/font_file.h"
 #include "machine/files.h"
 #include "machine/host.h"
+#include "printable/printable.h"
 
 const char* const FontCopyStem = "FONT";
 
@@ -32,7 +33,7 @@ void WriteCopy(const char* what, const std::string& stem, const std::string& mod
         name = EmergencyCopyName(stem, index, nameMax);
         switch (CreateFileSafely(name, bytes, model, message)) {
         case CreateResult::Created:
-            Host().ErrorLine(std::string("nledit: the unsaved ") + what + " was written to " + name);
+            Host().ErrorLine(std::string("nledit: the unsaved ") + what + " was written to " + Printable(name));
             return;
         case CreateResult::Failed:
             Host().ErrorLine(std::string("nledit: the unsaved ") + what + " could not be written: " + message);
@@ -40,8 +41,8 @@ void WriteCopy(const char* what, const std::string& stem, const std::string& mod
         case CreateResult::NameTaken: break;
         }
     }
-    Host().ErrorLine(std::string("nledit: the unsaved ") + what + " could not be written: every name up to " + name +
-                     " is taken");
+    Host().ErrorLine(std::string("nledit: the unsaved ") + what + " could not be written: every name up to " +
+                     Printable(name) + " is taken");
 }
 
 }   // namespace

@@ -11,6 +11,7 @@
 namespace {
 
 struct ReplaySet {
+    const char* Name;                     // the target and the folder, for the test's name
     const char* Target;                   // folder name under fuzz/corpus and fuzz/regressions
     const char* Folder;                   // "corpus" or "regressions"
     int (*Run)(const uint8_t*, size_t);   // the target
@@ -49,21 +50,27 @@ TEST_P(FuzzReplay, EveryInputKeepsTheInvariants)
 // The seed corpus must be there; the regressions folders hold only what fuzzing has found.
 TEST(FuzzCorpus, EveryTargetHasSeeds)
 {
-    for (const char* target : {"load_document", "load_font", "main_loop", "text_formats"})
+    for (const char* target : {"load_document", "load_font", "main_loop", "text", "bdf"})
         EXPECT_FALSE(FilesOf(std::filesystem::path(NLEDIT_SOURCE_DIR) / "fuzz" / "corpus" / target).empty()) << target;
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, FuzzReplay,
-                         testing::Values(ReplaySet{"load_document", "corpus", FuzzLoadDocument},
-                                         ReplaySet{"load_document", "regressions", FuzzLoadDocument},
-                                         ReplaySet{"load_font", "corpus", FuzzLoadFont},
-                                         ReplaySet{"load_font", "regressions", FuzzLoadFont},
-                                         ReplaySet{"main_loop", "corpus", FuzzMainLoop},
-                                         ReplaySet{"main_loop", "regressions", FuzzMainLoop},
-                                         ReplaySet{"text_formats", "corpus", FuzzTextFormats},
-                                         ReplaySet{"text_formats", "regressions", FuzzTextFormats}),
-                         [](const testing::TestParamInfo<ReplaySet>& test) {
-                             return std::string(test.param.Target) + "_" + test.param.Folder;
-                         });
+                         testing::Values(ReplaySet{"load_document_corpus", "load_document", "corpus", FuzzLoadDocument},
+                                         ReplaySet{"load_document_regressions", "load_document", "regressions",
+                                                   FuzzLoadDocument},
+                                         ReplaySet{"load_font_corpus", "load_font", "corpus", FuzzLoadFont},
+                                         ReplaySet{"load_font_regressions", "load_font", "regressions", FuzzLoadFont},
+                                         ReplaySet{"main_loop_corpus", "main_loop", "corpus", FuzzMainLoop},
+                                         ReplaySet{"main_loop_regressions", "main_loop", "regressions", FuzzMainLoop},
+                                         // The pure document and font targets start from the loaders' seeds.
+                                         ReplaySet{"document_corpus", "load_document", "corpus", FuzzDocument},
+                                         ReplaySet{"document_regressions", "document", "regressions", FuzzDocument},
+                                         ReplaySet{"font_corpus", "load_font", "corpus", FuzzFont},
+                                         ReplaySet{"font_regressions", "font", "regressions", FuzzFont},
+                                         ReplaySet{"text_corpus", "text", "corpus", FuzzText},
+                                         ReplaySet{"text_regressions", "text", "regressions", FuzzText},
+                                         ReplaySet{"bdf_corpus", "bdf", "corpus", FuzzBdf},
+                                         ReplaySet{"bdf_regressions", "bdf", "regressions", FuzzBdf}),
+                         [](const testing::TestParamInfo<ReplaySet>& test) { return std::string(test.param.Name); });
 
 }   // namespace

@@ -8,6 +8,9 @@ prefix=$2
 rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# Without a terminal (a test run from an IDE) and with a display, the editor would show its usage
+# text and refusals in message boxes that wait for a click: the display is not given.
+unset DISPLAY WAYLAND_DISPLAY
 for f in bin/nledit share/doc/nledit/NLEDIT.DOC share/doc/nledit/LICENSE share/doc/nledit/NOTICE share/man/man1/nledit.1 \
          share/applications/nledit.desktop share/icons/hicolor/scalable/apps/nledit.svg share/nledit/FONT.; do
     [ -s "$prefix/$f" ] || fail "$f is not installed"

@@ -9,6 +9,9 @@ set -euo pipefail
 build=$(realpath "$1")
 work=$(realpath -m "$2")
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# Without a terminal (a test run from an IDE) and with a display, the editor would show its usage
+# text and refusals in message boxes that wait for a click: the display is not given.
+unset DISPLAY WAYLAND_DISPLAY
 for tool in cpack dpkg-deb lintian update-mime-database xdg-mime gio appstreamcli desktop-file-validate identify; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done

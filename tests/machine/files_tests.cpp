@@ -4,6 +4,7 @@
 #ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #endif
@@ -307,6 +308,45 @@ TEST(ReplaceFileSafely, NamesBeyondAsciiAreKept)
         EXPECT_EQ(FileOpenRead(path, file), 0);
     }
     EXPECT_EQ(Strays(dir.Path, {}).size(), 3u);
+}
+
+// Only a regular file opens, with its size; anything else is refused at once, never waited on.
+TEST(FileOpenRegular, OpensOnlyRegularFiles)
+{
+    TempDir dir;
+    WriteBytes(dir.File("doc.nl"), NewBytes);
+    std::filesystem::create_directory(dir.File("folder"));
+    struct Case {
+        std::string Name;       // what is opened
+        RegularOpen Expected;   // what it is found to be
+    };
+    std::vector<Case> cases = {{dir.File("doc.nl"), RegularOpen::Opened},
+                               {dir.File("none.nl"), RegularOpen::Missing},
+                               {dir.File("doc.nl/x"), RegularOpen::Missing},
+                               {dir.File("folder"), RegularOpen::Folder}};
+#ifndef _WIN32
+    ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);   // no writer: opening it plainly would wait
+    std::filesystem::create_symlink("/dev/zero", dir.File("zero.nl"));
+    cases.push_back({dir.File("pipe"), RegularOpen::NotRegular});
+    cases.push_back({dir.File("zero.nl"), RegularOpen::NotRegular});
+    cases.push_back({"/dev/null", RegularOpen::NotRegular});
+    cases.push_back({dir.File(std::string(5000, 'x')), RegularOpen::Failed});
+#else
+    cases.push_back({"NUL", RegularOpen::NotRegular});
+    cases.push_back({dir.File("COM1.nl"), RegularOpen::NotRegular});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name.substr(0, 100));
+        InputFile file;
+        uint64_t size = 0;
+        std::string reason;
+        EXPECT_EQ(FileOpenRegular(c.Name, file, size, reason), c.Expected);
+        EXPECT_EQ(file.Handle != nullptr, c.Expected == RegularOpen::Opened);
+        EXPECT_EQ(reason.empty(), c.Expected != RegularOpen::Failed) << reason;
+        if (c.Expected == RegularOpen::Opened) {
+            EXPECT_EQ(size, NewBytes.size());
+        }
+    }
 }
 
 // Two programs saving the same file at once must not take each other's temporary file: each

@@ -222,6 +222,21 @@ TEST_F(EmergencyCopiesTest, TakenNamesAreNeverWrittenOver)
                                                           "nledit: the unsaved font was written to FONT.save.1"}));
 }
 
+// A name that a terminal would act on (its title, a clear) is shown escaped on standard error.
+TEST_F(EmergencyCopiesTest, ANameWithTerminalEscapesIsShownEscaped)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names hold no control characters";
+#endif
+    ScriptText("a");
+    ScriptEndSignal();
+    RunResult run = Run("t\x1b]0;x\x07\x1b[2J.nl");
+    ASSERT_TRUE(run.Exited);
+    EXPECT_EQ(ReadFile("t\x1b]0;x\x07\x1b[2J.nl.save"), DocumentFileBytes());
+    EXPECT_EQ(HeadlessErrors(), (std::vector<std::string>{
+                                    "nledit: the unsaved document was written to t\\x1b]0;x\\x07\\x1b[2J.nl.save"}));
+}
+
 TEST_F(EmergencyCopiesTest, ACopyThatCannotBeWrittenSaysWhy)
 {
     ScriptText("Z");

@@ -1,7 +1,7 @@
-// libFuzzer entry of the text_formats target.
+// libFuzzer entry of the bdf target.
 #include "fuzz_targets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    return FuzzTextFormats(data, size);
+    return FuzzBdf(data, size);
 }
