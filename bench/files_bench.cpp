@@ -198,7 +198,7 @@ BENCHMARK_CAPTURE(BM_FloorSyncedReplace, font, size_t(FontFileSize))->Unit(bench
 #endif
 
 const bool Registered =
-    AddRatio("load largest document (27,309 B)", "BM_LoadDocument", "BM_FloorRead/document", 5, 0) &&
+    AddRatio("load largest document (27,309 B)", "BM_LoadDocument", "BM_FloorRead/document", 2.5, 0) &&
     AddRatio("save largest document vs plain write", "BM_SaveDocument", "BM_FloorWrite/document", 0, 0) &&
     AddRatio("save largest document vs synced replace", "BM_SaveDocument", "BM_FloorSyncedReplace/document", 0, 0) &&
     AddRatio("load font (2,066 B)", "BM_LoadFont", "BM_FloorRead/font", 0, 0) &&

@@ -5,15 +5,15 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "formats/byte_stream.h"
 #include "formats/encoding.h"
+#include "formats/text_rows.h"
 
 namespace {
-
-// The text as it is read: line after line, each line's characters side by side, so that a
-// stretch of plain text is one copy. Turned into the document's column-major text at the end.
-constexpr size_t RowWidth = 48;   // columns 1 to 44 at offsets 0 to 43, then 4 never shown
-using TextRows = uint8_t[MaxLines + 1][RowWidth];
 
 // Where the next character goes, and what the reading changed so far.
 struct TextCursor {
@@ -52,27 +52,51 @@ bool IsControl(uint8_t b)
     return static_cast<uint8_t>(b - LineEndByte) <= MarkByte - LineEndByte;
 }
 
-// The offset of the first line end or mark among the count bytes, count when there is none;
-// eight bytes at a time: a byte is 10 or 11 when it is 10 with its lowest bit cleared, and a word
-// has a zero byte when subtracting one from every byte borrows into a byte whose top bit was
-// clear. A borrow only runs upwards, so the lowest byte flagged is the first zero byte.
-size_t FirstControl(const uint8_t* bytes, size_t count)
+// The offset of the first line end or mark among the count bytes, count when there is none. The
+// bytes are looked at 16 or 8 at a time, as far as available bytes (at least count) may be read;
+// a byte is 10 or 11 when it is 10 with its lowest bit cleared. Eight at a time: a word has a
+// zero byte when subtracting one from every byte borrows into a byte whose top bit was clear; a
+// borrow only runs upwards, so the lowest byte flagged is the first zero byte.
+[[gnu::always_inline]] inline size_t FirstControl(const uint8_t* bytes, size_t count, size_t available)
 {
-    constexpr uint64_t Ones = 0x0101010101010101, Tops = 0x8080808080808080;
     size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i evens = _mm_set1_epi8(static_cast<char>(0xFE)), lineEnds = _mm_set1_epi8(LineEndByte);
+    for (; i < count && i + 16 <= available; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const unsigned found =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(block, evens), lineEnds)));
+        if (found != 0)
+            return std::min(count, i + size_t(std::countr_zero(found)));
+    }
+#endif
+    constexpr uint64_t Ones = 0x0101010101010101, Tops = 0x8080808080808080;
     if constexpr (std::endian::native == std::endian::little)
-        for (; i + 8 <= count; i += 8) {
+        for (; i < count && i + 8 <= available; i += 8) {
             uint64_t word;
             std::memcpy(&word, bytes + i, 8);
             const uint64_t differ = (word & ~Ones) ^ (Ones * LineEndByte);
             const uint64_t zeros = (differ - Ones) & ~differ & Tops;
             if (zeros != 0)
-                return i + size_t(std::countr_zero(zeros)) / 8;
+                return std::min(count, i + size_t(std::countr_zero(zeros)) / 8);
         }
     while (i < count && !IsControl(bytes[i]))
         ++i;
-    return i;
+    return std::min(i, count);
 }
+
+// The line attribute that a mark followed by a letter sets: bit 0 bold, 1 inverse, 2 underline,
+// none for any other byte, which leaves the mark a character.
+struct AttributeLetters {
+    uint8_t Of[256];   // [the byte after the mark]
+    constexpr AttributeLetters() : Of{}
+    {
+        Of['B'] = 1;
+        Of['I'] = 2;
+        Of['U'] = 4;
+    }
+};
+constexpr AttributeLetters AttributeOfLetter;
 
 // Reads count text bytes from the file's bytes at text (the first inFile of them; the others
 // read as 26) into rows and the document's line attributes; returns where the reading ended.
@@ -84,6 +108,64 @@ TextCursor ReadText(const uint8_t* text, size_t inFile, size_t count, TextRows& 
 {
     TextCursor at;
     size_t i = 0;
+    // First the bytes whose next byte is in the file: no control among them is the last byte and
+    // a mark's letter needs no check, so each byte takes one of three plain steps. The cursor is
+    // kept in locals and the attributes of the line being filled are gathered in bits, so that no
+    // store into the document can make the compiler fetch them again.
+    int line = 1, column = 1;
+    int64_t wrapped = 0, pastLast = 0;
+    unsigned pending = 0;   // attributes the marks of the line being filled set, AttributeOfLetter bits
+    auto flush = [&] {
+        if (pending != 0) {
+            document.Bold[line] = (pending & 1) != 0 ? 1 : document.Bold[line];
+            document.Inverse[line] = (pending & 2) != 0 ? 1 : document.Inverse[line];
+            document.Underline[line] = (pending & 4) != 0 ? 1 : document.Underline[line];
+            pending = 0;
+        }
+    };
+    auto nextLine = [&] {
+        flush();
+        if (line < MaxLines)
+            line++;
+        else
+            pastLast++;
+        column = 1;
+    };
+    const size_t inText = std::min(inFile, count);
+    while (i + 1 < inText) {
+        const uint8_t b = text[i];
+        if (b == MarkByte) {
+            if (const unsigned attribute = AttributeOfLetter.Of[text[i + 1]]; attribute != 0) {
+                pending |= attribute;
+                i += 2;
+                continue;
+            }
+            if (column > MaxColumns) {
+                wrapped++;
+                nextLine();
+            }
+            rows[line][column - 1] = MarkByte;
+            column++;
+            i++;
+            continue;
+        }
+        if (b == LineEndByte) {
+            nextLine();
+            i++;
+            continue;
+        }
+        if (column > MaxColumns) {
+            wrapped++;
+            nextLine();
+        }
+        const size_t take = FirstControl(text + i, std::min(size_t(MaxColumns + 1 - column), inText - i), inFile - i);
+        std::memcpy(&rows[line][column - 1], text + i, take);
+        column += int(take);
+        i += take;
+    }
+    flush();
+    at = TextCursor{line, column, wrapped, pastLast};
+    // Then the rest, the last byte and the bytes past the end of the file among them.
     while (i < count) {
         const uint8_t b = i < inFile ? text[i] : PastEndByte;
         if (!IsControl(b)) {
@@ -92,7 +174,7 @@ TextCursor ReadText(const uint8_t* text, size_t inFile, size_t count, TextRows& 
             size_t take = std::min(size_t(MaxColumns + 1 - at.Column), count - i);
             uint8_t* out = &rows[at.Line][at.Column - 1];
             if (i < inFile) {
-                take = FirstControl(text + i, std::min(take, inFile - i));
+                take = FirstControl(text + i, std::min(take, inFile - i), inFile - i);
                 std::memcpy(out, text + i, take);
             } else {
                 std::memset(out, PastEndByte, take);
@@ -128,69 +210,6 @@ TextCursor ReadText(const uint8_t* text, size_t inFile, size_t count, TextRows& 
     return at;
 }
 
-// Swaps the quarters of the two words of a round: the bytes of a's upper half of each block of
-// 2 x shift bits change places with those of b's lower half.
-void SwapQuarters(uint64_t& a, uint64_t& b, unsigned shift, uint64_t mask)
-{
-    const uint64_t t = ((a >> shift) ^ b) & mask;
-    b ^= t;
-    a ^= t << shift;
-}
-
-// Swaps the bytes of eight words as the cells of an 8 x 8 table across its diagonal: byte j of word
-// i becomes byte i of word j. Three rounds, each swapping the two off-diagonal quarters of every
-// block of 2, 4 and 8 bytes square.
-void TransposeBlock(uint64_t& w0, uint64_t& w1, uint64_t& w2, uint64_t& w3, uint64_t& w4, uint64_t& w5, uint64_t& w6,
-                    uint64_t& w7)
-{
-    constexpr uint64_t Bytes = 0x00FF00FF00FF00FF, Pairs = 0x0000FFFF0000FFFF, Quads = 0x00000000FFFFFFFF;
-    SwapQuarters(w0, w1, 8, Bytes);
-    SwapQuarters(w2, w3, 8, Bytes);
-    SwapQuarters(w4, w5, 8, Bytes);
-    SwapQuarters(w6, w7, 8, Bytes);
-    SwapQuarters(w0, w2, 16, Pairs);
-    SwapQuarters(w1, w3, 16, Pairs);
-    SwapQuarters(w4, w6, 16, Pairs);
-    SwapQuarters(w5, w7, 16, Pairs);
-    SwapQuarters(w0, w4, 32, Quads);
-    SwapQuarters(w1, w5, 32, Quads);
-    SwapQuarters(w2, w6, 32, Quads);
-    SwapQuarters(w3, w7, 32, Quads);
-}
-
-uint64_t LoadWord(const uint8_t* bytes)
-{
-    uint64_t word;
-    std::memcpy(&word, bytes, 8);
-    return word;
-}
-
-// Copies the characters read into the document's column-major text, eight lines by eight columns
-// at a time: eight loads, a transpose in registers and eight stores instead of 64 stores one text
-// row apart.
-void StoreColumns(const TextRows& rows, DocumentBuffer& document)
-{
-    static_assert(MaxLines % 8 == 0 && RowWidth % 8 == 0 && RowWidth >= size_t(MaxColumns));
-    if constexpr (std::endian::native != std::endian::little) {
-        for (int16_t column = 1; column <= MaxColumns; ++column)
-            for (int16_t line = 1; line <= MaxLines; ++line)
-                document.Text[column][line] = rows[line][column - 1];
-        return;
-    }
-    // The eight lines of a block are stored column by column; the last block has four columns.
-    for (size_t line = 1; line <= size_t(MaxLines); line += 8)
-        for (size_t first = 0; first < size_t(MaxColumns); first += 8) {
-            uint64_t w[8] = {LoadWord(&rows[line][first]),     LoadWord(&rows[line + 1][first]),
-                             LoadWord(&rows[line + 2][first]), LoadWord(&rows[line + 3][first]),
-                             LoadWord(&rows[line + 4][first]), LoadWord(&rows[line + 5][first]),
-                             LoadWord(&rows[line + 6][first]), LoadWord(&rows[line + 7][first])};
-            TransposeBlock(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]);
-            const size_t columns = std::min(size_t(8), size_t(MaxColumns) - first);
-            for (size_t i = 0; i < columns; ++i)
-                std::memcpy(&document.Text[first + i + 1][line], &w[i], 8);
-        }
-}
-
 // Takes the header "HPHP48-", the version letter and the program prologue; false with the offset
 // of the first byte that does not fit and why.
 bool TakeHeaders(ByteStream& stream, size_t& offset, std::string& reason)
@@ -205,6 +224,13 @@ bool TakeHeaders(ByteStream& stream, size_t& offset, std::string& reason)
         return false;
     }
     return true;
+}
+
+uint64_t LoadWord(const uint8_t* bytes)
+{
+    uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    return word;
 }
 
 // The first and last non-blank column of each line (0 for a blank line), index 0 unused.
@@ -238,24 +264,18 @@ LineExtents MeasureLines(const DocumentBuffer& document)
 
 }   // namespace
 
-ParsedDocument ParseDocumentBytes(std::span<const uint8_t> bytes)
+bool ParseDocumentInto(std::span<const uint8_t> bytes, DocumentBuffer& document, DocumentReading& reading)
 {
-    // The result starts all zero; a refusal clears it, and a document read has every character
-    // written by StoreColumns, so only its line attributes and the unused index 0 keep those
-    // zeros, as a cleared document has them.
-    ParsedDocument result;
-    TextRows rows;
-    std::memset(rows, ' ', sizeof rows);
     ByteStream stream{bytes};
-    if (!TakeHeaders(stream, result.Offset, result.Reason)) {
-        ClearDocument(result.Document);
-        return result;
-    }
+    size_t offset = 0;
+    std::string reason;
+    if (!TakeHeaders(stream, offset, reason))
+        return false;
+    reading = DocumentReading{};
     uint8_t length[3] = {Take(stream), Take(stream), Take(stream)};
     // The low nibble of the first byte closes the string prologue and is not looked at.
     uint8_t nibbles[5] = {HighNibble(length[0]), LowNibble(length[1]), HighNibble(length[1]), LowNibble(length[2]),
                           HighNibble(length[2])};
-    DocumentReading& reading = result.Reading;
     reading.LengthField = Field5FromNibbles(nibbles);
     reading.StringLength = std::max((int64_t{reading.LengthField} + 1) / 2 - 3, int64_t{0});
     const size_t count = size_t(reading.StringLength);
@@ -263,14 +283,35 @@ ParsedDocument ParseDocumentBytes(std::span<const uint8_t> bytes)
     const size_t inFile = stream.Next < bytes.size() ? std::min(bytes.size() - stream.Next, count) : 0;
     reading.MissingBytes = int64_t(count - inFile);
     reading.BytesAfterText = bytes.size() > reading.TextEnd ? int64_t(bytes.size() - reading.TextEnd) : 0;
+    // Every character is written by StoreColumns; the line attributes and the unused index 0 are
+    // zero, as in a document value made afresh.
+    std::memset(document.Text[0], 0, sizeof document.Text[0]);
+    for (int16_t column = 1; column <= MaxColumns; ++column)
+        document.Text[column][0] = 0;
+    std::memset(document.Underline, 0, sizeof document.Underline);
+    std::memset(document.Inverse, 0, sizeof document.Inverse);
+    std::memset(document.Bold, 0, sizeof document.Bold);
+    TextRows rows;
+    std::memset(rows, ' ', sizeof rows);
     TextCursor at;
     if (count >= 1)
-        at = ReadText(bytes.data() + std::min(stream.Next, bytes.size()), inFile, count, rows, result.Document);
+        at = ReadText(bytes.data() + std::min(stream.Next, bytes.size()), inFile, count, rows, document);
     reading.WrappedLines = at.Wrapped;
     reading.LinesPast496 = at.PastLast;
-    StoreColumns(rows, result.Document);
-    result.Document.LastLine = static_cast<int16_t>(at.Line);
-    result.Ok = true;
+    StoreColumns(rows, document);
+    document.LastLine = static_cast<int16_t>(at.Line);
+    return true;
+}
+
+ParsedDocument ParseDocumentBytes(std::span<const uint8_t> bytes)
+{
+    ParsedDocument result;
+    result.Ok = ParseDocumentInto(bytes, result.Document, result.Reading);
+    if (!result.Ok) {
+        ByteStream stream{bytes};
+        TakeHeaders(stream, result.Offset, result.Reason);
+        ClearDocument(result.Document);
+    }
     return result;
 }
 

@@ -40,6 +40,9 @@ struct ParsedDocument {
 // and attribute marks. Bytes past the end read as 26, as on DOS; a text past line 496 overwrites
 // the last line. Only a wrong header or prologue refuses the bytes.
 ParsedDocument ParseDocumentBytes(std::span<const uint8_t> bytes);
+// The same reading straight into document, which is left as it was when the bytes are refused:
+// returns whether they are a document file, and what the reading found in reading.
+bool ParseDocumentInto(std::span<const uint8_t> bytes, DocumentBuffer& document, DocumentReading& reading);
 // True when ParseDocumentBytes takes the bytes: they begin with the header and the prologue.
 bool IsDocumentFile(std::span<const uint8_t> bytes);
 

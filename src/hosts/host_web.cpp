@@ -5,6 +5,7 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +24,7 @@
 // The host's JavaScript half (host_web.js, in the same program) does the page's side of each.
 EM_JS(void, JsConnect, (), { NlHost.connect(); });
 EM_ASYNC_JS(void, JsWait, (int ms, int idle), { await NlHost.wait(ms, idle != 0); });
-EM_JS(void, JsPresent, (const uint32_t* pixels), { NlHost.present(pixels); });
+EM_JS(void, JsPresent, (const uint32_t* pixels, int top, int rows), { NlHost.present(pixels, top, rows); });
 EM_JS(void, JsSetTitle, (const char* title), { NlHost.setTitle(UTF8ToString(title)); });
 EM_ASYNC_JS(char*, JsClipboardText, (), { return allocateUTF8(await NlHost.clipboardText()); });
 EM_JS(void, JsSetClipboardText, (const char* text), { NlHost.setClipboardText(UTF8ToString(text)); });
@@ -50,7 +51,9 @@ struct WebHostState {
     double LastPresentMs;                          // time of the latest present
     double LastTurnMs;                             // time the browser last had its turn
     bool DrawnPointer;                             // the pointer was visible in the latest present
+    bool Answer;                                   // a key or button came since the latest present: it is shown at once
     uint32_t DrawnOverlay;                         // the overlay's version in the latest present
+    bool OverlayShown;                             // the latest present had overlay boxes in it
     int16_t DrawnX, DrawnY;                        // where it was drawn, screen pixels
     bool (*Unsaved)();                             // tells whether there is unsaved work, or none
     char Text[TextCapacity];                       // key name or typed text passed in by the page
@@ -69,8 +72,19 @@ uint32_t RgbaOf(uint32_t argb)
     return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFF) | ((argb & 0xFF) << 16);
 }
 
-// Converts the rows of video memory that changed since the last present into Screen.
-void TakeChangedRows()
+// The rows of a present that differ from the canvas: first to last, none while First > Last.
+struct RowSpan {
+    int First = ScreenHeight, Last = -1;
+    void Add(int first, int count)
+    {
+        First = std::max(0, std::min(First, first));
+        Last = std::min(ScreenHeight - 1, std::max(Last, first + count - 1));
+    }
+};
+
+// Converts the rows of video memory that changed since the last present into Screen, and copies
+// them into Shown.
+void TakeChangedRows(RowSpan& span)
 {
     RowRun runs[MaxRowRuns];
     const int count = FrameTakeChangedRows(runs);
@@ -79,7 +93,21 @@ void TakeChangedRows()
         FrameConvertRows(runs[i].First, runs[i].Count, first, ScreenWidth * 4);
         for (uint32_t* p = first; p < first + runs[i].Count * ScreenWidth; ++p)
             *p = RgbaOf(*p);
+        std::memcpy(&Web.Shown[runs[i].First * ScreenWidth], first,
+                    sizeof(uint32_t) * ScreenWidth * size_t(runs[i].Count));
+        span.Add(runs[i].First, runs[i].Count);
     }
+}
+
+// Puts the screen's rows under the pointer drawn at row y back into Shown.
+void UnderPointer(int y, RowSpan& span)
+{
+    const int first = std::max(0, y), last = std::min(ScreenHeight - 1, y + PointerRows - 1);
+    if (first > last)
+        return;
+    std::memcpy(&Web.Shown[first * ScreenWidth], &Web.Screen[first * ScreenWidth],
+                sizeof(uint32_t) * ScreenWidth * size_t(last - first + 1));
+    span.Add(first, last - first + 1);
 }
 
 bool PointerChanged()
@@ -96,27 +124,43 @@ bool PresentPending()
     return Web.Graphics && (FrameWritten() || Web.Exposed || PointerChanged() || Web.DrawnOverlay != OverlayVersion());
 }
 
-// Presents when something changed and the last present is at least a frame old.
+// Presents when something changed and the last present is at least a frame old, or at once when
+// a key or button came since: Shown keeps the canvas's picture, and only the rows that differ
+// from it are taken and handed over; while the overlay is shown, or as it goes, it is blended
+// anew over the whole picture.
 void PresentIfDue()
 {
     if (!PresentPending())
         return;
     double now = NowMs();
-    if (now - Web.LastPresentMs < FrameIntervalMs)
+    if (now - Web.LastPresentMs < FrameIntervalMs && !Web.Answer)
         return;
+    RowSpan span;
     if (FrameWritten())
-        TakeChangedRows();
+        TakeChangedRows(span);
     FrameSeen();
     Web.Exposed = false;
-    std::memcpy(Web.Shown, Web.Screen, sizeof Web.Shown);
+    Web.Answer = false;
+    const bool overlay = !Overlay().empty(), whole = overlay || Web.OverlayShown;
+    if (whole) {
+        std::memcpy(Web.Shown, Web.Screen, sizeof Web.Shown);
+        OverlayToPixels(Web.Shown, ScreenWidth, RgbaOf(OverlayRgb));
+        span.Add(0, ScreenHeight);
+    } else if (Web.DrawnPointer) {
+        UnderPointer(Web.DrawnY, span);
+    }
+    Web.OverlayShown = overlay;
     Web.DrawnOverlay = OverlayVersion();
-    OverlayToPixels(Web.Shown, ScreenWidth, RgbaOf(OverlayRgb));
     Web.DrawnPointer = MousePointerVisible();
     Web.DrawnX = MousePointerPosition().X;
     Web.DrawnY = MousePointerPosition().Y;
-    if (Web.DrawnPointer)
+    if (Web.DrawnPointer) {
+        if (!whole)
+            UnderPointer(Web.DrawnY, span);
         PointerToPixels(Web.Shown, Web.DrawnX, Web.DrawnY, 0xFF000000u, 0xFFFFFFFFu);
-    JsPresent(Web.Shown);
+    }
+    if (span.First <= span.Last)
+        JsPresent(Web.Shown, span.First, span.Last - span.First + 1);
     Web.LastPresentMs = now;
 }
 
@@ -329,6 +373,7 @@ EMSCRIPTEN_KEEPALIVE char* WebTextBuffer()
 // Returns whether the keyboard takes it, so that the page keeps the browser from acting on it too.
 EMSCRIPTEN_KEEPALIVE int WebKeyDown(int letter, int mods)
 {
+    Web.Answer = true;
     Web.Text[TextCapacity - 1] = '\0';
     HostKeyEvent event;
     event.Key = KeyNamed(Web.Text, letter);
@@ -354,6 +399,7 @@ EMSCRIPTEN_KEEPALIVE void WebKeyUp()
 // Typed text (UTF-8) in the text buffer.
 EMSCRIPTEN_KEEPALIVE void WebText()
 {
+    Web.Answer = true;
     Web.Text[TextCapacity - 1] = '\0';
     HostKeyEvent event;
     event.IsText = true;
@@ -371,6 +417,7 @@ EMSCRIPTEN_KEEPALIVE void WebMouseMove(int x, int y)
 // bit 0 left, 1 right, 2 middle; mods the modifiers held, for Shift+click.
 EMSCRIPTEN_KEEPALIVE void WebMouseButton(int x, int y, int bit, int down, int mods)
 {
+    Web.Answer = true;
     KeyboardSetModifiers(static_cast<uint8_t>(mods & (ModShift | ModCtrl | ModAlt)));
     MouseDriverMove(x, y);
     MouseDriverButton(bit, down != 0);
@@ -380,6 +427,7 @@ EMSCRIPTEN_KEEPALIVE void WebMouseButton(int x, int y, int bit, int down, int mo
 // Wheel notches, up when positive.
 EMSCRIPTEN_KEEPALIVE void WebWheel(int notches)
 {
+    Web.Answer = true;
     KeyboardWheel(notches);
     NoteHostInput();
 }

@@ -21,6 +21,7 @@ var NlHost = (function () {
   let persistent = false;   // the store is kept in IndexedDB
   let syncing = Promise.resolve();   // the store's latest write to IndexedDB
   let ended = false;        // the program has ended
+  let afterDeadKey = false; // the latest key was a dead key: the next one's character is the field's to give
 
   function element(id) { return document.getElementById(id); }
 
@@ -52,12 +53,27 @@ var NlHost = (function () {
     return mods;
   }
 
+  // A key that types the character it names gives it at once, in the key's own turn, rather than
+  // through the input event that would follow it; the field then gets nothing. A dead key, the
+  // key after one and an input method's keys leave their text to the field.
+  function typesItself(e, composing) {
+    if (composing || afterDeadKey || [...e.key].length !== 1 || e.metaKey) return false;
+    const altGraph = (e.getModifierState && e.getModifierState('AltGraph')) || (isMac && e.altKey);
+    return altGraph || (!e.ctrlKey && !e.altKey);
+  }
+
   function onKeyDown(e) {
     if (ended) return;
     const composing = e.isComposing || e.keyCode === 229;
     passText(composing ? 'Process' : e.code === 'NumpadEnter' ? 'NumpadEnter' : e.key);
     const taken = _WebKeyDown(composing ? 0 : letterOf(e), modsOf(e));
-    if (taken && !e.metaKey && !BrowserKeys.includes(e.key)) e.preventDefault();
+    const character = typesItself(e, composing);
+    afterDeadKey = e.key === 'Dead';
+    if ((taken && !e.metaKey && !BrowserKeys.includes(e.key)) || character) e.preventDefault();
+    if (character) {
+      passText(e.key);
+      _WebText();
+    }
     woken();
   }
 
@@ -167,6 +183,7 @@ var NlHost = (function () {
     synced: function () { return syncing; },
     presents: 0,            // canvas updates so far
     lastPresentMs: 0,       // time of the latest one (performance.now)
+    firstPresentMs: 0,      // time of the first one: the page's start-up
     idleWaits: 0,           // idle waits since the latest input: the second comes after the idle passes
 
     connect: function () {
@@ -207,12 +224,14 @@ var NlHost = (function () {
       });
     },
 
-    present: function (pixels) {
+    // Rows top to top + rows - 1 of the picture differ from the canvas's.
+    present: function (pixels, top, rows) {
       if (!image || image.data.buffer !== HEAPU8.buffer)
         image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * 480 * 4), 640, 480);
-      context.putImageData(image, 0, 0);
+      context.putImageData(image, 0, 0, 0, top, 640, rows);
       this.presents++;
       this.lastPresentMs = performance.now();
+      if (this.firstPresentMs === 0) this.firstPresentMs = this.lastPresentMs;
     },
 
     setTitle: function (title) { document.title = title; },

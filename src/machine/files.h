@@ -39,6 +39,17 @@ int FileClose(InputFile& file);
 // Reads from the current position up to limit bytes (fewer where the file ends) into bytes.
 int FileReadUpTo(InputFile& file, size_t limit, std::vector<uint8_t>& bytes);
 
+// What a loader may do with the file it read.
+enum class LoadAccess : uint8_t {
+    None,        // the file cannot be read (FileOpensForReading would say false): nothing was read
+    ReadOnly,    // it can be read but not written (only FileOpensForReading would say true)
+    ReadWrite,   // it can be read and written (FileOpensReadWrite would say true)
+};
+// Reads a file for a loader with one opening: access says what FileOpensReadWrite and
+// FileOpensForReading would say of it, and when it can be read, bytes holds up to limit bytes of
+// it (fewer where it ends). Returns 0, or the DOS error number of a failed read (100).
+int FileReadForLoading(const std::string& name, size_t limit, std::vector<uint8_t>& bytes, LoadAccess& access);
+
 // Replaces the file with bytes so that a failure leaves the old file as it was: a complete new
 // file is written beside it and then renamed over it (so the file gets a new inode; its owner,
 // permissions and, where the file system allows, extended attributes are carried over). A file

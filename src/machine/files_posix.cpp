@@ -1,5 +1,5 @@
-// Files on POSIX systems: opening, DOS error numbers from errno, the rights of a file, and the
-// steps of a save: mkstemp, write, fsync, rename (or a rename that never replaces).
+// Files on POSIX systems: opening, the loader's read, DOS error numbers from errno, the rights of a
+// file, and the steps of a save: mkstemp, write, fsync, rename (or a rename that never replaces).
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -8,6 +8,7 @@
 #include <sys/xattr.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -91,6 +92,59 @@ bool FileOpensForReading(const std::string& name)
     if (handle == nullptr)
         return false;
     return std::fclose(handle) == 0;
+}
+
+// Reads from fd up to limit bytes into bytes, expecting about expected of them: straight into the
+// vector, that many and one more first, so that a file as long as it said takes one read and one
+// that finds its end; then pieces of 32 KiB.
+static int ReadDescriptorUpTo(int fd, size_t limit, size_t expected, std::vector<uint8_t>& bytes)
+{
+    size_t piece = expected + 1;
+    bool ended = false;
+    while (!ended && bytes.size() < limit) {
+        const size_t have = bytes.size(), want = std::min(piece, limit - have);
+        bytes.resize(have + want);
+        size_t filled = 0;
+        while (filled < want) {
+            const ssize_t got = read(fd, bytes.data() + have + filled, want - filled);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                bytes.resize(have + filled);
+                return DosDiskReadError;
+            }
+            if (got == 0) {
+                ended = true;
+                break;
+            }
+            filled += static_cast<size_t>(got);
+        }
+        bytes.resize(have + filled);
+        piece = 32768;
+    }
+    return 0;
+}
+
+int FileReadForLoading(const std::string& name, size_t limit, std::vector<uint8_t>& bytes, LoadAccess& access)
+{
+    bytes.clear();
+    access = LoadAccess::None;
+    struct stat st;
+    // The tests of FileOpensReadWrite and FileOpensForReading, with the file kept open by the
+    // one that passes.
+    if (name.empty() || stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !BitsAllow(st, R_OK))
+        return 0;
+    int fd = BitsAllow(st, W_OK) ? open(name.c_str(), O_RDWR | O_CLOEXEC) : -1;
+    if (fd >= 0) {
+        access = LoadAccess::ReadWrite;
+    } else {
+        fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return 0;
+        access = LoadAccess::ReadOnly;
+    }
+    const int error = ReadDescriptorUpTo(fd, limit, static_cast<size_t>(std::max<off_t>(st.st_size, 0)), bytes);
+    return close(fd) != 0 && error == 0 ? DosDiskReadError : error;
 }
 
 std::FILE* OpenReadStream(const std::string& name, int& dosError)

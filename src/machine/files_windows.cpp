@@ -1,5 +1,5 @@
 // Files on Windows: UTF-8 names through the wide API, DOS error numbers from Windows error codes,
-// what a name is, and the steps of a save: CreateFileW with CREATE_NEW, WriteFile,
+// what a name is, the loader's read, and the steps of a save: CreateFileW with CREATE_NEW, WriteFile,
 // FlushFileBuffers, MoveFileExW; the new file takes the old one's attributes and rights.
 #include "machine/files.h"
 
@@ -334,6 +334,22 @@ std::FILE* OpenReadStream(const std::string& name, int& dosError)
         dosError = DosTooManyOpenFiles;
     }
     return stream;
+}
+
+int FileReadForLoading(const std::string& name, size_t limit, std::vector<uint8_t>& bytes, LoadAccess& access)
+{
+    bytes.clear();
+    access = FileOpensReadWrite(name)    ? LoadAccess::ReadWrite
+             : FileOpensForReading(name) ? LoadAccess::ReadOnly
+                                         : LoadAccess::None;
+    if (access == LoadAccess::None)
+        return 0;
+    InputFile file;
+    if (int error = FileOpenRead(name, file); error != 0)
+        return error;
+    const int error = FileReadUpTo(file, limit, bytes);
+    const int closed = FileClose(file);
+    return error != 0 ? error : closed;
 }
 
 size_t NameLengthLimit(const std::string&)

@@ -1,4 +1,4 @@
-// The document file commands: existence test, loading with the format's refusal, saving.
+// The document file commands: loading with the format's refusal, and saving.
 #include "storage/document_file.h"
 
 #include "dialogs/message_dialogs.h"
@@ -13,11 +13,6 @@
 #include "session/session.h"
 
 static const char* const LoadDocumentPlace = "LoadDocument";
-
-bool FileExists(const std::string& name)
-{
-    return FileOpensReadWrite(name);
-}
 
 void LoaderCheck(int dosError, const char* place)
 {
@@ -39,16 +34,6 @@ void LoaderRefuse(const std::string& message, const char* place)
     ExitProgram(RefusalExitCode);
 }
 
-std::vector<uint8_t> LoaderReadFile(const std::string& name, size_t limit, const char* place)
-{
-    InputFile file;
-    LoaderCheck(FileOpenRead(name, file), place);
-    std::vector<uint8_t> bytes;
-    LoaderCheck(FileReadUpTo(file, limit, bytes), place);
-    LoaderCheck(FileClose(file), place);
-    return bytes;
-}
-
 void NoteReadOnly(const std::string& name)
 {
     WriteErrorLine("nledit: " + name + " is read-only: it is shown, but saving it will fail until it is made writable");
@@ -59,16 +44,19 @@ void LoadDocument()
     EditorStateData& editor = Session().Editor;
     const std::string& name = editor.FileName;
     // A file that cannot be read at all starts an empty document; its save fails and keeps it.
-    if (!FileExists(name)) {
-        if (!FileOpensForReading(name))
-            return;
+    std::vector<uint8_t> bytes;
+    LoadAccess access = LoadAccess::None;
+    const int error = FileReadForLoading(name, DocumentReadLimit, bytes, access);
+    if (access == LoadAccess::None)
+        return;
+    if (access == LoadAccess::ReadOnly) {
         editor.ReadOnly = true;
         NoteReadOnly(name);
     }
-    ParsedDocument parsed = ParseDocumentBytes(LoaderReadFile(name, DocumentReadLimit, LoadDocumentPlace));
-    if (!parsed.Ok)
+    LoaderCheck(error, LoadDocumentPlace);
+    DocumentReading reading;
+    if (!ParseDocumentInto(bytes, Session().Document, reading))
         LoaderRefuse(" Format de fichier incorrect (ou fichier non binaire)", LoadDocumentPlace);
-    Session().Document = parsed.Document;
 }
 
 std::vector<uint8_t> DocumentFileBytes()

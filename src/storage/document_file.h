@@ -7,8 +7,6 @@
 #include "formats/document_format.h"
 #include "screen/places.h"
 
-// A regular file that can be read and written.
-bool FileExists(const std::string& name);
 // Says on standard error that the file is read-only and that a save of it will fail.
 void NoteReadOnly(const std::string& name);
 // Fills the blank document from the file FileName, or ends the program with the format message.
@@ -28,9 +26,6 @@ void LoaderWriteLine(const std::string& text, const char* place);
 void LoaderCheck(int dosError, const char* place);
 // A loader's refusal: the message between two empty lines, then the program ends with RefusalExitCode.
 [[noreturn]] void LoaderRefuse(const std::string& message, const char* place);
-// The first limit bytes of the file (all when shorter), read for a loader: an open or read
-// error ends the program with a run-time error at place. The file is closed on every way out.
-std::vector<uint8_t> LoaderReadFile(const std::string& name, size_t limit, const char* place);
 // Saving for both files: writes bytes to name safely, hides the pointer and, on success, clears
 // the modified flag and the mark and confirms (unless confirm is false); on failure says so.
 bool SaveWithDialogs(const std::string& name, const std::vector<uint8_t>& bytes, const std::string& subtitle,

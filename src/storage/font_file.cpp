@@ -17,19 +17,22 @@ static const char* const LoadFontPlace = "LoadFont";
 
 void LoadFont()
 {
-    const bool writable = FileExists(FontFileName);
-    if (!writable && !FileOpensForReading(FontFileName)) {
+    std::vector<uint8_t> bytes;
+    LoadAccess access = LoadAccess::None;
+    const int error = FileReadForLoading(FontFileName, FontFileSize, bytes, access);
+    if (access == LoadAccess::None) {
         SetStartupHint(StartupHint::DefaultFont);
         LoaderRefuse(std::string(" Fonte non trouv\x82"
                                  "e (") +
                          FontFileName + ")",
                      LoadFontPlace);
     }
-    ParsedFont parsed = ParseFontBytes(LoaderReadFile(FontFileName, FontFileSize, LoadFontPlace));
+    LoaderCheck(error, LoadFontPlace);
+    ParsedFont parsed = ParseFontBytes(bytes);
     if (!parsed.Ok)
         LoaderRefuse(" Fonte non correcte (ou fichier non binaire)", LoadFontPlace);
     Session().Font = parsed.Font;
-    if (!writable)
+    if (access == LoadAccess::ReadOnly)
         NoteReadOnly(FontFileName);
 }
 

@@ -262,3 +262,130 @@ TEST(FontFormatTest, RowsRoundTripWithTheirHighBitsAndAShortFileReads26)
 }
 
 }   // namespace
+
+namespace {
+
+// The reader's rules taken a byte at a time, as plainly as they can be said: the reference that
+// the reader, which takes stretches of text and whole words of bytes at once, must agree with.
+struct PlainReading {
+    DocumentBuffer Document{};   // all zero, then the text cells blank
+    int64_t Wrapped = 0, PastLast = 0;
+};
+
+PlainReading ReadPlainly(const std::vector<uint8_t>& text, size_t count)
+{
+    PlainReading r;
+    for (int column = 1; column <= MaxColumns; ++column)
+        for (int line = 1; line <= MaxLines; ++line)
+            r.Document.Text[column][line] = ' ';
+    int line = 1, column = 1;
+    auto nextLine = [&] {
+        if (line < MaxLines)
+            ++line;
+        else
+            ++r.PastLast;
+        column = 1;
+    };
+    auto store = [&](uint8_t b) {
+        if (column > MaxColumns) {
+            ++r.Wrapped;
+            nextLine();
+        }
+        r.Document.Text[column++][line] = b;
+    };
+    auto byteAt = [&](size_t i) { return i < text.size() ? text[i] : PastEndByte; };
+    for (size_t i = 0; i < count;) {
+        const uint8_t b = byteAt(i++);
+        const bool last = i == count;
+        if (b == LineEndByte) {
+            if (last)
+                column = 1;
+            else
+                nextLine();
+        } else if (b == MarkByte && !last && (byteAt(i) == 'B' || byteAt(i) == 'I' || byteAt(i) == 'U')) {
+            const uint8_t letter = byteAt(i++);
+            (letter == 'B' ? r.Document.Bold : letter == 'I' ? r.Document.Inverse : r.Document.Underline)[line] = 1;
+        } else {
+            store(b);
+        }
+    }
+    r.Document.LastLine = static_cast<int16_t>(line);
+    return r;
+}
+
+// Texts of the reader's hard parts: runs of marks, letters after them and alone, line ends, blanks,
+// the byte 26 and high codes, short and full lines, more than 496 lines; some of them announced
+// longer than they are.
+struct TextKind {
+    const char* Name;   // what the texts are like
+    size_t MaxLength;   // the longest text
+    int LineWeight;     // how often a line end comes, against the other bytes
+};
+
+const TextKind TextKinds[] = {
+    {"ShortLinesAndManyMarks", 2000, 8},
+    {"LongLinesThatWrap", 6000, 1},
+    {"PastLine496", 40000, 12},
+};
+
+class ReaderAgreementTest : public testing::TestWithParam<TextKind> {};
+
+}   // namespace
+
+TEST_P(ReaderAgreementTest, ReadsAsTheRulesTakenByteByByte)
+{
+    const TextKind& kind = GetParam();
+    uint32_t seed = 2024;
+    auto next = [&seed](uint32_t below) {
+        seed = seed * 1664525 + 1013904223;
+        return (seed >> 8) % below;
+    };
+    const uint8_t others[] = {MarkByte, MarkByte, 'B', 'I', 'U', 'a', 'z', ' ', 26, 0, 0xFF, 9};
+    for (int n = 0; n < 300; ++n) {
+        std::string text(next(uint32_t(kind.MaxLength)), 'x');
+        for (char& ch : text)
+            ch = next(100) < uint32_t(kind.LineWeight) ? char(LineEndByte)
+                 : next(3) == 0                        ? char(others[next(sizeof others)])
+                                                       : char('A' + next(26));
+        // One text in four is announced longer than the file holds: the rest reads as 26.
+        const size_t count = text.size() + (n % 4 == 0 ? next(60) : 0);
+        std::vector<uint8_t> bytes = DocumentFileWithText(text, long(2 * count + 5));
+        if (count > text.size())
+            bytes.resize(bytes.size() - ProgramEpilogue.size());
+        const PlainReading plain = ReadPlainly(std::vector<uint8_t>(text.begin(), text.end()), count);
+        const ParsedDocument parsed = ParseDocumentBytes(bytes);
+        ASSERT_TRUE(parsed.Ok) << parsed.Reason;
+        ASSERT_EQ(std::memcmp(&parsed.Document, &plain.Document, sizeof plain.Document), 0)
+            << "text " << n << " of " << text.size() << " bytes, " << count << " announced";
+        EXPECT_EQ(parsed.Reading.WrappedLines, plain.Wrapped) << "text " << n;
+        EXPECT_EQ(parsed.Reading.LinesPast496, plain.PastLast) << "text " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ReaderAgreementTest, testing::ValuesIn(TextKinds),
+                         [](const testing::TestParamInfo<TextKind>& test) { return std::string(test.param.Name); });
+
+// Read straight into a document, the bytes give the very document the parsed value holds, whatever
+// the document held before; refused bytes leave it as it was.
+TEST(DocumentFormatTest, ReadingIntoADocumentGivesTheParsedValueAndARefusalLeavesItAlone)
+{
+    const std::vector<uint8_t> bytes = DocumentFileWithText("\x0B"
+                                                            "Bab\n\x0BUcd\x0BI\n" +
+                                                            std::string(50, 'e'));
+    const ParsedDocument parsed = ParseDocumentBytes(bytes);
+    ASSERT_TRUE(parsed.Ok);
+    DocumentBuffer into;
+    std::memset(&into, 0x5A, sizeof into);
+    DocumentReading reading;
+    ASSERT_TRUE(ParseDocumentInto(bytes, into, reading));
+    EXPECT_EQ(std::memcmp(&into, &parsed.Document, sizeof into), 0);
+    EXPECT_EQ(reading.WrappedLines, parsed.Reading.WrappedLines);
+    EXPECT_EQ(reading.TextEnd, parsed.Reading.TextEnd);
+
+    DocumentBuffer before;
+    std::memcpy(&before, &into, sizeof before);
+    for (const RefusalCase& c : DocumentRefusals) {
+        EXPECT_FALSE(ParseDocumentInto(c.Bytes, into, reading)) << c.Name;
+        EXPECT_EQ(std::memcmp(&into, &before, sizeof into), 0) << c.Name;
+    }
+}

@@ -147,6 +147,68 @@ TEST(Files, ReadFailureIsDiskReadError)
     FileClose(file);
 }
 
+// The loader's read says of each file what the two opening tests say, and reads what can be read:
+// whole, or up to the limit, with sizes around its pieces, and a file whose length the system
+// does not know (a /proc file tells 0).
+TEST(Files, ReadForLoadingAgreesWithTheOpeningTestsAndReadsUpToTheLimit)
+{
+    TempDir dir;
+    std::vector<uint8_t> big(100000);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    WriteBytes(dir.File("plain"), OldBytes);
+    WriteBytes(dir.File("empty"), {});
+    WriteBytes(dir.File("big"), big);
+    WriteBytes(dir.File("readonly"), OldBytes);
+    MakeReadOnly(dir.File("readonly"));
+    std::filesystem::create_directory(dir.File("folder"));
+    struct Case {
+        std::string Name;
+        size_t Limit;
+        LoadAccess Access;
+        std::vector<uint8_t> Bytes;
+    };
+    std::vector<Case> cases = {
+        {dir.File("plain"), 1000, LoadAccess::ReadWrite, OldBytes},
+        {dir.File("plain"), 4, LoadAccess::ReadWrite, {OldBytes.begin(), OldBytes.begin() + 4}},
+        {dir.File("empty"), 1000, LoadAccess::ReadWrite, {}},
+        {dir.File("big"), size_t(1) << 20, LoadAccess::ReadWrite, big},
+        {dir.File("big"), 32769, LoadAccess::ReadWrite, {big.begin(), big.begin() + 32769}},
+        {dir.File("readonly"), 1000, LoadAccess::ReadOnly, OldBytes},
+        {dir.File("folder"), 1000, LoadAccess::None, {}},
+        {dir.File("missing"), 1000, LoadAccess::None, {}},
+        {"", 1000, LoadAccess::None, {}},
+    };
+#ifndef _WIN32
+    WriteBytes(dir.File("writeonly"), OldBytes);
+    chmod(dir.File("writeonly").c_str(), 0200);
+    mkfifo(dir.File("pipe").c_str(), 0644);   // would open, and then block the reader
+    cases.insert(cases.end(), {{dir.File("writeonly"), 1000, LoadAccess::None, {}},
+                               {dir.File("pipe"), 1000, LoadAccess::None, {}},
+                               {"/dev/null", 1000, LoadAccess::None, {}}});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name + ", limit " + std::to_string(c.Limit));
+        std::vector<uint8_t> bytes{9, 9};
+        LoadAccess access = LoadAccess::ReadWrite;
+        EXPECT_EQ(FileReadForLoading(c.Name, c.Limit, bytes, access), 0);
+        EXPECT_EQ(access, c.Access);
+        EXPECT_EQ(bytes, c.Bytes);
+        EXPECT_EQ(access == LoadAccess::ReadWrite, FileOpensReadWrite(c.Name));
+        EXPECT_EQ(access != LoadAccess::None, FileOpensForReading(c.Name));
+    }
+#ifndef _WIN32
+    std::vector<uint8_t> status;
+    LoadAccess access = LoadAccess::None;
+    EXPECT_EQ(FileReadForLoading("/proc/self/status", 1 << 20, status, access), 0);
+    EXPECT_EQ(access, LoadAccess::ReadOnly);
+    EXPECT_NE(std::string(status.begin(), status.end()).find("VmRSS"), std::string::npos);
+    // The process's own memory opens for reading and writing, but reading offset 0 fails.
+    EXPECT_EQ(FileReadForLoading("/proc/self/mem", 1000, status, access), DosDiskReadError);
+    EXPECT_EQ(access, LoadAccess::ReadWrite);
+#endif
+}
+
 TEST(ReplaceFileSafely, ReplacesTheContentAndKeepsThePermissions)
 {
     TempDir dir;

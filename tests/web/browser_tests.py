@@ -486,7 +486,7 @@ class Offline(BrowserTest):
         shutil.copytree(SITE, copy, dirs_exist_ok=True)
         write_worker(copy, files)
         self.assertEqual(worker_files(copy)[0], version)
-        with open(os.path.join(copy, "nledit.data"), "r+b") as f:
+        with open(os.path.join(copy, "nledit.wasm"), "r+b") as f:
             f.seek(100)
             byte = f.read(1)
             f.seek(100)

@@ -1,0 +1,132 @@
+// The reader's rows of text copied into the document's columns: a transposition, sixteen lines
+// by sixteen columns at a time with SSE2, else eight by eight in 64-bit words.
+#include "formats/text_rows.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+
+namespace {
+
+// Swaps the bytes of sixteen 16-byte rows across the diagonal: byte j of row i becomes byte i of
+// row j. Four rounds of interleaving neighbours: bytes, then pairs, fours and eights of them.
+[[gnu::always_inline]] inline void TransposeBlock(__m128i r[16])
+{
+    __m128i a[16], b[16];
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i) {
+        a[i] = _mm_unpacklo_epi8(r[2 * i], r[2 * i + 1]);
+        a[i + 8] = _mm_unpackhi_epi8(r[2 * i], r[2 * i + 1]);
+    }
+#pragma GCC unroll 2
+    for (int h = 0; h < 16; h += 8)
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; ++i) {
+            b[h + i] = _mm_unpacklo_epi16(a[h + 2 * i], a[h + 2 * i + 1]);
+            b[h + i + 4] = _mm_unpackhi_epi16(a[h + 2 * i], a[h + 2 * i + 1]);
+        }
+#pragma GCC unroll 4
+    for (int g = 0; g < 16; g += 4)
+#pragma GCC unroll 2
+        for (int i = 0; i < 2; ++i) {
+            a[g + i] = _mm_unpacklo_epi32(b[g + 2 * i], b[g + 2 * i + 1]);
+            a[g + i + 2] = _mm_unpackhi_epi32(b[g + 2 * i], b[g + 2 * i + 1]);
+        }
+#pragma GCC unroll 8
+    for (int g = 0; g < 16; g += 2) {
+        r[g] = _mm_unpacklo_epi64(a[g], a[g + 1]);
+        r[g + 1] = _mm_unpackhi_epi64(a[g], a[g + 1]);
+    }
+}
+
+}   // namespace
+
+// Sixteen loads, a transpose in registers and sixteen stores instead of 256 stores one text row
+// apart; the last block of a line has twelve columns.
+void StoreColumns(const TextRows& rows, DocumentBuffer& document)
+{
+    static_assert(MaxLines % 16 == 0 && TextRowWidth % 16 == 0 && TextRowWidth >= size_t(MaxColumns));
+    for (size_t line = 1; line <= size_t(MaxLines); line += 16)
+        for (size_t first = 0; first < size_t(MaxColumns); first += 16) {
+            __m128i block[16];
+#pragma GCC unroll 16
+            for (size_t k = 0; k < 16; ++k)
+                block[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&rows[line + k][first]));
+            TransposeBlock(block);
+            const size_t columns = std::min(size_t(16), size_t(MaxColumns) - first);
+            for (size_t j = 0; j < columns; ++j)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(&document.Text[first + j + 1][line]), block[j]);
+        }
+}
+
+#else
+
+namespace {
+
+// Swaps the quarters of the two words of a round: the bytes of a's upper half of each block of
+// 2 x shift bits change places with those of b's lower half.
+void SwapQuarters(uint64_t& a, uint64_t& b, unsigned shift, uint64_t mask)
+{
+    const uint64_t t = ((a >> shift) ^ b) & mask;
+    b ^= t;
+    a ^= t << shift;
+}
+
+// Swaps the bytes of eight words as the cells of an 8 x 8 table across its diagonal: byte j of word
+// i becomes byte i of word j. Three rounds, each swapping the two off-diagonal quarters of every
+// block of 2, 4 and 8 bytes square.
+void TransposeBlock(uint64_t& w0, uint64_t& w1, uint64_t& w2, uint64_t& w3, uint64_t& w4, uint64_t& w5, uint64_t& w6,
+                    uint64_t& w7)
+{
+    constexpr uint64_t Bytes = 0x00FF00FF00FF00FF, Pairs = 0x0000FFFF0000FFFF, Quads = 0x00000000FFFFFFFF;
+    SwapQuarters(w0, w1, 8, Bytes);
+    SwapQuarters(w2, w3, 8, Bytes);
+    SwapQuarters(w4, w5, 8, Bytes);
+    SwapQuarters(w6, w7, 8, Bytes);
+    SwapQuarters(w0, w2, 16, Pairs);
+    SwapQuarters(w1, w3, 16, Pairs);
+    SwapQuarters(w4, w6, 16, Pairs);
+    SwapQuarters(w5, w7, 16, Pairs);
+    SwapQuarters(w0, w4, 32, Quads);
+    SwapQuarters(w1, w5, 32, Quads);
+    SwapQuarters(w2, w6, 32, Quads);
+    SwapQuarters(w3, w7, 32, Quads);
+}
+
+uint64_t LoadWord(const uint8_t* bytes)
+{
+    uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    return word;
+}
+
+}   // namespace
+
+// Eight loads, a transpose in registers and eight stores instead of 64 stores one text row
+// apart; the last block of a line has four columns.
+void StoreColumns(const TextRows& rows, DocumentBuffer& document)
+{
+    static_assert(MaxLines % 8 == 0 && TextRowWidth % 8 == 0 && TextRowWidth >= size_t(MaxColumns));
+    if constexpr (std::endian::native != std::endian::little) {
+        for (int16_t column = 1; column <= MaxColumns; ++column)
+            for (int16_t line = 1; line <= MaxLines; ++line)
+                document.Text[column][line] = rows[line][column - 1];
+        return;
+    }
+    for (size_t line = 1; line <= size_t(MaxLines); line += 8)
+        for (size_t first = 0; first < size_t(MaxColumns); first += 8) {
+            uint64_t w[8] = {LoadWord(&rows[line][first]),     LoadWord(&rows[line + 1][first]),
+                             LoadWord(&rows[line + 2][first]), LoadWord(&rows[line + 3][first]),
+                             LoadWord(&rows[line + 4][first]), LoadWord(&rows[line + 5][first]),
+                             LoadWord(&rows[line + 6][first]), LoadWord(&rows[line + 7][first])};
+            TransposeBlock(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]);
+            const size_t columns = std::min(size_t(8), size_t(MaxColumns) - first);
+            for (size_t i = 0; i < columns; ++i)
+                std::memcpy(&document.Text[first + i + 1][line], &w[i], 8);
+        }
+}
+
+#endif

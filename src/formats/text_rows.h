@@ -1,0 +1,15 @@
+// The text of a document as the reader gathers it, line after line, and its copy into the
+// document's column-major text.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "document/document.h"
+
+// Line after line, each line's characters side by side, so that a stretch of plain text is one
+// copy: row line holds columns 1 to 44 at offsets 0 to 43, then 4 bytes never shown.
+constexpr size_t TextRowWidth = 48;
+using TextRows = uint8_t[MaxLines + 1][TextRowWidth];
+
+// Copies the characters of lines 1 to 496 into the document's text, column after column.
+void StoreColumns(const TextRows& rows, DocumentBuffer& document);
