@@ -26,7 +26,10 @@ Path=$WORK/bin
 start_from_desktop() {
     local setsid
     setsid=$(command -v setsid)
-    (cd "$WORK/run" && export SDL_VIDEODRIVER=x11 PATH=$Path &&
+    # As start_editor does: in a sanitizer build the leak check stays off, for the allocations that
+    # the system libraries behind SDL keep until exit.
+    (cd "$WORK/run" && export SDL_VIDEODRIVER=x11 PATH=$Path \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" &&
         exec "$setsid" "$NLEDIT" "$@") >"$WORK/stdout" 2>"$WORK/stderr" </dev/null &
     APID=$!
 }
