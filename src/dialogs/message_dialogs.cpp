@@ -82,50 +82,97 @@ void ShowNotice(const std::string& title, const std::string& subtitle, const cha
 
 }   // namespace
 
-void QuitDialog()
+namespace {
+
+// The quit dialog's box: two lines (line2 may be empty), the " Oui" and " Non" buttons; entered
+// with the pointer hidden, it waits for an answer and gives it with the box still shown.
+// O answers "Oui", N and Esc answer "Non"; other keys are dropped.
+bool AskYesNo(const std::string& line1, const std::string& line2)
 {
-    EditorStateData& editor = Session().Editor;
-    MouseHide();
-    SavedPixels buffer = SaveArea("QuitDialog");
     RaisedBox(MessageBox);
-    CellText(5, 5, "  Retour au DOS ?");
-    if (editor.FileModified || editor.FontModified)
-        CellText(5, 6, "Pas de Sauvegardes!");
+    CellText(5, 5, line1);
+    if (!line2.empty())
+        CellText(5, 6, line2);
     RaisedBox(YesButton);
     CellText(7, 8, " Oui");
     RaisedBox(NoButton);
     CellText(17, 8, " Non");
     MouseShow();
 
-    // O answers "Oui", N and Esc answer "Non"; other keys are dropped.
     MouseState mouse;
     for (;;) {
         MouseRead(mouse.X, mouse.Y, mouse.Button);
-        bool yes = mouse.Button == ButtonLeft && InCellBox(mouse.X, mouse.Y, YesButton);
-        bool no = mouse.Button == ButtonLeft && InCellBox(mouse.X, mouse.Y, NoButton);
-        if (!yes && !no) {
-            const int key = ReadDialogKey();
-            yes = key == 'O' || key == 'o';
-            no = key == 'N' || key == 'n' || key == DialogEscape;
-        }
-        if (yes) {
-            DisarmEmergencyHook();   // an orderly end: unsaved changes are dropped as asked
-            CloseGraph();
-            buffer.reset();
-            ClearTextScreen();
-            WriteLine(std::string(" NL-Edit , ") + VersionText + " , " + ExitCredit);
-            WriteLine("");
-            // What went to standard error during the session, such as why a save failed, is
-            // written again: the clear of the terminal above may have wiped it.
-            ReplayErrorLines();
-            ExitProgram(0);
-        }
-        if (no)
-            break;
+        if (mouse.Button == ButtonLeft && InCellBox(mouse.X, mouse.Y, YesButton))
+            return true;
+        if (mouse.Button == ButtonLeft && InCellBox(mouse.X, mouse.Y, NoButton))
+            return false;
+        const int key = ReadDialogKey();
+        if (key == 'O' || key == 'o')
+            return true;
+        if (key == 'N' || key == 'n' || key == DialogEscape)
+            return false;
+    }
+}
+
+// A question in the quit dialog's box, which puts the covered pixels back after the answer.
+bool QuestionDialog(const std::string& line1, const std::string& line2, const char* place)
+{
+    MouseHide();
+    SavedPixels buffer = SaveArea(place);
+    const bool yes = AskYesNo(line1, line2);
+    RestoreArea(buffer);
+    return yes;
+}
+
+}   // namespace
+
+void QuitDialog()
+{
+    EditorStateData& editor = Session().Editor;
+    MouseHide();
+    SavedPixels buffer = SaveArea("QuitDialog");
+    const bool unsaved = editor.FileModified || editor.FontModified;
+    if (AskYesNo("  Retour au DOS ?", unsaved ? "Pas de Sauvegardes!" : "")) {
+        DisarmEmergencyHook();   // an orderly end: unsaved changes are dropped as asked
+        CloseGraph();
+        buffer.reset();
+        ClearTextScreen();
+        WriteLine(std::string(" NL-Edit , ") + VersionText + " , " + ExitCredit);
+        WriteLine("");
+        // What went to standard error during the session, such as why a save failed, is
+        // written again: the clear of the terminal above may have wiped it.
+        ReplayErrorLines();
+        ExitProgram(0);
     }
     RestoreArea(buffer);
     // The answer covers every request to quit that came while the dialog was open.
     ClearQuitRequest();
+}
+
+bool RecoverDialog()
+{
+    return QuestionDialog("Travail non sauv\x82!",
+                          "  Le r\x82"
+                          "cup\x82rer ?",
+                          "RecoverDialog");
+}
+
+bool OverwriteDialog(const std::string& subtitle)
+{
+    return QuestionDialog(subtitle,
+                          " Chang\x82 ! \x90"
+                          "craser ?",
+                          "OverwriteDialog");
+}
+
+void SecondEditorNotice()
+{
+    ShowNotice(" D\x82j\x85 ouvert par", "  un autre nledit", "SecondEditorNotice");
+}
+
+void DamagedRecoveryNotice()
+{
+    ShowNotice(" Reprise illisible", "  (mise de c\x93t\x82)", "DamagedRecoveryNotice");
 }
 
 void SavedDialog(const std::string& subtitle)

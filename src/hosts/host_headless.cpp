@@ -186,6 +186,7 @@ const HostInterface HeadlessHost{
     .SetClipboardText = HeadlessSetClipboard,
     .SetTitle = HeadlessSetTitle,
     .FileSaved = HeadlessFileSaved,
+    .FileKept = nullptr,
 };
 
 }   // namespace

@@ -429,6 +429,7 @@ const HostInterface SdlHost{
     .SetClipboardText = SdlSetClipboardText,
     .SetTitle = SdlSetTitle,
     .FileSaved = SdlFileSaved,
+    .FileKept = nullptr,
 };
 
 }   // namespace

@@ -34,6 +34,7 @@ EM_JS(int, JsHasCanvas, (), { return NlHost.hasCanvas() ? 1 : 0; });
 EM_JS(void, JsShowGraphics, (int on), { NlHost.showGraphics(on != 0); });
 EM_JS(void, JsFileSaved, (const char* name, const uint8_t* bytes, int size),
       { NlHost.fileSaved(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size)); });
+EM_JS(void, JsFileKept, (const char* name), { NlHost.fileKept(UTF8ToString(name)); });
 EM_ASYNC_JS(int, JsOpenStore, (char* name, int capacity), { return await NlHost.openStore(name, capacity); });
 EM_JS(void, JsEnded, (int code), { NlHost.ended(code); });
 
@@ -336,6 +337,11 @@ void WebSetTitle(const std::string& utf8)
     JsSetTitle(utf8.c_str());
 }
 
+void WebFileKept(const std::string& name)
+{
+    JsFileKept(name.c_str());
+}
+
 void WebFileSaved(const std::string& name, const std::vector<uint8_t>& bytes)
 {
     JsFileSaved(name.c_str(), bytes.data(), static_cast<int>(bytes.size()));
@@ -357,6 +363,7 @@ const HostInterface WebHost{
     .SetClipboardText = WebSetClipboardText,
     .SetTitle = WebSetTitle,
     .FileSaved = WebFileSaved,
+    .FileKept = WebFileKept,
 };
 
 }   // namespace

@@ -267,6 +267,11 @@ var NlHost = (function () {
       if (on && field) field.focus();
     },
 
+    // The editor's recovery file changed in the store: written to IndexedDB now, offered nowhere.
+    fileKept: function (name) {
+      sync(false);
+    },
+
     // A save reached the store: it is written to IndexedDB now, and the page offers its bytes.
     fileSaved: function (name, bytes) {
       sync(false);

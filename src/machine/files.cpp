@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
+#include <filesystem>
 
 #include "machine/files_native.h"
 #include "machine/host.h"
@@ -142,7 +144,7 @@ std::string SaveFailure(const SaveOutcome& outcome, const std::string& folder, c
 // is no file on a disk, a file that may not be written, and a file that cannot be read (its text
 // was never shown, so writing it would destroy text that the user has not seen). The new file
 // takes the old one's owner (where the system lets it), rights and attributes.
-bool ReplaceFileSafely(const std::string& name, const std::vector<uint8_t>& bytes, std::string& message)
+bool WriteFileSafely(const std::string& name, const std::vector<uint8_t>& bytes, std::string& message)
 {
     if (name.empty()) {
         message = "no file name";
@@ -180,6 +182,13 @@ bool ReplaceFileSafely(const std::string& name, const std::vector<uint8_t>& byte
         message = SaveFailure(outcome, folder, target.Shown);
         return false;
     }
+    return true;
+}
+
+bool ReplaceFileSafely(const std::string& name, const std::vector<uint8_t>& bytes, std::string& message)
+{
+    if (!WriteFileSafely(name, bytes, message))
+        return false;
     Host().FileSaved(name, bytes);
     return true;
 }
@@ -193,6 +202,12 @@ CreateResult CreateFileSafely(const std::string& name, const std::vector<uint8_t
     }
     if (NameTaken(name))
         return CreateResult::NameTaken;
+    // A folder that may not be written refuses new files for every user alike, as a save does.
+    SaveTarget target;
+    if (LookBeforeSave(name, target, message) && target.FolderExists && !target.FolderWritable) {
+        message = "the directory is read-only: " + FolderOf(target.Shown);
+        return CreateResult::Failed;
+    }
     NewFileRights rights;
     rights.Model = &modelName;
     const std::string folder = FolderOf(name);
@@ -203,4 +218,72 @@ CreateResult CreateFileSafely(const std::string& name, const std::vector<uint8_t
         return CreateResult::NameTaken;
     message = SaveFailure(outcome, folder, name);
     return CreateResult::Failed;
+}
+
+namespace {
+
+// A name given as UTF-8 bytes as a path, and back.
+std::filesystem::path PathOf(const std::string& name)
+{
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
+std::string NameOf(const std::filesystem::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+}   // namespace
+
+// A name the system cannot take as a path (not UTF-8, on Windows) makes each of these fail.
+bool RemoveFile(const std::string& name)
+{
+    std::error_code error;
+    try {
+        std::filesystem::remove(PathOf(name), error);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return !error;
+}
+
+std::string AbsolutePath(const std::string& name)
+{
+    std::error_code error;
+    try {
+        std::filesystem::path full = std::filesystem::absolute(PathOf(name), error);
+        return error ? name : NameOf(full.lexically_normal());
+    } catch (const std::exception&) {
+        return name;
+    }
+}
+
+bool MakeFolders(const std::string& folder)
+{
+    std::error_code error;
+    try {
+        if (std::filesystem::create_directories(PathOf(folder), error))
+            std::filesystem::permissions(PathOf(folder), std::filesystem::perms::owner_all, error);
+        return std::filesystem::is_directory(PathOf(folder), error);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool MoveAside(const std::string& name, const std::string& suffix, std::string& aside)
+{
+    for (int index = 0; index < 1000; index++) {
+        aside = name + suffix + (index == 0 ? "" : "." + std::to_string(index));
+        if (NameTaken(aside))
+            continue;
+        std::error_code error;
+        try {
+            std::filesystem::rename(PathOf(name), PathOf(aside), error);
+        } catch (const std::exception&) {
+            return false;
+        }
+        return !error;
+    }
+    return false;
 }

@@ -56,6 +56,8 @@ int FileReadForLoading(const std::string& name, size_t limit, std::vector<uint8_
 // that exists but cannot be read is never replaced. Returns true on success; on failure, message
 // says why and no temporary file is left.
 bool ReplaceFileSafely(const std::string& name, const std::vector<uint8_t>& bytes, std::string& message);
+// The same without telling the host of a save (a file of the editor's own, such as its recovery file).
+bool WriteFileSafely(const std::string& name, const std::vector<uint8_t>& bytes, std::string& message);
 
 // What CreateFileSafely did.
 enum class CreateResult : uint8_t {
@@ -65,7 +67,8 @@ enum class CreateResult : uint8_t {
 };
 // Writes a new file as ReplaceFileSafely does, but never over anything that exists: the complete
 // file appears under its name in one step, or not at all. It gets the permissions of modelName
-// when that exists (always with reading and writing for its owner), else those of a new file.
+// when that is a regular file, else those of a new file, less the umask's, always with reading
+// and writing for its owner.
 CreateResult CreateFileSafely(const std::string& name, const std::vector<uint8_t>& bytes, const std::string& modelName,
                               std::string& message);
 
@@ -81,6 +84,28 @@ std::string TemporaryNameFor(const std::string& base, size_t nameMax);
 
 // The whole content of a file, for tools and checks; false when it cannot be read.
 bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& bytes);
+
+// What tells one version of a file from another without reading it.
+struct FileStamp {
+    bool Exists = false;      // something of that name could be looked at
+    uint64_t Device = 0;      // its file system (0 where the system gives none)
+    uint64_t Inode = 0;       // its number there (0 where the system gives none)
+    uint64_t Size = 0;        // its length in bytes
+    int64_t ModifiedNs = 0;   // its last change, nanoseconds of the file system's clock
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file that name leads to (through links).
+FileStamp StampOfFile(const std::string& name);
+
+// Removes the file; true when it is gone (or was never there).
+bool RemoveFile(const std::string& name);
+// The name as a full path from the root (the name as given when the system cannot say).
+std::string AbsolutePath(const std::string& name);
+// Makes the folder and those above it, for its owner only; true when it is there.
+bool MakeFolders(const std::string& folder);
+// Renames the file to the first free one of name + suffix, name + suffix + ".1", ...; gives the
+// new name, or false when it could not be moved.
+bool MoveAside(const std::string& name, const std::string& suffix, std::string& aside);
 
 // What FileOpenRegular found.
 enum class RegularOpen : uint8_t {

@@ -317,8 +317,11 @@ int GiveRights(NewFile& file, const NewFileRights& rights)
             // Only root may give a file away: for anyone else the new file stays their own.
         }
         mode = old.st_mode & 07777;
-    } else if (rights.Model && stat(rights.Model->c_str(), &old) == 0) {
-        mode = (old.st_mode & 0666) | 0600;
+    } else if (rights.Model && stat(rights.Model->c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        // Only a regular file lends its mode: a link to a device would give every user the copy.
+        mode = ((old.st_mode & 0666) & ~CurrentUmask()) | 0600;
+    } else if (rights.Model) {
+        mode |= 0600;
     }
     if (fchmod(fd, mode) != 0)
         return errno;
@@ -391,4 +394,18 @@ void SyncFolder(const std::string& folder)
 std::string SystemErrorText(int error)
 {
     return std::strerror(error);
+}
+
+FileStamp StampOfFile(const std::string& name)
+{
+    FileStamp stamp;
+    struct stat st;
+    if (stat(name.c_str(), &st) != 0)
+        return stamp;
+    stamp.Exists = true;
+    stamp.Device = static_cast<uint64_t>(st.st_dev);
+    stamp.Inode = static_cast<uint64_t>(st.st_ino);
+    stamp.Size = static_cast<uint64_t>(st.st_size);
+    stamp.ModifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stamp;
 }

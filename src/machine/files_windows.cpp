@@ -481,3 +481,17 @@ std::string SystemErrorText(int error)
 {
     return ErrorText(static_cast<DWORD>(error));
 }
+
+FileStamp StampOfFile(const std::string& name)
+{
+    FileStamp stamp;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(Wide(name).c_str(), GetFileExInfoStandard, &data))
+        return stamp;
+    stamp.Exists = true;
+    stamp.Size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    const uint64_t ticks =
+        (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    stamp.ModifiedNs = static_cast<int64_t>(ticks) * 100;   // 100-nanosecond ticks
+    return stamp;
+}

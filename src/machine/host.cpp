@@ -53,6 +53,7 @@ const HostInterface NoHost{
     .SetClipboardText = NoSetClipboard,
     .SetTitle = NoTitle,
     .FileSaved = NoFileSaved,
+    .FileKept = nullptr,
 };
 
 // What the program keeps of its host whatever the machine does; the rest is the machine's
@@ -172,6 +173,7 @@ void SetEmergencyHook(void (*hook)())
 {
     Machine().Host.EmergencyHook = hook;
     Machine().Host.EmergencyDone = false;
+    Machine().Host.OrderlyEnd = false;
 }
 
 void RunEmergencyHook()
@@ -189,6 +191,12 @@ void RunEmergencyHook()
 void DisarmEmergencyHook()
 {
     Machine().Host.EmergencyDone = true;
+    Machine().Host.OrderlyEnd = true;
+}
+
+bool EndIsOrderly()
+{
+    return Machine().Host.OrderlyEnd;
 }
 
 void EndAbnormally(int code)

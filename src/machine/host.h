@@ -22,6 +22,9 @@ struct HostInterface {
     void (*SetTitle)(const std::string& utf8);           // the window's title, now or when the window opens
     // A file was written whole and safely with these bytes (a save of the document or the font).
     void (*FileSaved)(const std::string& name, const std::vector<uint8_t>& bytes);
+    // A file of the editor's own (its recovery file) was written or removed; may be null. A host
+    // that keeps its files in a store of its own makes the change last there.
+    void (*FileKept)(const std::string& name);
 };
 
 // What the host side keeps for one run of the machine, a part of its value (machine.h): reset
@@ -31,6 +34,7 @@ struct HostRunState {
     bool QuitPending;          // the window's close asked to end the program
     void (*EmergencyHook)();   // writes the unsaved work; null when none is installed
     bool EmergencyDone;        // the hook has run, or the end is orderly
+    bool OrderlyEnd;           // DisarmEmergencyHook marked the end as orderly
 };
 
 void SetHost(const HostInterface* host);
@@ -95,6 +99,8 @@ constexpr int SignalEndExitCode = 1;   // exit code of a program ended by signal
 void SetEmergencyHook(void (*hook)());
 void RunEmergencyHook();
 void DisarmEmergencyHook();
+// Whether DisarmEmergencyHook marked the end as orderly since the hook was set.
+bool EndIsOrderly();
 [[noreturn]] void EndAbnormally(int code);
 
 // The window title names the program and the document.

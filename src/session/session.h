@@ -11,11 +11,27 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "document/document.h"
 #include "formats/glyph_font.h"
 #include "session/editor_state.h"
 #include "session/history.h"
+#include "machine/files.h"
+
+// A file as the editor last read or wrote it, to tell when another program has changed it since.
+struct DiskCopy {
+    FileStamp Stamp;              // its stamp then (Exists false: there was no such file)
+    std::vector<uint8_t> Bytes;   // its bytes then, as far as the loader reads
+};
+
+// The files of the editor's own that hold the unsaved work between two idle moments.
+struct RecoveryState {
+    std::string Name;               // the recovery file to write beside the document; "" until start-up names it
+    std::string Path;               // where the recovery file was last written, or "" when there is none
+    std::vector<uint8_t> Written;   // the document and font bytes that file holds
+    bool FailureShown = false;      // standard error has said that no recovery file could be written
+};
 #include "session/selection.h"
 
 struct EditorSession {
@@ -24,6 +40,9 @@ struct EditorSession {
     EditorStateData Editor;        // cursor, view page, modified flags, marks, the document's name
     uint8_t CursorSave[13][2]{};   // colours under the cursor bar: [pair 1..12][0 upper, 1 lower row]
     HistoryState History;          // the undo and redo steps, and the state noted before a change
+    DiskCopy DocumentOnDisk;       // the document's file as last read or written
+    DiskCopy FontOnDisk;           // the font's file as last read or written
+    RecoveryState Recovery;        // the recovery file of the unsaved work
     SelectionState Selection;      // the text selection, shown over the text view
     CopiedText Copied;             // what a copy or a cut last put on the clipboard
     std::string FindText;          // the codes searched for, as typed in the find field

@@ -18,6 +18,7 @@
 #include "session/session.h"
 #include "storage/document_file.h"
 #include "storage/font_file.h"
+#include "storage/recovery_file.h"
 #include "machine/host.h"
 #include "formats/charset.h"
 #include "machine/keyboard.h"
@@ -158,14 +159,18 @@ void CutCommand()
 
 void SaveDocumentCommand(SaveConfirmation confirmation)
 {
-    if (confirmation == SaveConfirmation::Shown ? SaveDocument() : SaveDocumentQuietly())
+    if (confirmation == SaveConfirmation::Shown ? SaveDocument() : SaveDocumentQuietly()) {
         HistoryDocumentSaved();
+        RefreshRecovery();
+    }
 }
 
 void SaveFontCommand()
 {
-    if (SaveFont())
+    if (SaveFont()) {
         HistoryFontSaved();
+        RefreshRecovery();
+    }
 }
 
 std::string WindowTitle()

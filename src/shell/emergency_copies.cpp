@@ -10,42 +10,108 @@
 #include "storage/font_file.h"
 #include "machine/files.h"
 #include "machine/host.h"
+#include "machine/process.h"
+#include "storage/recovery_file.h"
 #include "printable/printable.h"
 
 const char* const FontCopyStem = "FONT";
 
 namespace {
 
+// What separates the folders of a path.
+#ifdef _WIN32
+const char* const Separators = "/\\";
+#else
+const char* const Separators = "/";
+#endif
+
 constexpr int MaxCopyIndex = 999;   // the last numbered name tried before giving up
 
 std::string FolderOf(const std::string& path)
 {
-    size_t slash = path.find_last_of('/');
+    size_t slash = path.find_last_of(Separators);
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Writes one copy under the first free name and says where it went, or why it went nowhere.
-void WriteCopy(const char* what, const std::string& stem, const std::string& model, const std::vector<uint8_t>& bytes)
+std::string BaseNameOf(const std::string& path)
+{
+    size_t slash = path.find_last_of(Separators);
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Writes one copy under the first free name of the stem's; gives the name, or why none was written.
+bool WriteCopyAt(const std::string& stem, const std::string& model, const std::vector<uint8_t>& bytes,
+                 std::string& name, std::string& message)
 {
     size_t nameMax = NameLengthLimit(FolderOf(stem));
-    std::string name, message;
     for (int index = 0; index <= MaxCopyIndex; index++) {
         name = EmergencyCopyName(stem, index, nameMax);
         switch (CreateFileSafely(name, bytes, model, message)) {
-        case CreateResult::Created:
-            Host().ErrorLine(std::string("nledit: the unsaved ") + what + " was written to " + Printable(name));
-            return;
-        case CreateResult::Failed:
-            Host().ErrorLine(std::string("nledit: the unsaved ") + what + " could not be written: " + message);
-            return;
+        case CreateResult::Created: return true;
+        case CreateResult::Failed: return false;
         case CreateResult::NameTaken: break;
         }
     }
-    Host().ErrorLine(std::string("nledit: the unsaved ") + what + " could not be written: every name up to " +
-                     Printable(name) + " is taken");
+    message = "every name up to " + Printable(name) + " is taken";
+    return false;
+}
+
+// Writes one copy beside its file, else in the recovery folder, else in the temporary folder,
+// and says where it went, or why it went nowhere.
+bool WriteCopy(const char* what, const std::string& stem, const std::string& model, const std::vector<uint8_t>& bytes)
+{
+    for (const std::string& folder : EmergencyCopyFolders()) {
+        const std::string at = folder.empty() ? stem : folder + "/" + BaseNameOf(stem);
+        std::string name, message;
+        if (!folder.empty() && !MakeFolders(folder))
+            message = "cannot make the folder " + Printable(folder);
+        else if (WriteCopyAt(at, model, bytes, name, message)) {
+            Host().ErrorLine(std::string("nledit: the unsaved ") + what + " was written to " + Printable(name));
+            return true;
+        }
+        Host().ErrorLine(std::string("nledit: the unsaved ") + what + " could not be written: " + message);
+    }
+    return false;
+}
+
+// The document's copies: beside it under its own name, unless that is the font's (a document
+// named FONT), whose copies would then pass for the font's.
+std::string DocumentCopyStem(const std::string& document)
+{
+    std::string base = BaseNameOf(document);
+    while (!base.empty() && base.back() == '.')
+        base.pop_back();
+    std::string upper = base;
+    for (char& c : upper)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return upper == FontCopyStem ? document + ".document" : document;
 }
 
 }   // namespace
+
+std::vector<std::string> EmergencyCopyFolders()
+{
+    std::vector<std::string> folders = {""};
+    const std::string recovery = RecoveryFolder();
+    if (!recovery.empty())
+        folders.push_back(recovery);
+    std::string temporary = EnvironmentValue("TMPDIR");
+    if (temporary.empty())
+        temporary = EnvironmentValue("TEMP");
+    folders.push_back(temporary.empty() ? "/tmp" : temporary);
+    return folders;
+}
+
+bool WriteDocumentCopy(const std::vector<uint8_t>& bytes)
+{
+    const std::string& name = Session().Editor.FileName;
+    return WriteCopy("document", DocumentCopyStem(name), name, bytes);
+}
+
+bool WriteFontCopy(const std::vector<uint8_t>& bytes)
+{
+    return WriteCopy("font", FontCopyStem, FontFileName, bytes);
+}
 
 std::string EmergencyCopyName(const std::string& stem, int index, size_t nameMax)
 {
@@ -61,10 +127,14 @@ std::string EmergencyCopyName(const std::string& stem, int index, size_t nameMax
 void WriteEmergencyCopies()
 {
     EditorStateData& editor = Session().Editor;
+    bool written = true;
     if (editor.FileModified)
-        WriteCopy("document", editor.FileName, editor.FileName, DocumentFileBytes());
+        written = WriteDocumentCopy(DocumentFileBytes());
     if (editor.FontModified)
-        WriteCopy("font", FontCopyStem, FontFileName, FontFileBytes());
+        written = WriteFontCopy(FontFileBytes()) && written;
+    // The copies hold the work now; the recovery file stays where one of them failed.
+    if (written)
+        RemoveRecovery();
 }
 
 void InstallEmergencyCopies()

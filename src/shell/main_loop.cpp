@@ -19,6 +19,8 @@
 #include "screen/pointer_fields.h"
 #include "screen/text_view.h"
 #include "shell/commands.h"
+#include "shell/recovery_start.h"
+#include "storage/recovery_file.h"
 #include "dialogs/find_dialog.h"
 #include "session/selection.h"
 #include <algorithm>
@@ -310,11 +312,15 @@ void MainLoop()
     Session().Editor.FontMarkShown = false;
     Session().Editor.FileMarkShown = false;
     HistoryReset();
+    CheckRecoveryAtStart();
 
     for (;;) {
-        // A request from outside to end the program is answered like the quit button.
-        if (QuitRequested())
+        // A request from outside to end the program is answered like the quit button; the work
+        // goes to the recovery file first, in case the end comes harder than that.
+        if (QuitRequested()) {
+            RefreshRecovery();
             QuitDialog();
+        }
 
         if (KeyWaiting()) {
             idleCount = 0;
@@ -347,6 +353,9 @@ void MainLoop()
         if (idleCount > IdleRefreshPasses) {
             idleCount = 0;
             ShowFileLength(mouse.X, mouse.Y);
+            // An idle moment after a change: the recovery file catches up, unless a key came.
+            if (!KeyBuffered())
+                RefreshRecovery();
         }
 
         DrawModifiedMarks();

@@ -12,6 +12,7 @@
 #include "session/mouse_wrapper.h"
 #include "screen/layout.h"
 #include "shell/emergency_copies.h"
+#include "storage/recovery_file.h"
 #include "shell/commands.h"
 #include "shell/main_loop.h"
 #include "machine/runtime_error.h"
@@ -79,6 +80,9 @@ void RunEditor()
 
 int EndOfRun(const ProgramExit& exit)
 {
+    // Work dropped through the quit dialog is not offered again at the next start.
+    if (EndIsOrderly())
+        RemoveRecovery();
     if (GraphicsActive())
         CloseGraph();
     return exit.Code;

@@ -11,6 +11,7 @@
 #include "session/editor_state.h"
 #include "session/mouse_wrapper.h"
 #include "session/session.h"
+#include "printable/printable.h"
 
 static const char* const LoadDocumentPlace = "LoadDocument";
 
@@ -39,6 +40,29 @@ void NoteReadOnly(const std::string& name)
     WriteErrorLine("nledit: " + name + " is read-only: it is shown, but saving it will fail until it is made writable");
 }
 
+DiskCopy ReadDiskCopy(const std::string& name, size_t limit)
+{
+    DiskCopy copy;
+    copy.Stamp = StampOfFile(name);
+    InputFile file;
+    if (copy.Stamp.Exists && FileOpensForReading(name) && FileOpenRead(name, file) == 0)
+        FileReadUpTo(file, limit, copy.Bytes);
+    return copy;
+}
+
+bool ChangedElsewhere(const std::string& name, size_t limit, DiskCopy& known)
+{
+    const FileStamp now = StampOfFile(name);
+    // A file removed meanwhile holds nothing that a save could lose.
+    if (now == known.Stamp || !now.Exists)
+        return false;
+    DiskCopy current = ReadDiskCopy(name, limit);
+    if (current.Bytes != known.Bytes || !known.Stamp.Exists)
+        return true;
+    known = current;   // touched, or copied over with the same bytes
+    return false;
+}
+
 void LoadDocument()
 {
     EditorStateData& editor = Session().Editor;
@@ -46,7 +70,9 @@ void LoadDocument()
     // A file that cannot be read at all starts an empty document; its save fails and keeps it.
     std::vector<uint8_t> bytes;
     LoadAccess access = LoadAccess::None;
+    Session().DocumentOnDisk.Stamp = StampOfFile(name);
     const int error = FileReadForLoading(name, DocumentReadLimit, bytes, access);
+    Session().DocumentOnDisk.Bytes = bytes;
     if (access == LoadAccess::None)
         return;
     if (access == LoadAccess::ReadOnly) {
@@ -67,8 +93,14 @@ std::vector<uint8_t> DocumentFileBytes()
 }
 
 bool SaveWithDialogs(const std::string& name, const std::vector<uint8_t>& bytes, const std::string& subtitle,
-                     bool& modified, bool& markShown, const CellMark& mark, bool confirm)
+                     bool& modified, bool& markShown, const CellMark& mark, bool confirm, SaveCheck check)
 {
+    // Another program's version of the file is only written over when the user says so.
+    if (check.OnDisk && ChangedElsewhere(name, check.ReadLimit, *check.OnDisk)) {
+        WriteErrorLine("nledit: " + Printable(name) + " was changed by another program since it was read or saved");
+        if (!OverwriteDialog(subtitle))
+            return false;
+    }
     std::string message;
     bool written = ReplaceFileSafely(name, bytes, message);
     MouseHide();
@@ -77,6 +109,8 @@ bool SaveWithDialogs(const std::string& name, const std::vector<uint8_t>& bytes,
         SaveFailedDialog(subtitle);
         return false;
     }
+    if (check.OnDisk)
+        *check.OnDisk = DiskCopy{StampOfFile(name), bytes};
     modified = false;
     markShown = false;
     ClearMark(mark);
@@ -93,7 +127,7 @@ bool SaveDocumentConfirmed(bool confirm)
 {
     EditorStateData& editor = Session().Editor;
     return SaveWithDialogs(editor.FileName, DocumentFileBytes(), DocumentSubtitle, editor.FileModified,
-                           editor.FileMarkShown, FileMark, confirm);
+                           editor.FileMarkShown, FileMark, confirm, {&Session().DocumentOnDisk, DocumentReadLimit});
 }
 
 }   // namespace

@@ -19,7 +19,9 @@ void LoadFont()
 {
     std::vector<uint8_t> bytes;
     LoadAccess access = LoadAccess::None;
+    Session().FontOnDisk.Stamp = StampOfFile(FontFileName);
     const int error = FileReadForLoading(FontFileName, FontFileSize, bytes, access);
+    Session().FontOnDisk.Bytes = bytes;
     if (access == LoadAccess::None) {
         SetStartupHint(StartupHint::DefaultFont);
         LoaderRefuse(std::string(" Fonte non trouv\x82"
@@ -45,5 +47,5 @@ bool SaveFont()
 {
     EditorStateData& editor = Session().Editor;
     return SaveWithDialogs(FontFileName, FontFileBytes(), FontSubtitle, editor.FontModified, editor.FontMarkShown,
-                           FontMark);
+                           FontMark, true, {&Session().FontOnDisk, FontFileSize});
 }

@@ -60,6 +60,7 @@ const HostInterface RecordingHost{
     .SetClipboardText = NoTitle,
     .SetTitle = NoTitle,
     .FileSaved = NoSaved,
+    .FileKept = nullptr,
 };
 
 class PacingTest : public ::testing::Test {

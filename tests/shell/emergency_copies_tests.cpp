@@ -1,7 +1,10 @@
 // Emergency copies: their names, and every way out of a whole run with unsaved work.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <fstream>
 #include <iterator>
@@ -237,7 +240,7 @@ TEST_F(EmergencyCopiesTest, ANameWithTerminalEscapesIsShownEscaped)
                                     "nledit: the unsaved document was written to t\\x1b]0;x\\x07\\x1b[2J.nl.save"}));
 }
 
-TEST_F(EmergencyCopiesTest, ACopyThatCannotBeWrittenSaysWhy)
+TEST_F(EmergencyCopiesTest, ACopyThatCannotBeWrittenBesideItsFileSaysWhyAndGoesToTheRecoveryFolder)
 {
     ScriptText("Z");
     ScriptBreak();
@@ -246,9 +249,12 @@ TEST_F(EmergencyCopiesTest, ACopyThatCannotBeWrittenSaysWhy)
     ASSERT_TRUE(run.Exited);
     EXPECT_EQ(run.Code, 255);
     std::vector<std::string> errors = HeadlessErrors();
-    ASSERT_EQ(errors.size(), 1u);
+    ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0].rfind("nledit: the unsaved document could not be written: ", 0), 0u) << errors[0];
     EXPECT_NE(errors[0].find("nowhere"), std::string::npos) << errors[0];
+    const std::string copy = folder_.StateFolder() + "/doc.nl.save";
+    EXPECT_EQ(errors[1], "nledit: the unsaved document was written to " + copy);
+    EXPECT_EQ(ReadFile(copy), DocumentFileBytes());
 }
 
 TEST_F(EmergencyCopiesTest, OneQuitSignalAnsweredNoKeepsEditingAndStartsTheCountAfresh)
@@ -283,5 +289,122 @@ TEST_F(EmergencyCopiesTest, ACloseRequestWhileTheDialogIsOpenIsAnsweredByThatDia
     EXPECT_NE(FramePixel(40, 40), 15);   // no dialog box: its white left edge at x 36 is gone
     EXPECT_NE(FramePixel(36, 60), 15);
 }
+
+TEST_F(EmergencyCopiesTest, ADocumentNamedFontNeverTakesTheFontsCopyNames)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "on Windows FONT is the font file FONT. itself";
+#endif
+    ScriptChanges();
+    ScriptEndSignal();
+    RunResult run = Run("FONT");
+    ASSERT_TRUE(run.Exited);
+    EXPECT_EQ(ReadFile("FONT.document.save"), DocumentFileBytes());
+    EXPECT_EQ(ReadFile("FONT.save"), FontFileBytes());
+    EXPECT_EQ(HeadlessErrors(),
+              (std::vector<std::string>{"nledit: the unsaved document was written to FONT.document.save",
+                                        "nledit: the unsaved font was written to FONT.save"}));
+}
+
+TEST_F(EmergencyCopiesTest, ACopyOfADocumentLinkedToADeviceTakesTheModeOfANewFile)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a link to a device and POSIX modes";
+#else
+    std::filesystem::create_symlink("/dev/zero", "zero.nl");
+    const mode_t old = umask(022);
+    ScriptText("Z");
+    ScriptEndSignal();
+    RunResult run = Run("zero.nl");
+    umask(old);
+    ASSERT_TRUE(run.Exited);
+    struct stat st;
+    ASSERT_EQ(stat("zero.nl.save", &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_EQ(ReadFile("zero.nl.save"), DocumentFileBytes());
+#endif
+}
+
+// A folder that refuses the copies beside the document: they go to the recovery folder.
+struct RefusingFolder {
+    const char* Name;         // readable case name
+    bool (*Prepare)();        // makes the folder "box" refuse; false when this system cannot
+    const char* SkipReason;   // why the case is skipped when Prepare fails
+};
+
+bool MountFullFolder()
+{
+    std::filesystem::create_directory("box");
+#ifdef _WIN32
+    return false;
+#endif
+    if (std::system("mount -t tmpfs -o size=16k tmpfs box 2>/dev/null") != 0)
+        return false;
+    // Filled to the last block, so that the copy finds no room.
+    std::ofstream filler("box/filler", std::ios::binary);
+    std::vector<char> block(1024, 'f');
+    for (int i = 0; i < 64 && filler; i++)
+        filler.write(block.data(), static_cast<std::streamsize>(block.size()));
+    return true;
+}
+
+class RefusingFolderTest : public EmergencyCopiesTest, public testing::WithParamInterface<RefusingFolder> {
+protected:
+    void TearDown() override
+    {
+        if (std::string(GetParam().Name) == "full")
+            (void)std::system("umount box 2>/dev/null");
+        std::error_code error;
+        std::filesystem::permissions("box", std::filesystem::perms::owner_all, error);
+        EmergencyCopiesTest::TearDown();
+    }
+};
+
+TEST_P(RefusingFolderTest, CopiesGoToTheRecoveryFolderAndStandardErrorSaysWhere)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "needs POSIX folder modes, a tmpfs and a folder removed while a file in it is open";
+#endif
+    if (!GetParam().Prepare())
+        GTEST_SKIP() << GetParam().SkipReason;
+    ScriptText("Z");
+    ScriptIdle(2);
+    ScriptEndSignal();
+    RunResult run = Run("box/doc.nl");
+    ASSERT_TRUE(run.Exited);
+    const std::string copy = folder_.StateFolder() + "/doc.nl.save";
+    EXPECT_EQ(ReadFile(copy), DocumentFileBytes());
+    const std::vector<std::string> errors = HeadlessErrors();
+    ASSERT_GE(errors.size(), 2u);
+    EXPECT_EQ(errors[errors.size() - 2].rfind("nledit: the unsaved document could not be written: ", 0), 0u)
+        << errors[errors.size() - 2];
+    EXPECT_EQ(errors.back(), "nledit: the unsaved document was written to " + copy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, RefusingFolderTest,
+                         testing::Values(RefusingFolder{"read_only",
+                                                        [] {
+                                                            std::filesystem::create_directory("box");
+                                                            std::filesystem::permissions(
+                                                                "box", std::filesystem::perms::owner_read |
+                                                                           std::filesystem::perms::owner_exec);
+                                                            return true;
+                                                        },
+                                                        ""},
+                                         RefusingFolder{"deleted_while_open",
+                                                        [] {
+                                                            std::filesystem::create_directory("box");
+                                                            SetHeadlessPollHook([] {
+                                                                if (Session().Document.Text[1][1] == 'Z')
+                                                                    std::filesystem::remove_all("box");
+                                                            });
+                                                            return true;
+                                                        },
+                                                        ""},
+                                         RefusingFolder{"full", MountFullFolder, "mounting a small tmpfs needs root"}),
+                         [](const testing::TestParamInfo<RefusingFolder>& test) {
+                             return std::string(test.param.Name);
+                         });
 
 }   // namespace

@@ -1,5 +1,6 @@
 // Test support for whole-program runs: a scratch folder holding FONT., and a run that ends with the script.
 #pragma once
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,15 +21,31 @@ public:
         if (withFont)
             std::filesystem::copy_file(std::string(NLEDIT_BINARY_DIR) + "/FONT.", path_ / "FONT.");
         std::filesystem::current_path(path_);
+        // The recovery folder, where recovery files and copies go that the document's folder refuses.
+        SetStateHome((path_ / "state").string());
     }
     ~ScratchFolder()
     {
+        SetStateHome("");
         std::filesystem::current_path(old_);
         std::filesystem::remove_all(path_);
     }
     const std::filesystem::path& Path() const { return path_; }
+    // The recovery folder of the run.
+    std::string StateFolder() const { return (path_ / "state").string() + "/nledit"; }
 
 private:
+    static void SetStateHome(const std::string& value)
+    {
+#ifdef _WIN32
+        _putenv_s("XDG_STATE_HOME", value.c_str());
+#else
+        if (value.empty())
+            unsetenv("XDG_STATE_HOME");
+        else
+            setenv("XDG_STATE_HOME", value.c_str(), 1);
+#endif
+    }
     static inline int counter_ = 0;
     std::filesystem::path old_;
     std::filesystem::path path_;

@@ -385,6 +385,7 @@ protected:
 TEST_F(SaveDocumentTest, SuccessWritesTheFileAndClearsTheDocumentState)
 {
     WriteBytes(Session().Editor.FileName, std::vector<uint8_t>(100, 'x'));
+    Session().DocumentOnDisk = ReadDiskCopy(Session().Editor.FileName, DocumentReadLimit);   // as the editor read it
     EXPECT_EQ(SaveAndClose(), 1);
     EXPECT_EQ(ReadBytes(Session().Editor.FileName), DocumentFileBytes());
     EXPECT_FALSE(Session().Editor.FileModified);
@@ -403,6 +404,7 @@ TEST_F(SaveDocumentTest, FailureKeepsTheOldFileAndTheModifiedState)
 {
     std::vector<uint8_t> old = FileWithText("old\n");
     WriteBytes(Session().Editor.FileName, old);
+    Session().DocumentOnDisk = ReadDiskCopy(Session().Editor.FileName, DocumentReadLimit);
     chmod(Session().Editor.FileName.c_str(), 0444);
     EXPECT_EQ(SaveAndClose(), 0);
     EXPECT_EQ(ReadBytes(Session().Editor.FileName), old);

@@ -5,6 +5,7 @@
 
 #include "session/editor_state.h"
 #include "formats/encoding.h"
+#include "storage/document_file.h"
 #include "storage/font_file.h"
 #include "formats/glyph_font.h"
 #include "storage/save_support.h"
@@ -202,7 +203,8 @@ protected:
 TEST_F(SaveFontTest, SuccessWritesAllBytesAndClearsTheFontState)
 {
     WriteBytes("FONT.", {1, 2, 3});
-    for (int pass = 1; pass <= 2; pass++) {   // a second save with no change writes the same bytes
+    Session().FontOnDisk = ReadDiskCopy("FONT.", FontFileSize);   // the file as the editor read it
+    for (int pass = 1; pass <= 2; pass++) {                       // a second save with no change writes the same bytes
         SCOPED_TRACE(pass);
         Session().Editor.FontModified = Session().Editor.FontMarkShown = true;
         EXPECT_EQ(SaveAndClose(), 1);
@@ -218,6 +220,7 @@ TEST_F(SaveFontTest, FailureKeepsTheOldFileAndTheFontState)
 {
     const std::vector<uint8_t> old = {'o', 'l', 'd'};
     WriteBytes("FONT.", old);
+    Session().FontOnDisk = ReadDiskCopy("FONT.", FontFileSize);
     chmod("FONT.", 0444);
     EXPECT_EQ(SaveAndClose(), 0);
     EXPECT_EQ(ReadBytes("FONT."), old);

@@ -61,6 +61,11 @@ def native(folder, document, steps):
                          text=True, timeout=60, check=True)
     with open(out, "rb") as f:
         data = f.read()
+    # Each page starts with a store of its own: the recovery file that a reference run leaves
+    # (its script ends it as a crash would) is not the next run's.
+    for name in os.listdir(folder):
+        if name.endswith(".nledit-recover"):
+            os.remove(os.path.join(folder, name))
     return data[len(b"P6\n640 480\n255\n"):], run.stdout
 
 
