@@ -149,3 +149,18 @@ PasteOutcome PasteText(DocumentBuffer& document, int16_t line, int16_t column, s
 {
     return ReplaceRange(document, TextRange{{line, column}, {line, column}}, utf8);
 }
+
+bool SameTextLines(std::string_view a, std::string_view b)
+{
+    // The next character of text from at, a line end of any kind read as LF; at moves past it.
+    const auto next = [](std::string_view text, size_t& at) {
+        const char c = text[at];
+        at += text.compare(at, 2, "\r\n") == 0 ? 2u : 1u;
+        return c == '\r' ? '\n' : c;
+    };
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size())
+        if (next(a, i) != next(b, j))
+            return false;
+    return i == a.size() && j == b.size();
+}

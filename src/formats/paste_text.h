@@ -48,3 +48,6 @@ PasteOutcome ReplaceRange(DocumentBuffer& document, const TextRange& range, std:
 PasteOutcome ReplaceRangeCodes(DocumentBuffer& document, const TextRange& range, const std::vector<std::string>& lines);
 // ReplaceRange at one place: the paste of the clipboard at the cursor.
 PasteOutcome PasteText(DocumentBuffer& document, int16_t line, int16_t column, std::string_view utf8);
+// Whether two texts hold the same lines whatever their line ends (LF, CR LF or CR), as a copy
+// comes back from a clipboard that keeps its platform's line ends.
+bool SameTextLines(std::string_view a, std::string_view b);

@@ -96,8 +96,9 @@ void PasteCommand()
     const std::string text = Host().ClipboardText();
     const CopiedText& copied = Session().Copied;
     EditorStateData& editor = Session().Editor;
-    // Whole lines copied in this editor go back with their attributes, before the cursor's line.
-    if (!copied.Lines.empty() && text == copied.Plain && editor.CursorColumn == 1) {
+    // Whole lines copied in this editor go back with their attributes, before the cursor's line
+    // (on Windows the clipboard gives the copy back with CR LF line ends).
+    if (!copied.Lines.empty() && SameTextLines(text, copied.Plain) && editor.CursorColumn == 1) {
         DocumentBuffer& doc = Session().Document;
         DocumentBuffer pasted = doc;
         int16_t added = 0;

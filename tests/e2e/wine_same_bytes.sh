@@ -2,6 +2,7 @@
 # The Windows build under Wine against the Linux build: the same typing, clicks on the font table,
 # a line attribute and a glyph edit, then both saves; the document and FONT that nledit.exe writes
 # must be byte for byte those of the Linux build, and both end in order with exit code 0. Then
+# a selection copied (read back from the X clipboard) and cut, then saved: the same text and bytes;
 # unsaved typing, and the end of the Windows session writes the same copy as the Linux end signal.
 # Extra arguments: NLEDIT_EXE WINE_RUN WINE_PREFIX (skipped when the Windows build is not there).
 source "$(dirname "$0")/lib.sh"
@@ -10,7 +11,7 @@ EXE=${1:-}
 WINE_RUN=${2:-}
 PREFIX=${3:-}
 [ -f "$EXE" ] || { echo "skipped: no Windows build at $EXE (bash scripts/windows.sh makes it)"; exit 77; }
-require_tools wine wineserver
+require_tools wine wineserver xclip
 EXE=$(realpath "$EXE")
 LINUX_NLEDIT=$NLEDIT
 
@@ -124,6 +125,69 @@ session
 cmp run/"$Doc" linux/"$Doc" >&2 || fail "nledit.exe saved the document otherwise than the Linux build"
 cmp run/FONT linux/FONT. >&2 || fail "nledit.exe saved FONT otherwise than the Linux build"
 ls run | grep -v -x -e "$Doc" -e FONT && fail "nledit.exe left other files behind"
+
+# Selecting, copying and cutting: Shift+arrows and a drag select, Ctrl+C puts the text on the
+# clipboard (read back from the X clipboard, which Wine's windows share), Ctrl+X cuts, a whole line
+# cut and pasted keeps its attributes, Ctrl+S saves. The Windows build must copy the same text and save the same bytes as the Linux build.
+clipboard() { xclip -o -selection clipboard 2>/dev/null; }
+clipboard_not_empty() { [ -n "$(clipboard)" ]; }
+clipboard_changed_from() { clipboard_not_empty && [ "$(clipboard)" != "$(cat "$1")" ]; }
+Cut=cut.nl
+cut_session() {   # $1: where the copied texts go
+    cp linux/"$Doc" run/$Cut
+    start_editor $Cut
+    wait_for "the main screen" cursor_at 1 1
+    xdotool windowfocus --sync "$WID"
+    park_pointer
+    press_keys Right Right shift+Right shift+Right shift+Down
+    wait_for "the cursor moved as without Shift" cursor_at 5 2
+    press_keys ctrl+c
+    wait_for "a text on the clipboard" clipboard_not_empty
+    clipboard >"$1.keys"
+    # A drag from the fourth cell of line 1 to the second of line 2.
+    xdotool mousemove --window "$WID" "$(window_x 54)" "$(window_y 20)" mousedown 1
+    sleep 0.3
+    xdotool mousemove --window "$WID" "$(window_x 30)" "$(window_y 36)"
+    sleep 0.3
+    xdotool mouseup 1
+    park_pointer
+    press_keys ctrl+c
+    wait_for "the dragged text on the clipboard" clipboard_changed_from "$1.keys"
+    clipboard >"$1.drag"
+    press_keys ctrl+x
+    wait_for "the document changed" file_mark_shown
+    # Line 1 cut whole and pasted twice: it comes back with its bold from the editor's own copy.
+    click_at 18 20
+    park_pointer
+    press_keys shift+Down ctrl+x
+    wait_for "the whole line on the clipboard" clipboard_changed_from "$1.drag"
+    press_keys ctrl+v
+    wait_for "the line pasted back" cursor_at 1 2
+    press_keys ctrl+v
+    wait_for "the line pasted again" cursor_at 1 3
+    press_keys ctrl+s
+    wait_for "the mark gone after saving" file_mark_clear
+    click_quit
+    wait_for "the quit dialog" quit_dialog_open
+    answer_yes_and_expect_exit
+}
+step "the Linux build: select, copy, cut and save"
+NLEDIT=$LINUX_NLEDIT
+cp "$FONT" run/FONT.
+cut_session "$WORK/linux-copy"
+[ "$(cat "$WORK/linux-copy.keys")" = "$(printf 'llo, HP 48!\nx = ')" ] || fail "the Linux build copied $(cat "$WORK/linux-copy.keys")"
+"$(dirname "$LINUX_NLEDIT")/nltool" convert run/$Cut "$WORK/cut.txt" || fail "nltool could not read the cut document"
+[ "$(grep -c '^\\B' "$WORK/cut.txt")" = 2 ] || fail "the line pasted twice is not bold twice: $(cat "$WORK/cut.txt")"
+mv run/$Cut linux/
+rm run/FONT.
+step "the Windows build: select, copy, cut and save"
+NLEDIT=$WORK/nledit-wine
+cut_session "$WORK/wine-copy"
+cmp "$WORK/wine-copy.keys" "$WORK/linux-copy.keys" >&2 || fail "nledit.exe copied otherwise than the Linux build"
+cmp "$WORK/wine-copy.drag" "$WORK/linux-copy.drag" >&2 || fail "nledit.exe copied the drag otherwise than the Linux build"
+cmp run/$Cut linux/$Cut >&2 || fail "nledit.exe saved the cut document otherwise than the Linux build"
+cmp -s run/$Cut linux/"$Doc" && fail "the cut changed nothing"
+rm run/$Cut
 
 # The end of the session (logging off, shutting down) writes the unsaved work, as the end signal
 # does on Linux.

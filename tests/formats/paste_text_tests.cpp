@@ -148,4 +148,34 @@ TEST(PasteTextRefusal, APasteThatWouldPassLine496ChangesNothing)
     EXPECT_FALSE(PasteText(document, 1, 1, "\n").Fits);
 }
 
+// Two texts compared by their lines, whatever their line ends.
+struct SameLinesCase {
+    const char* Name;   // the test's name
+    const char* A;      // one text
+    const char* B;      // the other
+    bool Same;          // whether they hold the same lines
+};
+
+class SameTextLinesTest : public testing::TestWithParam<SameLinesCase> {};
+
+TEST_P(SameTextLinesTest, ComparesLinesNotLineEnds)
+{
+    EXPECT_EQ(SameTextLines(GetParam().A, GetParam().B), GetParam().Same);
+    EXPECT_EQ(SameTextLines(GetParam().B, GetParam().A), GetParam().Same);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SameTextLinesTest,
+                         testing::Values(SameLinesCase{"BothEmpty", "", "", true},
+                                         SameLinesCase{"TheSameText", "ab\ncd\n", "ab\ncd\n", true},
+                                         SameLinesCase{"CrLfForLf", "ab\r\ncd\r\n", "ab\ncd\n", true},
+                                         SameLinesCase{"CrForLf", "ab\rcd", "ab\ncd", true},
+                                         SameLinesCase{"AnotherCharacter", "ab\ncd", "ab\nce", false},
+                                         SameLinesCase{"OneTextLonger", "ab\ncd", "ab\ncd\n", false},
+                                         SameLinesCase{"CrLfIsOneLineEndNotTwo", "ab\r\n", "ab\n\n", false},
+                                         SameLinesCase{"LfCrIsTwo", "ab\n\r", "ab\n", false},
+                                         SameLinesCase{"ALineEndIsNoBlank", "a\nb", "a b", false}),
+                         [](const testing::TestParamInfo<SameLinesCase>& test) {
+                             return std::string(test.param.Name);
+                         });
+
 }   // namespace

@@ -219,6 +219,34 @@ TEST_F(SelectionTest, CutIsOneStepAndItsPasteBringsTheAttributesBack)
     EXPECT_TRUE(Session().Editor.FileModified);
 }
 
+// A clipboard that gives text back with CR LF line ends, as Windows does.
+void ClipboardWithCrLf()
+{
+    std::string text = Host().ClipboardText(), windows;
+    if (text.find('\r') != std::string::npos)
+        return;
+    for (char c : text)
+        windows += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    HeadlessSetClipboard(windows);
+}
+
+TEST_F(SelectionTest, ACutBackFromAClipboardOfCrLfLineEndsKeepsItsAttributes)
+{
+    SetHeadlessPollHook(ClipboardWithCrLf);
+    Press(HostKey::Down);
+    Shifted(HostKey::Down, 2);
+    Ctrl('x');
+    ScriptIdle(4);
+    Press(HostKey::Down);
+    Ctrl('v');
+    Run();
+    EXPECT_EQ(Host().ClipboardText(), "  en gras\r\n\r\n");
+    EXPECT_EQ(LineCodes(3), "  en gras");
+    EXPECT_TRUE(Session().Document.Bold[3]);
+    EXPECT_EQ(LineCodes(4), "");
+    EXPECT_EQ(LineCodes(5), "fin de la fin");
+}
+
 TEST_F(SelectionTest, UndoingACutPutsTheTextBack)
 {
     Shifted(HostKey::Right, 9);

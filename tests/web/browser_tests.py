@@ -55,6 +55,8 @@ def click(xy, button=0):
 def native(folder, document, steps):
     """Runs the native editor in folder; returns its screen (RGB bytes) and its console lines."""
     out = os.path.join(folder, "screen.ppm")
+    if os.path.exists(out + ".clipboard"):
+        os.remove(out + ".clipboard")
     run = subprocess.run([REFERENCE, out, document] + steps, cwd=folder, capture_output=True,
                          text=True, timeout=60, check=True)
     with open(out, "rb") as f:
@@ -65,6 +67,20 @@ def native(folder, document, steps):
         if name.endswith(".nledit-recover"):
             os.remove(os.path.join(folder, name))
     return data[len(b"P6\n640 480\n255\n"):], run.stdout
+
+
+def native_clipboard(folder):
+    """What the native editor's latest run left on its clipboard (None: nothing)."""
+    path = os.path.join(folder, "screen.ppm.clipboard")
+    if not os.path.exists(path):
+        return None
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def text_cell(column, line):
+    """The middle of a character cell of the text area, counted from 1 on the top line shown."""
+    return 12 * column + 6, 16 * line + 4
 
 
 def native_folder(documents=("bienvenue.nl",)):
@@ -105,6 +121,13 @@ class BrowserTest(unittest.TestCase):
         page.steps(steps)
         expected, _ = native(self.folder, document, steps)
         self.assertScreensEqual(page.canvas_rgb(), expected, what)
+
+    def check_more_against_native(self, before, more, what):
+        """Gives the page the steps more after the steps before it has had already; the native
+        editor gets them all."""
+        self.page.steps(more)
+        expected, _ = native(self.folder, "bienvenue.nl", before + more)
+        self.assertScreensEqual(self.page.canvas_rgb(), expected, what)
 
 
 class Screen(BrowserTest):
@@ -180,10 +203,7 @@ class Screen(BrowserTest):
         self.page.open()
         steps = [click(table_glyph(65), 1), click(grid_cell(6, 1)), click(grid_cell(3, 2), 1)]
         self.check_against_native(steps, "in the glyph editor")
-        more = [click(OK), "text:A"]
-        self.page.steps(more)
-        expected, _ = native(self.folder, "bienvenue.nl", steps + more)
-        self.assertScreensEqual(self.page.canvas_rgb(), expected, "after the glyph editor")
+        self.check_more_against_native(steps, [click(OK), "text:A"], "after the glyph editor")
 
 
 class Files(BrowserTest):
@@ -298,6 +318,114 @@ class Files(BrowserTest):
                     document.getElementById('download-document').textContent,
                     document.querySelector('#open-document').parentElement.title,
                     document.getElementById('status').textContent]"""), [language, *texts[language]])
+
+
+def drag(start, end):
+    """A press of the left button at start dragged to end and released there."""
+    return ["move:%d,%d" % start, "down:0", "move:%d,%d" % ((start[0] + end[0]) // 2, (start[1] + end[1]) // 2),
+            "move:%d,%d" % end, "up:0"]
+
+
+class Selecting(BrowserTest):
+    """Selecting, copying, cutting and finding in the page: the selection is drawn over the canvas
+    as the native hosts draw it, and the page's clipboard gets what the native one gets."""
+
+    SELECTIONS = (
+        ("Shift+arrows", ["press:ArrowDown", "press:ArrowDown"] + ["shift:ArrowRight"] * 5 + ["shift:ArrowDown"]),
+        ("Shift+End and Shift+Home backwards", ["press:ArrowDown", "press:End", "shift:Home", "shift:ArrowUp"]),
+        ("Shift+Page Down", ["shift:PageDown"]),
+        ("a drag", drag(text_cell(3, 3), text_cell(20, 6))),
+        ("a drag up and to the left", drag(text_cell(30, 9), text_cell(2, 4))),
+        ("a click, then Shift+click", [click(text_cell(5, 2)), "shiftclick:%d,%d" % text_cell(12, 5)]),
+        ("Shift+arrows, then Shift+click", ["press:ArrowDown"] + ["shift:ArrowRight"] * 3 +
+         ["shiftclick:%d,%d" % text_cell(8, 4)]),
+        ("Ctrl+A", ["ctrl:a"]),
+        ("a selection taken away by Esc", ["shift:ArrowDown", "press:Escape"]),
+    )
+
+    def test_selections_show_as_the_native_overlay(self):
+        for name, steps in self.SELECTIONS:
+            with self.subTest(name):
+                self.page.open()
+                self.check_against_native(steps, "after " + name)
+
+    def test_a_selection_differs_from_the_plain_screen(self):
+        # The overlay is drawn at all: a picture with a selection is not the one without.
+        self.page.open()
+        plain = self.page.canvas_rgb()
+        self.page.steps(["shift:ArrowDown"])
+        self.assertNotEqual(self.page.canvas_rgb(), plain)
+
+    COPIES = (
+        ("within a line", ["press:ArrowDown", "press:ArrowDown"] + ["shift:ArrowRight"] * 6, "Ce doc"),
+        ("across lines with accents", [click(text_cell(30, 3)), "shiftclick:%d,%d" % text_cell(8, 5)], None),
+        ("whole lines", ["press:ArrowDown", "press:ArrowDown", "shift:ArrowDown", "shift:ArrowDown"], None),
+        ("all", ["ctrl:a"], None),
+    )
+
+    def test_copy_puts_the_native_text_on_the_pages_clipboard(self):
+        for name, steps, expected in self.COPIES:
+            with self.subTest(name):
+                self.page.open()
+                self.page.allow_clipboard()
+                self.page.js("return navigator.clipboard.writeText('before')")
+                steps = steps + ["ctrl:c"]
+                self.page.steps(steps)
+                native(self.folder, "bienvenue.nl", steps)
+                copied = native_clipboard(self.folder)
+                self.assertIsNotNone(copied, "the native editor copied nothing")
+                if expected is not None:
+                    self.assertEqual(copied, expected)
+                self.assertEqual(self.page.clipboard(), copied)
+
+    def test_cut_then_save_writes_the_native_bytes(self):
+        self.page.open()
+        self.page.allow_clipboard()
+        steps = [click(text_cell(1, 3)), "shift:ArrowDown", "shift:ArrowDown", "shift:ArrowRight", "ctrl:x",
+                 click(SAVE_DOCUMENT), click(CONTINUE)]
+        self.page.steps(steps)
+        native(self.folder, "bienvenue.nl", steps)
+        self.assertEqual(self.page.clipboard(), native_clipboard(self.folder))
+        with open(os.path.join(self.folder, "bienvenue.nl"), "rb") as f:
+            saved = f.read()
+        with open(os.path.join(ASSETS, "samples", "bienvenue.nl"), "rb") as f:
+            self.assertLess(len(saved), len(f.read()), "the cut took nothing out")
+        self.assertEqual(self.page.stored("bienvenue.nl"), saved)
+        # What was cut pastes back (the native editor starts again from the document as it was).
+        shutil.copy(os.path.join(ASSETS, "samples", "bienvenue.nl"), self.folder)
+        self.check_more_against_native(steps, ["ctrl:v"], "after pasting the cut text back")
+
+    def test_find_goes_to_a_word_on_another_page(self):
+        self.page.open()
+        steps = ["ctrl:f", "text:hiver"]
+        self.check_against_native(steps, "the find field")
+        self.check_more_against_native(steps, ["press:Enter"], "the word found on the last line")
+        steps += ["press:Enter"]
+        self.check_more_against_native(steps, ["press:Escape", "press:F3", "shift:F3"], "after F3 and Shift+F3")
+        self.assertEqual(self.page.js("return document.title"), "bienvenue.nl - ligne 31 - nledit")
+        for name, steps in (("Ctrl+G", ["ctrl:g", "text:12", "press:Enter"]),
+                            ("Ctrl+R", ["ctrl:r", "text:le", "press:Tab", "text:LE"])):
+            with self.subTest(name):
+                self.page.open()
+                self.check_against_native(steps, "after " + name)
+
+    def test_the_browser_leaves_the_editors_keys_to_it(self):
+        # Ctrl+F, Ctrl+R (the browser's find and reload) and the others are the editor's: the page
+        # keeps the browser from acting on them, and stays loaded.
+        self.page.open()
+        self.page.allow_clipboard()
+        self.page.js("""window.prevented = [];
+            window.addEventListener('keydown', (e) => {
+                if (!['Shift', 'Control'].includes(e.key)) window.prevented.push([e.key, e.defaultPrevented]); });""")
+        keys = ["ctrl:f", "press:Escape", "ctrl:g", "press:Escape", "ctrl:r", "press:Escape", "ctrl:a", "ctrl:c",
+                "ctrl:x", "press:F3", "press:Escape", "shift:F3", "press:Escape", "ctrl:z"]
+        self.page.steps(keys)
+        seen = self.page.js("return window.prevented")
+        self.assertEqual([key for key, prevented in seen if not prevented], [])
+        self.assertEqual([key.lower() for key, _ in seen],
+                         ["f", "escape", "g", "escape", "r", "escape", "a", "c", "x", "f3", "escape", "f3", "escape",
+                          "z"])
+        self.check_against_native(keys, "after the editor's keys")
 
 
 class Ending(BrowserTest):

@@ -20,7 +20,7 @@ from selenium.webdriver.common.keys import Keys
 KEYS = {"Enter": Keys.ENTER, "Backspace": Keys.BACKSPACE, "Tab": Keys.TAB, "Escape": Keys.ESCAPE,
         "Home": Keys.HOME, "End": Keys.END, "PageUp": Keys.PAGE_UP, "PageDown": Keys.PAGE_DOWN,
         "ArrowUp": Keys.UP, "ArrowDown": Keys.DOWN, "ArrowLeft": Keys.LEFT, "ArrowRight": Keys.RIGHT,
-        "Delete": Keys.DELETE, "Insert": Keys.INSERT}
+        "Delete": Keys.DELETE, "Insert": Keys.INSERT, "F3": Keys.F3}
 BUTTONS = {0: MouseButton.LEFT, 1: MouseButton.RIGHT}
 
 
@@ -114,6 +114,14 @@ class Page:
             ActionChains(self.driver).send_keys(value).perform()
         elif kind == "press":
             ActionChains(self.driver).send_keys(KEYS[value]).perform()
+        elif kind == "shift":
+            ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(KEYS[value]).key_up(Keys.SHIFT).perform()
+        elif kind == "shiftclick":
+            # Shift held over the whole click, as a person clicks with it.
+            chain = ActionChains(self.driver).key_down(Keys.SHIFT)
+            chain.w3c_actions.pointer_action.move_to_location(*self.point(*[int(n) for n in value.split(",")]))
+            chain.w3c_actions.key_action.pause()
+            chain.click().key_up(Keys.SHIFT).perform()
         elif kind == "ctrl":
             ActionChains(self.driver).key_down(Keys.CONTROL).send_keys(value).key_up(Keys.CONTROL).perform()
         elif kind == "wheel":
@@ -121,8 +129,7 @@ class Page:
             canvas = self.driver.find_element("id", "screen")
             ActionChains(self.driver).scroll_from_origin(ScrollOrigin.from_element(canvas), 0, -100 * int(value)).perform()
         elif kind == "clipboard":
-            self.driver.execute_cdp_cmd("Browser.grantPermissions", {
-                "origin": self.url.rstrip("/"), "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+            self.allow_clipboard()
             self.js("return navigator.clipboard.writeText(arguments[0])", value)
         else:
             numbers = [int(n) for n in value.split(",")]
@@ -137,6 +144,14 @@ class Page:
                 (actions.pointer_action.pointer_down if kind == "down" else actions.pointer_action.pointer_up)(button)
             actions.perform()
         time.sleep(0.25)
+
+    def allow_clipboard(self):
+        """Gives the page the leave to read and write the clipboard that a person would give."""
+        self.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": self.url.rstrip("/"), "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+
+    def clipboard(self):
+        return self.js("return navigator.clipboard.readText()")
 
     def steps(self, steps):
         for step in steps:

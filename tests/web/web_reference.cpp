@@ -1,14 +1,17 @@
 // The native editor on the headless host, for the browser tests: runs the program in the current
 // folder with a list of input steps and writes the screen it ends on, with the pointer drawn as
-// the hosts draw it, so that a browser's canvas can be compared with it pixel for pixel.
+// the hosts draw it over the selection's overlay, so that a browser's canvas can be compared with
+// it pixel for pixel.
 //
 // web_reference OUT.ppm DOCUMENT STEP...   Steps, each taken in order:
 //   text:UTF8        typed text            press:NAME    a key press and release (Enter, Up, ...)
+//   shift:NAME       the same with Shift   shiftclick:X,Y a left click with Shift held
 //   move:X,Y         pointer motion        click:X,Y[,B] a click (B 0 left, 1 right)
 //   down:B / up:B    a button alone        idle:N        N polls without input
 //   ctrl:L           Ctrl with letter L    wheel:N       N wheel notches, up when positive
 //   clipboard:UTF8   the clipboard's text from now on
-// The console lines (the exit line, refusals) go to standard output as UTF-8.
+// The console lines (the exit line, refusals) go to standard output as UTF-8; what the clipboard
+// holds at the end, when it holds something, goes to OUT.ppm.clipboard.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -17,7 +20,9 @@
 
 #include "hosts/host_headless.h"
 #include "machine/console.h"
+#include "machine/host.h"
 #include "machine/mouse.h"
+#include "machine/overlay.h"
 #include "machine/pointer_shape.h"
 #include "machine/vga.h"
 #include "session/typed_text.h"
@@ -35,7 +40,7 @@ constexpr NamedKey Keys[] = {
     {"Escape", HostKey::Escape},  {"Home", HostKey::Home},           {"End", HostKey::End},
     {"PageUp", HostKey::PageUp},  {"PageDown", HostKey::PageDown},   {"ArrowUp", HostKey::Up},
     {"ArrowDown", HostKey::Down}, {"ArrowLeft", HostKey::Left},      {"ArrowRight", HostKey::Right},
-    {"Delete", HostKey::Delete},  {"Insert", HostKey::Insert},
+    {"Delete", HostKey::Delete},  {"Insert", HostKey::Insert},       {"F3", HostKey::F3},
 };
 
 bool AddStep(const std::string& step)
@@ -46,11 +51,12 @@ bool AddStep(const std::string& step)
     int numbers = std::sscanf(value.c_str(), "%d,%d,%d", &a, &b, &c);
     if (kind == "text") {
         ScriptText(value);
-    } else if (kind == "press") {
+    } else if (kind == "press" || kind == "shift") {
         for (const NamedKey& key : Keys)
             if (value == key.Name) {
                 HostKeyEvent press;
                 press.Key = key.Key;
+                press.Mods = kind == "shift" ? ModShift : 0;
                 ScriptHostKey(press);
                 HostKeyEvent release;
                 release.Released = true;
@@ -76,6 +82,10 @@ bool AddStep(const std::string& step)
         ScriptMouseMove(a, b);
     } else if (kind == "click" && numbers >= 2) {
         ScriptClick(a, b, numbers == 3 ? c : 0);
+    } else if (kind == "shiftclick" && numbers == 2) {
+        ScriptModifiers(ModShift);
+        ScriptClick(a, b);
+        ScriptModifiers(0);
     } else if ((kind == "down" || kind == "up") && numbers == 1) {
         ScriptMouseButton(a, kind == "down");
     } else if (kind == "idle" && numbers == 1) {
@@ -94,6 +104,7 @@ bool WriteScreen(const std::string& path)
     for (int y = 0; y < ScreenHeight; ++y)
         for (int x = 0; x < ScreenWidth; ++x)
             pixels[static_cast<size_t>(y * ScreenWidth + x)] = VgaPalette[FramePixel(x, y) & 15];
+    OverlayToPixels(pixels.data(), ScreenWidth);
     if (MousePointerVisible())
         PointerToPixels(pixels.data(), Machine().Mouse.X, Machine().Mouse.Y, 0x000000, 0xFFFFFF);
     std::ofstream out(path, std::ios::binary);
@@ -131,5 +142,8 @@ int main(int argc, char** argv)
     }
     for (const std::string& line : HeadlessConsole())
         std::printf("%s\n", Cp437ToUtf8(line).c_str());
+    const std::string clipboard = Host().ClipboardText();
+    if (!clipboard.empty())
+        std::ofstream(std::string(argv[1]) + ".clipboard", std::ios::binary) << clipboard;
     return WriteScreen(argv[1]) ? 0 : 1;
 }
