@@ -12,7 +12,7 @@ set(NLEDIT_LAYERS
   "screen:session formats document graphics machine printable"
   "session:formats document graphics machine printable"
   "formats:document printable"
-  "transfer:kermit machine"
+  "transfer:kermit machine printable"
   "kermit:"
   "document:"
   "hosts:machine printable"

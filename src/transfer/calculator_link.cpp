@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "printable/printable.h"
+
 std::string ChoosePort(const std::string& given, std::string& message)
 {
     if (!given.empty())
@@ -76,8 +78,9 @@ std::string FailureMessage(const KermitResult& result, const std::string& port)
         return "no answer on " + port + ": is the calculator in SERVER or RECV mode, at the same speed?";
     case KermitOutcome::TooManyRetries:
         return "the line to the calculator failed (" + result.Message + "): check the cable, or try a lower speed";
-    case KermitOutcome::PeerError: return "the calculator stopped the transfer: " + result.Message;
-    case KermitOutcome::Protocol: return "transfer stopped: " + result.Message;
+    // The peer's words are shown as a terminal would not act on them.
+    case KermitOutcome::PeerError: return "the calculator stopped the transfer: " + Printable(result.Message);
+    case KermitOutcome::Protocol: return "transfer stopped: " + Printable(result.Message);
     case KermitOutcome::LineFailed: return port + " failed (" + result.Message + "): was the cable pulled out?";
     }
     return result.Message;

@@ -17,5 +17,6 @@ std::string CalculatorName(const std::string& path);
 // A received name made safe as a file name in one folder: no folders, no control characters;
 // empty when nothing usable is left.
 std::string SafeFileName(const std::string& sent);
-// One line that says how a transfer over port failed and what to do.
+// One line that says how a transfer over port failed and what to do; the peer's own text in it has
+// its control characters escaped.
 std::string FailureMessage(const KermitResult& result, const std::string& port);
