@@ -21,4 +21,4 @@ ctest --preset asan -j "$jobs" --repeat until-pass:2
 # The Windows build (cross-built; about two minutes on a fresh machine) and its tests under Wine,
 # then the real-window test that compares what nledit.exe saves with what the Linux build saves.
 bash scripts/windows.sh --test
-ctest --test-dir build --output-on-failure -L windows
+ctest --test-dir build --output-on-failure -L windows --repeat until-pass:2

@@ -15,11 +15,16 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 rm -rf "$WORK" && mkdir -p "$WORK" && cd "$WORK"
 cp "$(dirname "$NLEDIT")/samples/bienvenue.nl" doc.nl
 export WINEPREFIX=$PREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8
-wineserver -p </dev/null >/dev/null 2>&1 || true   # (already running is fine)
-trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
+# A server that the test before this one stopped may still be ending: wait for it, then start
+# ours, detached, and boot the prefix's services before anything is timed or looked at.
+stop_wine() { wineserver -k </dev/null >/dev/null 2>&1 || true; wineserver -w </dev/null >/dev/null 2>&1 || true; }
+stop_wine
+wineserver -p </dev/null >/dev/null 2>&1 || true
+wine wineboot </dev/null >/dev/null 2>&1 || true
+trap stop_wine EXIT
 # script(1) gives the programs a terminal of their own and keeps what it showed.
 script -qfec "wine '$NLEDIT_EXE'; wine '$NLTOOL_EXE' convert doc.nl -" typescript </dev/null >/dev/null 2>&1 ||
-    fail "the programs did not end with 0 in the console"
+    fail "the programs did not end with 0 in the console; it shows:$(printf '\n')$(cat -v typescript 2>/dev/null)"
 # What the terminal shows, without the console's cursor and erase sequences.
 sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' typescript | tr -d '\r' >shown.txt
 for text in "Syntaxe à utiliser : NLEDIT nom_fichier" '\BPour écrire' "π ≠ 22/7" "Flèches, Pg Préc, Pg Suiv, Début, Fin"; do

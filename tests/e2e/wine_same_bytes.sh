@@ -20,9 +20,12 @@ start_display 1600x1200
 # The Wine prefix's server and services start here, detached, so that nothing this test runs
 # waits on them; the server goes when the test ends.
 export WINEPREFIX=$PREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wineserver -p </dev/null >/dev/null 2>&1 || true   # (already running is fine)
+# A server still ending (stopped by the test before) is waited for: the next test's wine would
+# otherwise reach a server on its way out.
+stop_wine() { wineserver -k </dev/null >/dev/null 2>&1 || true; wineserver -w </dev/null >/dev/null 2>&1 || true; }
+stop_wine
+wineserver -p </dev/null >/dev/null 2>&1 || true
 wine wineboot </dev/null >/dev/null 2>&1 || true
-stop_wine() { wineserver -k </dev/null >/dev/null 2>&1 || true; }
 # The script's own status goes on to cleanup, which ends with it.
 trap 'rc=$?; stop_wine; (exit $rc); cleanup' EXIT
 
