@@ -43,6 +43,11 @@ bool PrintText(const std::string& utf8)
     return WriteConsoleText(stdout, utf8);
 }
 
+void PrintErrorText(const std::string& utf8)
+{
+    WriteConsoleText(stderr, utf8);
+}
+
 bool ReadInput(const std::string& name, std::vector<uint8_t>& bytes, std::string& message)
 {
     const std::string shown = ShownName(name, false);
