@@ -102,6 +102,7 @@ struct CopyCase {
     const char* Name;
     std::function<void()> Select;   // from the cursor at column 1 of line 1
     const char* Copied;             // what Ctrl+C puts on the clipboard
+    const char* Lines = "";         // what it puts there as the second type: whole lines in nltool's text form
 };
 
 class CopyTest : public SelectionTest, public testing::WithParamInterface<CopyCase> {};
@@ -113,6 +114,7 @@ TEST_P(CopyTest, CtrlCCopiesTheSelection)
     Ctrl('c');
     Run();
     EXPECT_EQ(Host().ClipboardText(), GetParam().Copied);
+    EXPECT_EQ(HeadlessClipboardLines(), GetParam().Lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, CopyTest,
@@ -125,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, CopyTest,
                                                   },
                                                   "mi"},
                                          CopyCase{"ShiftDownSelectsWholeLines", [] { Shifted(HostKey::Down, 2); },
-                                                  "Premiere ligne\n  en gras\n"},
+                                                  "Premiere ligne\n  en gras\n", "Premiere ligne\n\\B  en gras\n"},
                                          CopyCase{"AcrossLinesToAColumn",
                                                   [] {
                                                       for (int i = 0; i < 9; ++i)
@@ -218,6 +220,49 @@ TEST_F(SelectionTest, CutIsOneStepAndItsPasteBringsTheAttributesBack)
     EXPECT_EQ(LineCodes(5), "fin de la fin");
     EXPECT_TRUE(Session().Editor.FileModified);
 }
+
+// A paste where the clipboard holds what another editor's copy put there: its text alone, or with
+// whole lines in nltool's text form as the second type.
+struct PasteCase {
+    const char* Name;
+    const char* Text;    // the clipboard's text
+    const char* Lines;   // its second type, or null for text alone
+    int Column;          // the cursor's column on line 1 at the paste
+    const char* Line1;   // line 1 after the paste
+    const char* Line2;   // line 2 after it
+    bool Bold1;          // whether line 1 is bold after it
+};
+
+class PasteTest : public SelectionTest, public testing::WithParamInterface<PasteCase> {};
+
+TEST_P(PasteTest, CtrlVTakesTheLinesOnlyAtColumn1AndOnlyInTheTextForm)
+{
+    const PasteCase& paste = GetParam();
+    if (paste.Lines)
+        HeadlessSetClipboardLines(paste.Text, paste.Lines);
+    else
+        HeadlessSetClipboard(paste.Text);
+    for (int i = 1; i < paste.Column; ++i)
+        Press(HostKey::Right);
+    Ctrl('v');
+    Run();
+    EXPECT_EQ(LineCodes(1), paste.Line1);
+    EXPECT_EQ(LineCodes(2), paste.Line2);
+    EXPECT_EQ(Session().Document.Bold[1] != 0, paste.Bold1);
+    EXPECT_TRUE(Session().Editor.FileModified);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clipboard, PasteTest,
+    testing::Values(
+        PasteCase{"LinesAtColumn1KeepTheirAttributes", "gras\n", "\\Bgras\n", 1, "gras", "Premiere ligne", true},
+        PasteCase{"LinesPastColumn1AreText", "gras\n", "\\Bgras\n", 4, "Pregras", "miere ligne", false},
+        PasteCase{"LinesNotInTheTextFormAreText", "gras\n",
+                  "\\Bune ligne bien plus longue que les quarante-quatre colonnes\n", 1, "gras", "Premiere ligne",
+                  false},
+        PasteCase{"LinesWithoutTheirLineEndAreText", "gras", "\\Bgras", 1, "grasPremiere ligne", "  en gras", false},
+        PasteCase{"TextAloneIsText", "gras\n", nullptr, 1, "gras", "Premiere ligne", false}),
+    [](const testing::TestParamInfo<PasteCase>& test) { return std::string(test.param.Name); });
 
 // A clipboard that gives text back with CR LF line ends, as Windows does.
 void ClipboardWithCrLf()
