@@ -12,6 +12,8 @@
 #include "hosts/host_headless.h"
 #include "machine/host.h"
 #include "machine/keyboard.h"
+#include "machine/machine.h"
+#include "machine/mouse.h"
 #include "machine/overlay.h"
 #include "session/session.h"
 #include "session/typed_text.h"
@@ -178,6 +180,55 @@ INSTANTIATE_TEST_SUITE_P(Keys, CopyTest,
                                                   },
                                                   "rem"}),
                          [](const testing::TestParamInfo<CopyCase>& test) { return std::string(test.param.Name); });
+
+// The host the drag test runs on: the headless one, but the pointer moves while the editor sleeps
+// with the button held (in the pause after a press), as a person drags meanwhile.
+const HostInterface* Headless = nullptr;     // the headless host's table
+bool MovedWhileHeld = false;                 // the pointer was moved during a pause
+std::vector<OverlayBox> OverlayAtNextPoll;   // the overlay at the first poll after that move
+bool OverlayTaken = false;                   // OverlayAtNextPoll holds it
+
+void SleepWhileDragging(uint32_t ms)
+{
+    if (Machine().Mouse.Held != 0 && !MovedWhileHeld) {
+        MouseDriverMove(CellX(7) + 2, CellY(2));
+        MovedWhileHeld = true;
+    }
+    Headless->Sleep(ms);
+}
+
+void TakeOverlayAfterTheMove()
+{
+    if (MovedWhileHeld && !OverlayTaken) {
+        OverlayAtNextPoll = Overlay();
+        OverlayTaken = true;
+    }
+}
+
+// Within the pause after a press (the original's 200 ms), the selection already follows the
+// pointer: the first poll after it, before the loop's own pass, sees the overlay up to the pointer.
+TEST_F(SelectionTest, ADragSelectionFollowsThePointerWithinThePauseAfterThePress)
+{
+    Headless = &Host();
+    HostInterface dragging = Host();
+    dragging.Sleep = SleepWhileDragging;
+    SetHost(&dragging);
+    MovedWhileHeld = OverlayTaken = false;
+    SetHeadlessPollHook(TakeOverlayAfterTheMove);
+    ScriptMouseMove(CellX(3), CellY(1));
+    ScriptMouseButton(0, true);
+    ScriptIdle(4);
+    ScriptMouseButton(0, false);
+    ScriptIdle(2);
+    Ctrl('c');
+    Run();
+    SetHost(Headless);
+    ASSERT_TRUE(OverlayTaken);
+    EXPECT_EQ(Host().ClipboardText(), "emiere ligne\n  en gr");
+    // The boxes the pause drew are those of the selection the release ends with.
+    EXPECT_FALSE(OverlayAtNextPoll.empty());
+    EXPECT_EQ(OverlayAtNextPoll, Overlay());
+}
 
 // A selection made by any key shows as boxes over the text view and never in video memory.
 TEST_F(SelectionTest, TheSelectionIsAnOverlayOnly)
