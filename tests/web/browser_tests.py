@@ -636,6 +636,20 @@ class Offline(BrowserTest):
         write_worker(copy, files)
         self.assertNotEqual(worker_files(copy)[0], version)
 
+    def test_the_site_carries_the_notices_of_what_it_holds(self):
+        # Ours (the licence, and the notice of the bundled font) and those of the emscripten
+        # runtime linked into nledit.wasm and nledit.js, each whole; the worker keeps them too.
+        with open(os.path.join(SITE, "licences.txt"), encoding="utf-8") as f:
+            licences = f.read()
+        notices = [os.path.join(SOURCE, "LICENSE"), os.path.join(SOURCE, "NOTICE"),
+                   "/usr/share/doc/emscripten/copyright"]
+        for notice in notices:
+            with open(notice, encoding="utf-8") as f:
+                self.assertIn(f.read(), licences, notice)
+        for part in ("MIT License", "Public domain font", "musl", "libc++", "University of Illinois/NCSA"):
+            self.assertIn(part, licences)
+        self.assertIn("licences.txt", worker_files(SITE)[1])
+
     def test_it_installs_as_an_app(self):
         self.page.open()
         self.worker_ready(self.page)
