@@ -17,7 +17,7 @@ import tempfile
 import time
 import unittest
 
-from web_page import Page, start_server
+from web_page import LINES_TYPE, Page, start_server
 
 SITE = os.environ["NLEDIT_WEB_SITE"]
 REFERENCE = os.environ["NLEDIT_WEB_REFERENCE"]
@@ -55,8 +55,9 @@ def click(xy, button=0):
 def native(folder, document, steps):
     """Runs the native editor in folder; returns its screen (RGB bytes) and its console lines."""
     out = os.path.join(folder, "screen.ppm")
-    if os.path.exists(out + ".clipboard"):
-        os.remove(out + ".clipboard")
+    for kept in (".clipboard", ".clipboard-lines"):
+        if os.path.exists(out + kept):
+            os.remove(out + kept)
     run = subprocess.run([REFERENCE, out, document] + steps, cwd=folder, capture_output=True,
                          text=True, timeout=60, check=True)
     with open(out, "rb") as f:
@@ -72,6 +73,16 @@ def native(folder, document, steps):
 def native_clipboard(folder):
     """What the native editor's latest run left on its clipboard (None: nothing)."""
     path = os.path.join(folder, "screen.ppm.clipboard")
+    if not os.path.exists(path):
+        return None
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def native_clipboard_lines(folder):
+    """The second type of what the native editor's latest run left on its clipboard: whole lines in
+    nltool's text form (None: it holds none)."""
+    path = os.path.join(folder, "screen.ppm.clipboard-lines")
     if not os.path.exists(path):
         return None
     with open(path, encoding="utf-8") as f:
@@ -377,6 +388,46 @@ class Selecting(BrowserTest):
                 if expected is not None:
                     self.assertEqual(copied, expected)
                 self.assertEqual(self.page.clipboard(), copied)
+
+    def test_a_copy_of_whole_lines_puts_their_text_form_beside_the_text(self):
+        for name, steps, whole in (
+                ("whole lines with their attributes", [click(text_cell(1, 8))] + ["shift:ArrowDown"] * 3, True),
+                ("within a line", [click(text_cell(1, 8))] + ["shift:ArrowRight"] * 6, False)):
+            with self.subTest(name):
+                self.page.open()
+                self.page.allow_clipboard()
+                self.page.js("return navigator.clipboard.writeText('before')")
+                steps = steps + ["ctrl:c"]
+                self.page.steps(steps)
+                native(self.folder, "bienvenue.nl", steps)
+                self.assertEqual(self.page.clipboard(), native_clipboard(self.folder))
+                lines = native_clipboard_lines(self.folder)
+                self.assertEqual(lines is not None, whole, "the native editor's second type")
+                self.assertEqual(self.page.clipboard_lines(), lines)
+                if whole:
+                    self.assertEqual(lines.splitlines()[0][:2], "\\B", "the bold line's attribute")
+                    self.assertIn(LINES_TYPE, self.page.clipboard_types())
+
+    def test_lines_another_editor_copied_paste_with_their_attributes(self):
+        self.page.open()
+        # On a line without attributes, which a paste of text alone splits and keeps as it is.
+        steps = [click(text_cell(1, 3)), "clipboardlines:Gras \u03c0\n\t\\B\\IGras \u03c0\n", "ctrl:v"]
+        self.check_against_native(steps, "after pasting the lines")
+        with_attributes = self.page.canvas_rgb()
+        # The same text alone pastes without them.
+        more = ["ctrl:z", "clipboard:Gras \u03c0\n", "ctrl:v"]
+        self.check_more_against_native(steps, more, "after pasting the text alone")
+        self.assertTrue(self.page.canvas_rgb() != with_attributes, "the text alone pasted the attributes too")
+
+    def test_a_copy_the_browser_refuses_says_so_in_the_bar(self):
+        for name, steps in (("whole lines", ["shift:ArrowDown", "ctrl:c"]),
+                            ("within a line", ["shift:ArrowRight", "shift:ArrowRight", "ctrl:c"])):
+            with self.subTest(name):
+                self.page.open()
+                self.page.deny_clipboard()
+                self.check_against_native(steps, "the screen after a refused copy")
+                self.page.wait_for("document.getElementById('status').textContent.startsWith("
+                                   "'The browser refused the copy')", "the refusal in the bar")
 
     def test_cut_then_save_writes_the_native_bytes(self):
         self.page.open()
