@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "formats/document_format.h"
+#include "formats/font_format.h"
 #include "machine/files.h"
 #include "nltool/tool_io.h"
 #include "printable/printable.h"
@@ -76,6 +78,18 @@ bool OpenPort(const std::string& given, int speed, SerialPort& port, std::string
 
 }   // namespace
 
+std::string ReceivedFileName(const std::string& sent, const std::vector<uint8_t>& bytes)
+{
+    std::string name = SafeFileName(sent);
+    if (name.empty() || name.find('.') != std::string::npos)
+        return name;
+    if (IsFontFile(bytes))
+        return name + ".";
+    if (IsDocumentFile(bytes))
+        return name + ".nl";
+    return name;
+}
+
 int Send(const SendRequest& request)
 {
     if (!request.As.empty() && request.Files.size() > 1) {
@@ -120,44 +134,34 @@ int Receive(const ReceiveRequest& request)
         return Fail(message);
     bool allKept = true;
     ProgressLine progress;
-    // Where a file of that name goes; empty for a name that cannot be a file's.
-    auto target = [&](const std::string& name) {
-        std::string safe = SafeFileName(name);
-        return safe.empty() ? std::string() : (std::filesystem::path(request.Into) / safe).string();
+    // Where a file goes: its name comes with its bytes, so a name taken is found when it is whole.
+    auto target = [&](const std::string& name, const KermitBytes& bytes) {
+        return (std::filesystem::path(request.Into) / ReceivedFileName(name, bytes)).string();
     };
     KermitSink sink;
     sink.Accept = [&](const std::string& name) {
-        std::string path = target(name);
-        std::error_code exists;
-        if (path.empty()) {
-            progress.End();
-            Fail("\"" + Printable(name) + "\" cannot be a file's name: not received");
-        } else if (!request.Force &&
-                   std::filesystem::symlink_status(path, exists).type() != std::filesystem::file_type::not_found) {
-            progress.End();
-            Fail(Printable(path) + " exists: not received (--force replaces it)");
-        } else {
+        if (!SafeFileName(name).empty())
             return true;
-        }
+        progress.End();
+        Fail("\"" + Printable(name) + "\" cannot be a file's name: not received");
         allKept = false;
         return false;
     };
     sink.Keep = [&](const std::string& name, KermitBytes& bytes) {
-        std::string path = target(name), why;
-        bool kept = false;
-        if (request.Force) {
-            kept = ReplaceFileSafely(path, bytes, why);
-        } else {
-            CreateResult created = CreateFileSafely(path, bytes, "", why);
-            kept = created == CreateResult::Created;
-            if (created == CreateResult::NameTaken)
-                why = "it appeared during the transfer; not replaced (--force replaces it)";
-        }
-        if (!kept) {
-            progress.End();
+        std::string path = target(name, bytes), why;
+        CreateResult result = CreateResult::Failed;
+        if (request.Force)
+            result = ReplaceFileSafely(path, bytes, why) ? CreateResult::Created : CreateResult::Failed;
+        else
+            result = CreateFileSafely(path, bytes, "", why);
+        if (result == CreateResult::Created)
+            return;
+        progress.End();
+        if (result == CreateResult::NameTaken)
+            Fail(Printable(path) + " exists: not received (--force replaces it)");
+        else
             Fail(Printable(path) + ": " + why);
-            allKept = false;
-        }
+        allKept = false;
     };
     KermitSettings settings = CalculatorSettings(request.Check, request.Timeout);
     auto report = [&](const KermitProgress& p) { progress(p); };

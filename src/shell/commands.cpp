@@ -110,10 +110,7 @@ void PasteCommand()
         }
         doc = pasted;
         editor.FileModified = true;
-        MouseHide();
-        RedrawPage();
-        MouseShow();
-        GoToPlace(static_cast<int16_t>(CurrentLine(editor) + added), 1);
+        RedrawAtPlace(static_cast<int16_t>(CurrentLine(editor) + added), 1);
         return;
     }
     PasteUtf8(text);
@@ -151,10 +148,7 @@ void CutCommand()
         Session().Editor.FileModified = true;
     doc = cut;
     ClearSelection();
-    MouseHide();
-    RedrawPage();
-    MouseShow();
-    GoToPlace(range.From.Line, std::min<int16_t>(range.From.Column, MaxColumns));
+    RedrawAtPlace(range.From.Line, std::min<int16_t>(range.From.Column, MaxColumns));
 }
 
 void SaveDocumentCommand(SaveConfirmation confirmation)

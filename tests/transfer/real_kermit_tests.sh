@@ -76,13 +76,19 @@ send_to_gkermit_receive)
     ;;
 get_from_kermit_server)
     link
-    cp "$work/pc/doc.nl" "$work/calc/NOTES"
-    cp "$work/pc/FONT." "$work/calc/FONT"
+    # A real document and font this time: what they hold names them.
+    printf 'Bonjour\n' | "$nltool" convert - "$work/calc/NOTES"
+    cp "$(dirname "$nltool")/FONT." "$work/calc/FONT"
+    printf 'HPHP48-E\x2b\x2a\x10\x00' >"$work/calc/PRG"
     rm "$work/pc/"*
     kermit_server
-    "$nltool" receive NOTES FONT --port "$work/A" --into "$work/pc"
-    same "$work/calc/NOTES" "$work/pc/NOTES"
-    same "$work/calc/FONT" "$work/pc/FONT"
+    "$nltool" receive NOTES FONT PRG --port "$work/A" --into "$work/pc"
+    # The calculator's names have no extension: the document takes .nl, the font the name the
+    # editor opens, and what is neither stays as it came.
+    same "$work/calc/NOTES" "$work/pc/NOTES.nl"
+    same "$work/calc/FONT" "$work/pc/FONT."
+    same "$work/calc/PRG" "$work/pc/PRG"
+    [ "$(ls -A "$work/pc" | tr '\n' ' ')" = "FONT. NOTES.nl PRG " ] || fail "files: $(ls -A "$work/pc")"
     ;;
 get_of_a_missing_file)
     link
