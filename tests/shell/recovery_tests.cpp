@@ -14,6 +14,7 @@
 #include "formats/recovery_format.h"
 #include "hosts/host_headless.h"
 #include "machine/files.h"
+#include "machine/host.h"
 #include "machine/keyboard.h"
 #include "machine/process.h"
 #include "session/editor_state.h"
@@ -116,12 +117,18 @@ INSTANTIATE_TEST_SUITE_P(Scripts, RecoveryWriteTest,
                                                        ScriptIdle(IdlePolls);
                                                    },
                                                    true},
-                                         WriteCase{"change_without_an_idle_moment",
+                                         WriteCase{"change_within_the_second",
+                                                   [] {
+                                                       ScriptText("Zk");
+                                                       ScriptIdle(1);
+                                                   },
+                                                   false},
+                                         WriteCase{"a_second_after_the_change_without_an_idle_moment",
                                                    [] {
                                                        ScriptText("Zk");
                                                        ScriptIdle(20);
                                                    },
-                                                   false},
+                                                   true},
                                          WriteCase{"later_changes_follow",
                                                    [] {
                                                        ScriptText("Zk");
@@ -162,6 +169,29 @@ INSTANTIATE_TEST_SUITE_P(Scripts, RecoveryWriteTest,
                                                    },
                                                    true}),
                          [](const testing::TestParamInfo<WriteCase>& test) { return std::string(test.param.Name); });
+
+TEST_F(RecoveryTest, TypingOnWithoutAPauseIsWrittenWithinASecond)
+{
+    // 40 keys, one every 200 ms of the clock (100 ms a poll), and never an idle moment.
+    const std::string typed = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
+    for (char c : typed) {
+        ScriptText(std::string(1, c));
+        ScriptIdle(1);
+    }
+    SetHeadlessPollHook([] { Host().Sleep(100); });
+    RunResult run = Run();
+    ASSERT_FALSE(run.Exited);
+    ASSERT_EQ(LineOne(), typed);
+    const ParsedRecovery parsed = ParseRecoveryBytes(ReadFile(RecoveryName));
+    ASSERT_TRUE(parsed.Ok) << parsed.Reason;
+    // It holds the keys up to a second and a half before the end, at least: 32 of them.
+    const DocumentBuffer held = ParseDocumentBytes(parsed.Content.Document).Document;
+    std::string line;
+    for (int16_t column = 1; column <= LastNonBlank(held, 1); ++column)
+        line += static_cast<char>(held.Text[column][1]);
+    EXPECT_EQ(line, typed.substr(0, line.size()));
+    EXPECT_GE(line.size(), typed.size() - 8) << line;
+}
 
 TEST_F(RecoveryTest, TheQuitDialogsYesRemovesIt)
 {
@@ -414,7 +444,9 @@ protected:
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
             const std::string name = entry.path().lexically_relative(".").generic_string();
-            if (!entry.is_regular_file() || name == "FONT." || name == "doc.nl" || name.rfind("doc.nl.save", 0) == 0)
+            // (Windows lists FONT. as FONT.)
+            if (!entry.is_regular_file() || name == "FONT." || name == "FONT" || name == "doc.nl" ||
+                name.rfind("doc.nl.save", 0) == 0)
                 continue;
             names.push_back(name.rfind("state/", 0) == 0 ? "state/" + entry.path().filename().string() : name);
         }
@@ -560,15 +592,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "first",
                   {},
                   {RecoveryName, RecoveryName + ".77.damaged"}},
-        StartCase{"other_names_are_not_offered",
-                  {{".damaged", false, "aside", false},
-                   {".12x", false, "other", false},
-                   {".", false, "dot", false},
-                   {".77", false, "second", false}},
-                  [] { Keys("o"); },
-                  "second",
-                  {},
-                  {RecoveryName, RecoveryName + ".", RecoveryName + ".12x", RecoveryName + ".damaged"}},
+        StartCase{
+            "other_names_are_not_offered",
+            {{".damaged", false, "aside", false}, {".12x", false, "other", false}, {".77", false, "second", false}},
+            [] { Keys("o"); },
+            "second",
+            {},
+            {RecoveryName, RecoveryName + ".12x", RecoveryName + ".damaged"}},
         StartCase{"a_held_click_answers_one_question",
                   {{"", false, "first", false}, {".77", false, "second", false}},
                   [] {
@@ -583,6 +613,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {"second"},
                   {RecoveryName}}),
     [](const testing::TestParamInfo<StartCase>& test) { return std::string(test.param.Name); });
+
+#ifndef _WIN32
+// Windows drops the dot that ends a name.
+INSTANTIATE_TEST_SUITE_P(PosixNames, RecoveryStartTest,
+                         testing::Values(StartCase{"a_dot_without_a_process_id_is_not_offered",
+                                                   {{".", false, "dot", false}, {".77", false, "second", false}},
+                                                   [] { Keys("o"); },
+                                                   "second",
+                                                   {},
+                                                   {RecoveryName, RecoveryName + "."}}),
+                         [](const testing::TestParamInfo<StartCase>& test) { return std::string(test.param.Name); });
+#endif
 
 TEST_F(RecoveryTest, AFileAnotherEditorWroteSinceTheStartKeepsThePlainName)
 {
