@@ -132,7 +132,8 @@ void PollHost(bool inputWaiting)
     if (waitMs > 0 && (run.WakeAtUs != 0 || run.IdleWaitEndUs != 0)) {
         const uint64_t now = Host().TicksUs();
         if (idleWait && run.IdleWaitEndUs != 0)
-            waitMs = run.IdleWaitEndUs > now ? static_cast<int>((run.IdleWaitEndUs - now + 999) / 1000) : 0;
+            // At least 1 ms, so that the rest is a wait that a host sees as the idle one.
+            waitMs = run.IdleWaitEndUs > now + 1000 ? static_cast<int>((run.IdleWaitEndUs - now + 999) / 1000) : 1;
         if (run.WakeAtUs > now && run.WakeAtUs < now + static_cast<uint64_t>(waitMs) * 1000) {
             if (idleWait && run.IdleWaitEndUs == 0)
                 run.IdleWaitEndUs = now + static_cast<uint64_t>(waitMs) * 1000;
@@ -140,7 +141,9 @@ void PollHost(bool inputWaiting)
             cut = true;
         }
     }
+    run.WaitCut = cut;
     Host().PumpEvents(waitMs);
+    run.WaitCut = false;
     // No input ended the cut wait: the next poll waits again for the rest of the idle wait.
     if (cut && idleWait && run.PollsSinceInput == polls)
         run.PollsSinceInput = PollsBeforeIdleWait;
@@ -162,6 +165,12 @@ void NoteHostInput()
 void WakePollsBy(uint64_t atUs)
 {
     Machine().Host.WakeAtUs = atUs;
+}
+
+bool PollWaitIsIdle(int waitMs)
+{
+    const HostRunState& run = Machine().Host;
+    return !run.WaitCut && (waitMs >= IdleWaitMs || (waitMs > 0 && run.IdleWaitEndUs != 0));
 }
 
 void ResetHostPacing()

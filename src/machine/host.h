@@ -37,6 +37,7 @@ struct HostRunState {
     bool OrderlyEnd;           // DisarmEmergencyHook marked the end as orderly
     uint64_t WakeAtUs;         // a waiting poll comes back by this moment (TicksUs) without input; 0: none
     uint64_t IdleWaitEndUs;    // the end of the idle wait that a wake-up cut short, for its rest; 0: none
+    bool WaitCut;              // the wait the host makes now ends at the wake-up, before its own end
 };
 
 void SetHost(const HostInterface* host);
@@ -80,6 +81,10 @@ void ResetHostPacing();
 // short goes on at the next poll for the rest of its time, so the pacing after input, and the
 // idle passes it leads to, are as without it.
 void WakePollsBy(uint64_t atUs);
+// For a host, in PumpEvents: the wait it was asked for is one of the idle waits, which come only
+// when the loops have nothing to do (the idle wait after input, or its rest after a wake-up, and
+// the long waits), and not cut short by a wake-up.
+bool PollWaitIsIdle(int waitMs);
 
 // A request from outside to end the program: the window's close (RequestQuit) or a quit signal.
 // The quit dialog answers it; its answer clears every request that came meanwhile.

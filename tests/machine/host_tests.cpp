@@ -146,6 +146,7 @@ TEST_F(PacingTest, FifteenThousandIdlePassesAfterInputWaitOnceAndNeverLong)
 // A host whose clock moves on by each wait, and which may bring input in one of them.
 uint64_t ClockUs = 0;
 size_t InputAtPump = SIZE_MAX;   // the pump, counted from 0, in which input comes
+std::vector<bool> PumpIdle;      // for each pump, whether its wait counted as an idle one
 void ClockPump(int waitMs)
 {
     if (PumpWaits.size() == InputAtPump) {
@@ -155,6 +156,7 @@ void ClockPump(int waitMs)
         ClockUs += static_cast<uint64_t>(waitMs) * 1000;
     }
     PumpWaits.push_back(waitMs);
+    PumpIdle.push_back(PollWaitIsIdle(waitMs));
 }
 uint64_t ClockTicks()
 {
@@ -195,6 +197,22 @@ TEST_P(WakeTest, CutsOneWaitShortAndKeepsThePacing)
         PollHost();
     EXPECT_EQ(PumpWaits, GetParam().Waits);
     WakePollsBy(0);
+}
+
+TEST_F(PacingTest, OnlyTheRestOfAnIdleWaitCutShortCountsAsIdle)
+{
+    SetHost(&ClockHost);
+    ClockUs = 10000000;
+    InputAtPump = SIZE_MAX;
+    NoteHostInput();
+    WakePollsBy(ClockUs + 400000);
+    PumpWaits.clear();
+    PumpIdle.clear();
+    for (int i = 0; i < 4; ++i)
+        PollHost();
+    WakePollsBy(0);
+    EXPECT_EQ(PumpWaits, (std::vector<int>{0, 400, 600, NoPumpWait}));
+    EXPECT_EQ(PumpIdle, (std::vector<bool>{false, false, true, false}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
