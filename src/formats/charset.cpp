@@ -3,6 +3,7 @@
 #include "formats/charset.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -173,6 +174,7 @@ const char* TransliterationOf(char32_t point)
 std::vector<Utf8Char> DecodeUtf8(std::string_view text)
 {
     std::vector<Utf8Char> chars;
+    chars.reserve(text.size());
     for (size_t offset = 0; offset < text.size();) {
         chars.push_back(DecodeOne(text, offset));
         offset += chars.back().Length;
@@ -195,23 +197,28 @@ std::string EncodeUtf8(char32_t point)
 
 std::vector<TextChar> TextToCalcCodes(std::string_view utf8)
 {
-    std::vector<Utf8Char> chars = DecodeUtf8(utf8);
+    // The characters are decoded as they are taken, the one after an x only to see whether it is
+    // the overline that makes x-bar.
     std::vector<TextChar> codes;
-    for (size_t i = 0; i < chars.size(); ++i) {
-        Utf8Char source = chars[i];
-        bool xBar = source.Point == U'x' && i + 1 < chars.size() &&
-                    (chars[i + 1].Point == CombiningOverline || chars[i + 1].Point == CombiningMacron);
-        if (xBar) {
-            source.Length += chars[++i].Length;
-            codes.push_back(TextChar{source, std::string(1, static_cast<char>(CalcXBar))});
-            continue;
+    codes.reserve(utf8.size());
+    for (size_t offset = 0; offset < utf8.size();) {
+        Utf8Char source = DecodeOne(utf8, offset);
+        offset += source.Length;
+        if (source.Point == U'x' && offset < utf8.size()) {
+            const Utf8Char next = DecodeOne(utf8, offset);
+            if (next.Point == CombiningOverline || next.Point == CombiningMacron) {
+                source.Length += next.Length;
+                offset += next.Length;
+                codes.push_back(TextChar{source, std::string(1, static_cast<char>(CalcXBar))});
+                continue;
+            }
         }
         TextChar c{source, {}};
         if (int code = source.Valid ? CalcCodeFromUnicode(source.Point) : NoCalcCode; code != NoCalcCode)
             c.Codes.push_back(static_cast<char>(static_cast<uint8_t>(code)));
         else if (const char* close = source.Valid ? TransliterationOf(source.Point) : nullptr)
             c.Codes = close;
-        codes.push_back(c);
+        codes.push_back(std::move(c));
     }
     return codes;
 }

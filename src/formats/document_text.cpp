@@ -1,7 +1,9 @@
 // The document as readable UTF-8 text: a line per document line, attributes and codes as escapes.
 #include "formats/document_text.h"
 
+#include <array>
 #include <cstdio>
+#include <span>
 #include <vector>
 
 #include "formats/charset.h"
@@ -52,6 +54,21 @@ std::string CodeText(uint8_t code, TextEscapes escapes)
     return utf8.empty() ? DecimalEscape(code) : utf8;
 }
 
+// CodeText of every code in each of the three forms, made once: a document's text looks it up
+// for each of its characters.
+const std::string& CodeTextOf(uint8_t code, TextEscapes escapes)
+{
+    using Table = std::array<std::string, 256>;
+    static const std::array<Table, 3> tables = [] {
+        std::array<Table, 3> made;
+        for (TextEscapes form : {TextEscapes::Standard, TextEscapes::Hp, TextEscapes::None})
+            for (unsigned c = 0; c < 256; ++c)
+                made[size_t(form)][c] = CodeText(static_cast<uint8_t>(c), form);
+        return made;
+    }();
+    return tables[size_t(escapes)][code];
+}
+
 // A code read from a line, with the input column it came from.
 struct ReadCode {
     uint8_t Code;   // calculator code
@@ -70,9 +87,41 @@ bool Refuse(TextRefusal& refusal, int line, int column, const std::string& messa
     return false;
 }
 
-char32_t PointAt(const std::vector<TextChar>& chars, size_t i)
+// The characters of a line as TextToCalcCodes gives them.
+struct DecodedChars {
+    const std::vector<TextChar>& Chars;   // every character, with its codes
+
+    size_t size() const { return Chars.size(); }
+    char32_t Point(size_t i) const { return Chars[i].Source.Point; }
+    bool Valid(size_t i) const { return Chars[i].Source.Valid; }
+    size_t Offset(size_t i) const { return Chars[i].Source.Offset; }
+    std::string_view Codes(size_t i) const { return Chars[i].Codes; }
+};
+
+// The characters of a line of printable ASCII and tabs alone, each byte one character that is
+// its own code: what TextToCalcCodes would give, without building it.
+struct AsciiChars {
+    std::string_view Bytes;   // the line
+
+    size_t size() const { return Bytes.size(); }
+    char32_t Point(size_t i) const { return static_cast<uint8_t>(Bytes[i]); }
+    bool Valid(size_t) const { return true; }
+    size_t Offset(size_t i) const { return i; }
+    std::string_view Codes(size_t i) const { return Bytes.substr(i, 1); }
+};
+
+bool IsPlainAscii(std::string_view bytes)
 {
-    return i < chars.size() ? chars[i].Source.Point : 0;
+    for (char byte : bytes)
+        if ((byte < 32 || byte > 126) && byte != '\t')
+            return false;
+    return true;
+}
+
+template <class Chars>
+char32_t PointAt(const Chars& chars, size_t i)
+{
+    return i < chars.size() ? chars.Point(i) : 0;
 }
 
 bool IsDigit(char32_t point)
@@ -82,7 +131,8 @@ bool IsDigit(char32_t point)
 
 // The code of the escape that starts at the backslash chars[i], and its length in characters;
 // length 0 when the backslash starts none. The translation codes count only in hp text.
-size_t ReadEscape(const std::vector<TextChar>& chars, size_t i, TextEscapes escapes, uint8_t& code)
+template <class Chars>
+size_t ReadEscape(const Chars& chars, size_t i, TextEscapes escapes, uint8_t& code)
 {
     if (escapes == TextEscapes::None)
         return 0;
@@ -115,9 +165,11 @@ std::string CodePointName(char32_t point)
     return name;
 }
 
-bool ReadInputLine(std::string_view bytes, int number, TextEscapes escapes, ReadLine& line, TextRefusal& refusal)
+template <class Chars>
+bool ReadChars(const Chars& chars, std::string_view bytes, int number, TextEscapes escapes, ReadLine& line,
+               TextRefusal& refusal)
 {
-    std::vector<TextChar> chars = TextToCalcCodes(bytes);
+    line.Codes.reserve(chars.size());
     size_t i = 0;
     for (; escapes != TextEscapes::None && PointAt(chars, i) == '\\'; i += 2) {
         char32_t letter = PointAt(chars, i + 1);
@@ -131,15 +183,15 @@ bool ReadInputLine(std::string_view bytes, int number, TextEscapes escapes, Read
             break;
     }
     while (i < chars.size()) {
-        const TextChar& c = chars[i];
+        const char32_t point = chars.Point(i);
         int column = static_cast<int>(i) + 1;
-        if (!c.Source.Valid) {
+        if (!chars.Valid(i)) {
             char message[96];
             std::snprintf(message, sizeof message, "byte 0x%02X is not UTF-8; save the text as UTF-8",
-                          static_cast<unsigned>(static_cast<uint8_t>(bytes[c.Source.Offset])));
+                          static_cast<unsigned>(static_cast<uint8_t>(bytes[chars.Offset(i)])));
             return Refuse(refusal, number, column, message);
         }
-        if (c.Source.Point == '\t') {
+        if (point == '\t') {
             do
                 line.Codes.push_back(ReadCode{Blank, column});
             while (line.Codes.size() % TabStop != 0);
@@ -147,20 +199,21 @@ bool ReadInputLine(std::string_view bytes, int number, TextEscapes escapes, Read
             continue;
         }
         uint8_t escaped = 0;
-        size_t length = c.Source.Point == '\\' ? ReadEscape(chars, i, escapes, escaped) : 0;
-        std::string codes;   // what the character or escape stands for
-        if (c.Source.Point == '\\' && length == 0) {
-            codes = std::string(1, static_cast<char>(Backslash));
+        size_t length = point == '\\' ? ReadEscape(chars, i, escapes, escaped) : 0;
+        std::string_view codes;   // what the character or escape stands for
+        const char single[1] = {static_cast<char>(length == 0 ? Backslash : escaped)};
+        if (point == '\\' && length == 0) {
+            codes = std::string_view(single, 1);
             length = 1;
         } else if (length == 0) {
-            if (c.Codes.empty())
+            if (chars.Codes(i).empty())
                 return Refuse(refusal, number, column,
-                              "the character " + CodePointName(c.Source.Point) + " has no calculator code; replace it" +
+                              "the character " + CodePointName(point) + " has no calculator code; replace it" +
                                   (escapes == TextEscapes::None ? "" : " or write a code as \\NNN"));
-            codes = c.Codes;
+            codes = chars.Codes(i);
             length = 1;
         } else {
-            codes = std::string(1, static_cast<char>(escaped));
+            codes = std::string_view(single, 1);
         }
         for (char byte : codes) {
             const uint8_t code = static_cast<uint8_t>(byte);
@@ -179,6 +232,15 @@ bool ReadInputLine(std::string_view bytes, int number, TextEscapes escapes, Read
     while (!line.Codes.empty() && line.Codes.back().Code == Blank)
         line.Codes.pop_back();
     return true;
+}
+
+// A line of printable ASCII is read byte by byte; any other through its decoded characters.
+bool ReadInputLine(std::string_view bytes, int number, TextEscapes escapes, ReadLine& line, TextRefusal& refusal)
+{
+    if (IsPlainAscii(bytes))
+        return ReadChars(AsciiChars{bytes}, bytes, number, escapes, line, refusal);
+    const std::vector<TextChar> chars = TextToCalcCodes(bytes);
+    return ReadChars(DecodedChars{chars}, bytes, number, escapes, line, refusal);
 }
 
 }   // namespace
@@ -206,7 +268,7 @@ bool DocumentToText(const DocumentBuffer& document, const DocumentTextOptions& o
         }
         for (int16_t column = 1; column <= last; ++column) {
             const uint8_t code = document.Text[column][line];
-            std::string written = CodeText(code, options.Escapes);
+            const std::string& written = CodeTextOf(code, options.Escapes);
             if (written.empty())
                 return Refuse(refusal, line, column,
                               "code " + std::to_string(code) +
@@ -225,7 +287,7 @@ bool NextTextLine(std::string_view& text, std::string_view& line)
     if (text.empty())
         return false;
     const size_t end = text.find('\n');
-    line = text.substr(0, end);
+    line = std::string_view(text.data(), end == std::string_view::npos ? text.size() : end);
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
@@ -247,16 +309,24 @@ bool DocumentFromText(std::string_view text, const DocumentTextOptions& options,
     int lastFilled = 1;
     int number = 0;
     std::string_view bytes;
+    ReadLine read;   // each line in turn, in the room of the longest so far
     while (NextTextLine(text, bytes)) {
         ++number;
-        ReadLine read;
+        read.Bold = read.Underline = read.Inverse = false;
+        read.Codes.clear();
         if (!ReadInputLine(bytes, number, options.Escapes, read, refusal))
             return false;
         if (read.Codes.size() > static_cast<size_t>(MaxColumns) && !options.Wrap)
             return Refuse(refusal, number, read.Codes[MaxColumns].Column,
                           "the line has " + std::to_string(read.Codes.size()) +
                               " characters, at most 44 fit; shorten it or use --wrap");
-        for (const std::vector<ReadCode>& codes : WrapLine(read.Codes, [](const ReadCode& c) { return c.Code; })) {
+        // A line that fits is its own document line; only a longer one is wrapped into several.
+        const auto wrapped = read.Codes.size() > static_cast<size_t>(MaxColumns)
+                                 ? WrapLine(read.Codes, [](const ReadCode& c) { return c.Code; })
+                                 : std::vector<std::vector<ReadCode>>{};
+        const std::span<const std::vector<ReadCode>> pieces =
+            wrapped.empty() ? std::span<const std::vector<ReadCode>>(&read.Codes, 1) : wrapped;
+        for (const std::vector<ReadCode>& codes : pieces) {
             if (line == MaxLines) {
                 if (codes.empty())
                     continue;

@@ -3,7 +3,6 @@
 #include "nltool/send_receive.h"
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 
 #include "formats/document_format.h"
@@ -50,13 +49,17 @@ struct ProgressLine {
                         std::to_string(left % 60) + " left";
             }
         }
-        std::fprintf(stderr, "\r%-70s", line.c_str());
-        std::fflush(stderr);
+        // Padded to 70 characters, so that it covers a longer line before it.
+        size_t characters = 0;
+        for (char c : line)
+            characters += (static_cast<unsigned char>(c) & 0xc0) != 0x80;   // not a continuation byte
+        line.append(characters < 70 ? 70 - characters : 0, ' ');
+        PrintErrorText("\r" + line);
     }
     void End()
     {
         if (Open)
-            std::fprintf(stderr, "\n");
+            PrintErrorText("\n");
         Open = false;
     }
 };
@@ -93,8 +96,8 @@ std::string ReceivedFileName(const std::string& sent, const std::vector<uint8_t>
 int Send(const SendRequest& request)
 {
     if (!request.As.empty() && request.Files.size() > 1) {
-        std::fprintf(stderr, "nltool: --as names one file, and %zu are sent\nTry 'nltool --help'.\n",
-                     request.Files.size());
+        PrintMessage("--as names one file, and " + std::to_string(request.Files.size()) +
+                     " are sent\nTry 'nltool --help'.");
         return 2;
     }
     std::vector<KermitOutgoing> files;

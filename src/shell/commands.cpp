@@ -49,6 +49,32 @@ void ShowRestoredState(const std::vector<uint8_t>& glyphs)
     MouseShow();
 }
 
+// When a paste marks the document modified: a paste of whole lines always does, as a command
+// that puts lines in; a paste of text when it changed the document.
+enum class PasteMark : uint8_t { Always, WhenChanged };
+
+// A paste: change makes it on a copy of the document and says where it ends. One that does not
+// fit is refused whole with the dialog that says so, the document as it was; else the copy takes
+// the document's place and the page that shows the end of the paste is painted once, the cursor
+// there.
+template <typename Change>
+void PasteIntoDocument(const Change& change, PasteMark mark)
+{
+    DocumentBuffer& doc = Session().Document;
+    DocumentBuffer pasted = doc;
+    const PasteOutcome outcome = change(pasted);
+    if (!outcome.Fits) {
+        MouseHide();
+        PasteRefusedDialog();
+        MouseShow();
+        return;
+    }
+    if (mark == PasteMark::Always || std::memcmp(&pasted, &doc, sizeof doc) != 0)
+        Session().Editor.FileModified = true;
+    doc = pasted;
+    RedrawAtPlace(outcome.Line, outcome.Column);
+}
+
 }   // namespace
 
 void UndoCommand()
@@ -67,50 +93,37 @@ void RedoCommand()
 
 void PasteUtf8(const std::string& utf8)
 {
-    EditorStateData& editor = Session().Editor;
-    DocumentBuffer& doc = Session().Document;
-    FindLastLine(doc);
-    DocumentBuffer pasted = doc;
-    const PasteOutcome outcome = PasteText(pasted, CurrentLine(editor), editor.CursorColumn, utf8);
-    MouseHide();
-    if (!outcome.Fits) {
-        PasteRefusedDialog();
-        MouseShow();
-        return;
-    }
-    if (std::memcmp(&pasted, &doc, sizeof doc) != 0)
-        editor.FileModified = true;
-    doc = pasted;
-    FindLastLine(doc);
-    // The view moves down by pages only as far as the end of the paste needs to show.
-    while (editor.Page < MaxPage && outcome.Line > (editor.Page - 1) * PageStep + ViewRows)
-        ++editor.Page;
-    editor.CursorColumn = outcome.Column;
-    editor.CursorRow = static_cast<int16_t>(outcome.Line - (editor.Page - 1) * PageStep);
-    RedrawPage();
-    MouseShow();
+    const EditorStateData& editor = Session().Editor;
+    FindLastLine(Session().Document);
+    PasteIntoDocument(
+        [&](DocumentBuffer& pasted) { return PasteText(pasted, CurrentLine(editor), editor.CursorColumn, utf8); },
+        PasteMark::WhenChanged);
 }
 
 void PasteCommand()
 {
-    const std::string text = Host().ClipboardText();
     const CopiedText& copied = Session().Copied;
-    EditorStateData& editor = Session().Editor;
-    // Whole lines copied in this editor go back with their attributes, before the cursor's line
-    // (on Windows the clipboard gives the copy back with CR LF line ends).
-    if (!copied.Lines.empty() && SameTextLines(text, copied.Plain) && editor.CursorColumn == 1) {
-        DocumentBuffer& doc = Session().Document;
-        DocumentBuffer pasted = doc;
-        int16_t added = 0;
-        if (!InsertLinesText(pasted, CurrentLine(editor), copied.Lines, added)) {
-            MouseHide();
-            PasteRefusedDialog();
-            MouseShow();
-            return;
-        }
-        doc = pasted;
-        editor.FileModified = true;
-        RedrawAtPlace(static_cast<int16_t>(CurrentLine(editor) + added), 1);
+    const EditorStateData& editor = Session().Editor;
+    // Whole lines go back with their attributes, before the cursor's line: those the clipboard
+    // holds in nltool's text form (copied in an nledit), else those copied in this editor while
+    // the clipboard still holds their text (on Windows it gives it back with CR LF line ends).
+    std::string lines = editor.CursorColumn == 1 && Host().ClipboardLines ? Host().ClipboardLines() : "";
+    std::string text;
+    if (!IsLinesText(lines)) {
+        text = Host().ClipboardText();
+        lines = !copied.Lines.empty() && SameTextLines(text, copied.Plain) ? copied.Lines : "";
+    }
+    if (!lines.empty() && editor.CursorColumn == 1) {
+        PasteIntoDocument(
+            [&](DocumentBuffer& pasted) {
+                PasteOutcome outcome;
+                int16_t added = 0;
+                outcome.Fits = InsertLinesText(pasted, CurrentLine(editor), lines, added);
+                outcome.Line = static_cast<int16_t>(CurrentLine(editor) + added);
+                outcome.Column = 1;
+                return outcome;
+            },
+            PasteMark::Always);
         return;
     }
     PasteUtf8(text);
@@ -130,7 +143,10 @@ void CopyCommand()
     const TextRange range = SelectionRange(Session());
     const DocumentBuffer& doc = Session().Document;
     CopiedText copied{RangeText(doc, range), RangeIsWholeLines(range) ? RangeLinesText(doc, range) : ""};
-    Host().SetClipboardText(copied.Plain);
+    if (!copied.Lines.empty() && Host().SetClipboardLines)
+        Host().SetClipboardLines(copied.Plain, copied.Lines);
+    else
+        Host().SetClipboardText(copied.Plain);
     Session().Copied = copied;
 }
 

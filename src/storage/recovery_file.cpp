@@ -218,8 +218,8 @@ void RefreshRecovery()
         if (name.rfind(folder + "/", 0) == 0 && !folder.empty())
             MakeFolders(folder);
         if (WriteFileSafely(name, bytes, message)) {
-            if (!recovery.Path.empty() && recovery.Path != name)
-                RemoveFile(recovery.Path);
+            if (!recovery.Path.empty() && recovery.Path != name && RemoveFile(recovery.Path) && Host().FileKept)
+                Host().FileKept(recovery.Path);
             recovery.Path = name;
             if (Host().FileKept)
                 Host().FileKept(name);

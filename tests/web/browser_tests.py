@@ -17,7 +17,7 @@ import tempfile
 import time
 import unittest
 
-from web_page import Page, start_server
+from web_page import LINES_TYPE, Page, start_server
 
 SITE = os.environ["NLEDIT_WEB_SITE"]
 REFERENCE = os.environ["NLEDIT_WEB_REFERENCE"]
@@ -55,8 +55,9 @@ def click(xy, button=0):
 def native(folder, document, steps):
     """Runs the native editor in folder; returns its screen (RGB bytes) and its console lines."""
     out = os.path.join(folder, "screen.ppm")
-    if os.path.exists(out + ".clipboard"):
-        os.remove(out + ".clipboard")
+    for kept in (".clipboard", ".clipboard-lines"):
+        if os.path.exists(out + kept):
+            os.remove(out + kept)
     run = subprocess.run([REFERENCE, out, document] + steps, cwd=folder, capture_output=True,
                          text=True, timeout=60, check=True)
     with open(out, "rb") as f:
@@ -72,6 +73,16 @@ def native(folder, document, steps):
 def native_clipboard(folder):
     """What the native editor's latest run left on its clipboard (None: nothing)."""
     path = os.path.join(folder, "screen.ppm.clipboard")
+    if not os.path.exists(path):
+        return None
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def native_clipboard_lines(folder):
+    """The second type of what the native editor's latest run left on its clipboard: whole lines in
+    nltool's text form (None: it holds none)."""
+    path = os.path.join(folder, "screen.ppm.clipboard-lines")
     if not os.path.exists(path):
         return None
     with open(path, encoding="utf-8") as f:
@@ -378,6 +389,46 @@ class Selecting(BrowserTest):
                     self.assertEqual(copied, expected)
                 self.assertEqual(self.page.clipboard(), copied)
 
+    def test_a_copy_of_whole_lines_puts_their_text_form_beside_the_text(self):
+        for name, steps, whole in (
+                ("whole lines with their attributes", [click(text_cell(1, 8))] + ["shift:ArrowDown"] * 3, True),
+                ("within a line", [click(text_cell(1, 8))] + ["shift:ArrowRight"] * 6, False)):
+            with self.subTest(name):
+                self.page.open()
+                self.page.allow_clipboard()
+                self.page.js("return navigator.clipboard.writeText('before')")
+                steps = steps + ["ctrl:c"]
+                self.page.steps(steps)
+                native(self.folder, "bienvenue.nl", steps)
+                self.assertEqual(self.page.clipboard(), native_clipboard(self.folder))
+                lines = native_clipboard_lines(self.folder)
+                self.assertEqual(lines is not None, whole, "the native editor's second type")
+                self.assertEqual(self.page.clipboard_lines(), lines)
+                if whole:
+                    self.assertEqual(lines.splitlines()[0][:2], "\\B", "the bold line's attribute")
+                    self.assertIn(LINES_TYPE, self.page.clipboard_types())
+
+    def test_lines_another_editor_copied_paste_with_their_attributes(self):
+        self.page.open()
+        # On a line without attributes, which a paste of text alone splits and keeps as it is.
+        steps = [click(text_cell(1, 3)), "clipboardlines:Gras \u03c0\n\t\\B\\IGras \u03c0\n", "ctrl:v"]
+        self.check_against_native(steps, "after pasting the lines")
+        with_attributes = self.page.canvas_rgb()
+        # The same text alone pastes without them.
+        more = ["ctrl:z", "clipboard:Gras \u03c0\n", "ctrl:v"]
+        self.check_more_against_native(steps, more, "after pasting the text alone")
+        self.assertTrue(self.page.canvas_rgb() != with_attributes, "the text alone pasted the attributes too")
+
+    def test_a_copy_the_browser_refuses_says_so_in_the_bar(self):
+        for name, steps in (("whole lines", ["shift:ArrowDown", "ctrl:c"]),
+                            ("within a line", ["shift:ArrowRight", "shift:ArrowRight", "ctrl:c"])):
+            with self.subTest(name):
+                self.page.open()
+                self.page.deny_clipboard()
+                self.check_against_native(steps, "the screen after a refused copy")
+                self.page.wait_for("document.getElementById('status').textContent.startsWith("
+                                   "'The browser refused the copy')", "the refusal in the bar")
+
     def test_cut_then_save_writes_the_native_bytes(self):
         self.page.open()
         self.page.allow_clipboard()
@@ -456,6 +507,92 @@ class Ending(BrowserTest):
         self.assertTrue(self.page.js(asks), "the font changed")
 
 
+RECOVERY = ".bienvenue.nl.nledit-recover"
+
+
+class Recovery(BrowserTest):
+    """Unsaved work kept in the browser's store survives a reload and a tab closed: at the next
+    start the editor offers it, " Oui" brings it back as unsaved changes, " Non" keeps it as an
+    emergency copy; each screen and file as the native editor gives them from the same file."""
+
+    TYPED = ["text:Repris apr\u00e8s coup", "press:Enter", "text:\u00e9t\u00e9"]
+
+    def type_and_keep(self, page):
+        """Types into a fresh page until its recovery file is written and in IndexedDB."""
+        page.open()
+        page.steps(self.TYPED)
+        page.wait_for("Module.FS.analyzePath(NlHost.StoreDir + '/%s').exists" % RECOVERY, "the recovery file")
+        page.js("return NlHost.synced()")
+        recovery = page.stored(RECOVERY)
+        self.assertIsNotNone(recovery)
+        return recovery
+
+    def reopen(self, page, how):
+        """The page loaded again (how "reload") or a new tab on the site after the old one closed."""
+        if how == "reload":
+            page.open()
+            return
+        old = page.driver.current_window_handle
+        page.driver.switch_to.new_window("tab")
+        new = page.driver.current_window_handle
+        page.driver.switch_to.window(old)
+        page.driver.close()
+        page.driver.switch_to.window(new)
+        page.open()
+
+    def native_with(self, recovery, steps):
+        """The native editor's screen when it starts beside the browser's recovery file."""
+        with open(os.path.join(self.folder, RECOVERY), "wb") as f:
+            f.write(recovery)
+        return native(self.folder, "bienvenue.nl", steps)[0]
+
+    ANSWERS = (("reload", "o"), ("reload", "n"), ("new tab", "o"), ("new tab", "n"))
+
+    def test_the_work_is_offered_again_and_each_answer_keeps_it(self):
+        with open(os.path.join(ASSETS, "samples", "bienvenue.nl"), "rb") as f:
+            original = f.read()
+        for how, answer in self.ANSWERS:
+            with self.subTest(how=how, answer=answer):
+                page = Page(self.url)
+                self.addCleanup(page.close)
+                recovery = self.type_and_keep(page)
+                self.reopen(page, how)
+                self.assertScreensEqual(page.canvas_rgb(), self.native_with(recovery, []), "the start-up question")
+                page.steps(["text:" + answer])
+                expected = self.native_with(recovery, ["text:" + answer])
+                self.assertScreensEqual(page.canvas_rgb(), expected, "after the answer " + answer)
+                self.assertEqual(page.stored("bienvenue.nl"), original, "the document itself is untouched")
+                if answer == "o":
+                    # Unsaved changes: the title's mark, the question before leaving, and a save
+                    # writes what the native editor writes after the same answer.
+                    self.assertTrue(page.js("return document.title").startswith("*"), page.js("return document.title"))
+                    self.assertTrue(page.js("""const e = new Event('beforeunload', {cancelable: true});
+                                               window.dispatchEvent(e); return e.defaultPrevented;"""))
+                    save = [click(SAVE_DOCUMENT), click(CONTINUE)]
+                    page.steps(save)
+                    self.native_with(recovery, ["text:o"] + save)
+                    with open(os.path.join(self.folder, "bienvenue.nl"), "rb") as f:
+                        self.assertEqual(page.stored("bienvenue.nl"), f.read())
+                    self.assertNotEqual(page.stored("bienvenue.nl"), original)
+                else:
+                    self.assertIsNone(page.stored(RECOVERY))
+                    copy = page.stored("bienvenue.nl.save")
+                    self.assertIsNotNone(copy, "no emergency copy")
+                    self.native_with(recovery, ["text:n"])
+                    with open(os.path.join(self.folder, "bienvenue.nl.save"), "rb") as f:
+                        self.assertEqual(copy, f.read())
+                # Either answer is kept in IndexedDB: the next start asks nothing, the copy stays.
+                page.js("return NlHost.synced()")
+                page.open()
+                self.assertScreensEqual(page.canvas_rgb(), native(self.folder, "bienvenue.nl", [])[0], "the next start")
+                if answer == "n":
+                    self.assertEqual(page.stored("bienvenue.nl.save"), copy)
+                for name in ("bienvenue.nl", "bienvenue.nl.save"):
+                    if os.path.exists(os.path.join(self.folder, name)):
+                        os.remove(os.path.join(self.folder, name))
+                shutil.copy(os.path.join(ASSETS, "samples", "bienvenue.nl"), self.folder)
+
+
 def worker_files(site):
     """The version and the files that the site's service worker keeps."""
     with open(os.path.join(site, "service-worker.js"), encoding="utf-8") as f:
@@ -498,6 +635,20 @@ class Offline(BrowserTest):
             f.write(bytes([byte[0] ^ 1]))
         write_worker(copy, files)
         self.assertNotEqual(worker_files(copy)[0], version)
+
+    def test_the_site_carries_the_notices_of_what_it_holds(self):
+        # Ours (the licence, and the notice of the bundled font) and those of the emscripten
+        # runtime linked into nledit.wasm and nledit.js, each whole; the worker keeps them too.
+        with open(os.path.join(SITE, "licences.txt"), encoding="utf-8") as f:
+            licences = f.read()
+        notices = [os.path.join(SOURCE, "LICENSE"), os.path.join(SOURCE, "NOTICE"),
+                   "/usr/share/doc/emscripten/copyright"]
+        for notice in notices:
+            with open(notice, encoding="utf-8") as f:
+                self.assertIn(f.read(), licences, notice)
+        for part in ("MIT License", "Public domain font", "musl", "libc++", "University of Illinois/NCSA"):
+            self.assertIn(part, licences)
+        self.assertIn("licences.txt", worker_files(SITE)[1])
 
     def test_it_installs_as_an_app(self):
         self.page.open()
