@@ -220,9 +220,6 @@ bool OpenWindow()
 #endif
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
-#ifndef _WIN32
-    X11ClipboardOpen(Sdl.Window);   // on X11 the clipboard is served by a window of our own
-#endif
     SdlHookFatalPaths();
     return true;
 }
@@ -394,11 +391,19 @@ void SdlLeaveGraphics()
     CloseWindow();
 }
 
+#ifndef _WIN32
+// On X11 the clipboard is served by a window of our own, made at the first copy or paste.
+bool OnX11Clipboard()
+{
+    return Sdl.VideoReady && (X11ClipboardReady() || (Sdl.Window && X11ClipboardOpen(Sdl.Window)));
+}
+#endif
+
 void SdlSetClipboardText(const std::string& utf8)
 {
 #ifndef _WIN32
     // On X11 every copy goes through our own window, so that SDL's never owns the clipboard.
-    if (Sdl.VideoReady && X11ClipboardReady()) {
+    if (OnX11Clipboard()) {
         if (!X11ClipboardOffer(utf8, ""))
             WriteErrorLine("nledit: the clipboard refused the copy: the X server kept it for another program");
         return;
@@ -429,7 +434,7 @@ std::string SdlClipboardText()
 // Off X11 (Wayland) SDL's clipboard holds the text alone: the lines are left out.
 void SdlSetClipboardLines(const std::string& utf8, const std::string& lines)
 {
-    if (!Sdl.VideoReady || !X11ClipboardReady()) {
+    if (!OnX11Clipboard()) {
         SdlSetClipboardText(utf8);
         return;
     }
@@ -439,7 +444,7 @@ void SdlSetClipboardLines(const std::string& utf8, const std::string& lines)
 
 std::string SdlClipboardLines()
 {
-    return Sdl.VideoReady && X11ClipboardReady() ? X11ClipboardLines() : "";
+    return OnX11Clipboard() ? X11ClipboardLines() : "";
 }
 #endif
 

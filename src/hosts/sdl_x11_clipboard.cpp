@@ -147,12 +147,18 @@ bool X11ClipboardOpen(SDL_Window* window)
     if (!X11.Own)
         return false;
     X11.Shown = display;
-    X11.Clipboard = XInternAtom(display, "CLIPBOARD", False);
-    X11.Targets = XInternAtom(display, "TARGETS", False);
-    X11.Utf8 = XInternAtom(display, "UTF8_STRING", False);
-    X11.PlainUtf8 = XInternAtom(display, "text/plain;charset=utf-8", False);
-    X11.Lines = XInternAtom(display, LinesTargetName, False);
-    X11.Answer = XInternAtom(display, "NLEDIT_PASTE", False);
+    // The atoms in one round trip.
+    char* names[] = {const_cast<char*>("CLIPBOARD"),     const_cast<char*>("TARGETS"),
+                     const_cast<char*>("UTF8_STRING"),   const_cast<char*>("text/plain;charset=utf-8"),
+                     const_cast<char*>(LinesTargetName), const_cast<char*>("NLEDIT_PASTE")};
+    Atom atoms[6] = {};
+    XInternAtoms(display, names, 6, False, atoms);
+    X11.Clipboard = atoms[0];
+    X11.Targets = atoms[1];
+    X11.Utf8 = atoms[2];
+    X11.PlainUtf8 = atoms[3];
+    X11.Lines = atoms[4];
+    X11.Answer = atoms[5];
     SDL_SetEventFilter(FilterEvent, nullptr);
     return true;
 }

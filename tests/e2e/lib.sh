@@ -188,6 +188,10 @@ park_pointer() {
     move_to 600 135
 }
 
+# The pointer shows at the parked spot (its black outline in the grey there), so that a picture
+# taken now has it out of the text area.
+pointer_parked() { count_at_least 8 600 135 612 152 "$Black"; }
+
 type_text() {
     xdotool type --delay 30 -- "$1"
 }

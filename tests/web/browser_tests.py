@@ -367,15 +367,18 @@ class Selecting(BrowserTest):
         self.page.steps(["shift:ArrowDown"])
         self.assertNotEqual(self.page.canvas_rgb(), plain)
 
+    # Each copy: its steps, the text expected (None: whatever the native editor copied) and
+    # whether it is of whole lines, which the clipboard holds in nltool's text form as well.
     COPIES = (
-        ("within a line", ["press:ArrowDown", "press:ArrowDown"] + ["shift:ArrowRight"] * 6, "Ce doc"),
-        ("across lines with accents", [click(text_cell(30, 3)), "shiftclick:%d,%d" % text_cell(8, 5)], None),
-        ("whole lines", ["press:ArrowDown", "press:ArrowDown", "shift:ArrowDown", "shift:ArrowDown"], None),
-        ("all", ["ctrl:a"], None),
+        ("within a line", ["press:ArrowDown", "press:ArrowDown"] + ["shift:ArrowRight"] * 6, "Ce doc", False),
+        ("across lines with accents", [click(text_cell(30, 3)), "shiftclick:%d,%d" % text_cell(8, 5)], None, False),
+        ("whole lines", ["press:ArrowDown", "press:ArrowDown", "shift:ArrowDown", "shift:ArrowDown"], None, True),
+        ("whole lines with their attributes", [click(text_cell(1, 8))] + ["shift:ArrowDown"] * 3, None, True),
+        ("all", ["ctrl:a"], None, False),
     )
 
     def test_copy_puts_the_native_text_on_the_pages_clipboard(self):
-        for name, steps, expected in self.COPIES:
+        for name, steps, expected, whole in self.COPIES:
             with self.subTest(name):
                 self.page.open()
                 self.page.allow_clipboard()
@@ -388,25 +391,12 @@ class Selecting(BrowserTest):
                 if expected is not None:
                     self.assertEqual(copied, expected)
                 self.assertEqual(self.page.clipboard(), copied)
-
-    def test_a_copy_of_whole_lines_puts_their_text_form_beside_the_text(self):
-        for name, steps, whole in (
-                ("whole lines with their attributes", [click(text_cell(1, 8))] + ["shift:ArrowDown"] * 3, True),
-                ("within a line", [click(text_cell(1, 8))] + ["shift:ArrowRight"] * 6, False)):
-            with self.subTest(name):
-                self.page.open()
-                self.page.allow_clipboard()
-                self.page.js("return navigator.clipboard.writeText('before')")
-                steps = steps + ["ctrl:c"]
-                self.page.steps(steps)
-                native(self.folder, "bienvenue.nl", steps)
-                self.assertEqual(self.page.clipboard(), native_clipboard(self.folder))
                 lines = native_clipboard_lines(self.folder)
                 self.assertEqual(lines is not None, whole, "the native editor's second type")
                 self.assertEqual(self.page.clipboard_lines(), lines)
-                if whole:
+                self.assertEqual(LINES_TYPE in self.page.clipboard_types(), whole)
+                if name.endswith("attributes"):
                     self.assertEqual(lines.splitlines()[0][:2], "\\B", "the bold line's attribute")
-                    self.assertIn(LINES_TYPE, self.page.clipboard_types())
 
     def test_lines_another_editor_copied_paste_with_their_attributes(self):
         self.page.open()
