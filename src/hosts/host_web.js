@@ -224,11 +224,12 @@ var NlHost = (function () {
       });
     },
 
-    // Rows top to top + rows - 1 of the picture differ from the canvas's.
-    present: function (pixels, top, rows) {
+    // The picture's rows in bands differ from the canvas's: bands holds a first row and a
+    // count of rows for each.
+    present: function (pixels, bands) {
       if (!image || image.data.buffer !== HEAPU8.buffer)
         image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * 480 * 4), 640, 480);
-      context.putImageData(image, 0, 0, 0, top, 640, rows);
+      for (let i = 0; i < bands.length; i += 2) context.putImageData(image, 0, 0, 0, bands[i], 640, bands[i + 1]);
       this.presents++;
       this.lastPresentMs = performance.now();
       if (this.firstPresentMs === 0) this.firstPresentMs = this.lastPresentMs;
