@@ -2,7 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "nltool/bundled_font.h"
@@ -101,8 +101,14 @@ int main(int argc, char** argv)
     try {
         app.parse(std::vector<std::string>(args.rbegin(), args.rend()));   // CLI11 takes them last first
     } catch (const CLI::ParseError& error) {
-        if (error.get_exit_code() == 0)
-            return app.exit(error);
+        if (error.get_exit_code() == 0) {
+            // The help and the version, through the console path as every other line.
+            std::ostringstream out, err;
+            int code = app.exit(error, out, err);
+            PrintText(out.str());
+            PrintErrorText(err.str());
+            return code;
+        }
         PrintMessage(Printable(error.what(), ShownLineLimit) + "\nTry 'nltool --help'.");
         return 2;
     }

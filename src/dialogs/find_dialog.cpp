@@ -139,10 +139,7 @@ std::string ReplaceAndFind()
             Session().Document = changed;
             Session().Editor.FileModified = true;
             ClearSelection();
-            MouseHide();
-            RedrawPage();
-            MouseShow();
-            GoToPlace(outcome.End.Line, std::min<int16_t>(outcome.End.Column, MaxColumns));
+            RedrawAtPlace(outcome.End.Line, std::min<int16_t>(outcome.End.Column, MaxColumns));
         }
     }
     return FindAndShow(true);

@@ -125,26 +125,46 @@ void GoEnd()
     MouseShow();
 }
 
+namespace {
+
+// The page that shows line: the current one when it does, else the nearest one by whole page
+// steps.
+int16_t PageShowing(int16_t line)
+{
+    const int16_t page = Session().Editor.Page;
+    const int top = (page - 1) * PageStep;
+    if (line <= top)
+        return static_cast<int16_t>((line - 1) / PageStep + 1);
+    if (line > top + ViewRows)
+        return static_cast<int16_t>(std::min<int>(MaxPage, (line - ViewRows + PageStep - 1) / PageStep + 1));
+    return page;
+}
+
+}   // namespace
+
+void RedrawAtPlace(int16_t line, int16_t column)
+{
+    EditorStateData& editor = Session().Editor;
+    const int16_t page = PageShowing(line);
+    MouseHide();
+    editor.Page = page;
+    editor.CursorColumn = column;
+    editor.CursorRow = static_cast<int16_t>(line - (page - 1) * PageStep);
+    RedrawPage();
+    MouseShow();
+}
+
 void GoToPlace(int16_t line, int16_t column)
 {
     EditorStateData& editor = Session().Editor;
-    int16_t page = editor.Page;
-    const int top = (page - 1) * PageStep;
-    if (line <= top)
-        page = static_cast<int16_t>((line - 1) / PageStep + 1);
-    else if (line > top + ViewRows)
-        page = static_cast<int16_t>(std::min<int>(MaxPage, (line - ViewRows + PageStep - 1) / PageStep + 1));
-    const auto row = static_cast<int16_t>(line - (page - 1) * PageStep);
-    MouseHide();
-    if (page != editor.Page) {
-        editor.Page = page;
-        editor.CursorColumn = column;
-        editor.CursorRow = row;
-        RedrawPage();
-    } else {
-        MoveCursor(editor.CursorColumn, editor.CursorRow, column, row);
-        editor.CursorColumn = column;
-        editor.CursorRow = row;
+    if (PageShowing(line) != editor.Page) {
+        RedrawAtPlace(line, column);
+        return;
     }
+    const auto row = static_cast<int16_t>(line - (editor.Page - 1) * PageStep);
+    MouseHide();
+    MoveCursor(editor.CursorColumn, editor.CursorRow, column, row);
+    editor.CursorColumn = column;
+    editor.CursorRow = row;
     MouseShow();
 }

@@ -14,3 +14,6 @@ void GoEnd();
 // Puts the cursor at column of line, moving the view by whole page steps only as far as the line
 // needs to show (a desktop command: find, go to line, cut).
 void GoToPlace(int16_t line, int16_t column);
+// After a change of the document under the view: the page that shows line (as GoToPlace
+// chooses it) painted once, with the cursor at column of line.
+void RedrawAtPlace(int16_t line, int16_t column);

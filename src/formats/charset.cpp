@@ -3,6 +3,7 @@
 #include "formats/charset.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -173,6 +174,7 @@ const char* TransliterationOf(char32_t point)
 std::vector<Utf8Char> DecodeUtf8(std::string_view text)
 {
     std::vector<Utf8Char> chars;
+    chars.reserve(text.size());
     for (size_t offset = 0; offset < text.size();) {
         chars.push_back(DecodeOne(text, offset));
         offset += chars.back().Length;
@@ -197,6 +199,7 @@ std::vector<TextChar> TextToCalcCodes(std::string_view utf8)
 {
     std::vector<Utf8Char> chars = DecodeUtf8(utf8);
     std::vector<TextChar> codes;
+    codes.reserve(chars.size());
     for (size_t i = 0; i < chars.size(); ++i) {
         Utf8Char source = chars[i];
         bool xBar = source.Point == U'x' && i + 1 < chars.size() &&
@@ -211,7 +214,7 @@ std::vector<TextChar> TextToCalcCodes(std::string_view utf8)
             c.Codes.push_back(static_cast<char>(static_cast<uint8_t>(code)));
         else if (const char* close = source.Valid ? TransliterationOf(source.Point) : nullptr)
             c.Codes = close;
-        codes.push_back(c);
+        codes.push_back(std::move(c));
     }
     return codes;
 }

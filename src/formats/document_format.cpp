@@ -169,6 +169,15 @@ TextCursor ReadText(const uint8_t* text, size_t inFile, size_t count, TextRows& 
     while (i < count) {
         const uint8_t b = i < inFile ? text[i] : PastEndByte;
         if (!IsControl(b)) {
+            if (i >= inFile && at.Line == MaxLines && at.Column > MaxColumns && count - i > size_t(MaxColumns)) {
+                // Past the file's end on a full last line: each further line of 26s is continued
+                // over line 496 again, so all but the last of them are counted at once.
+                const size_t rounds = (count - i - 1) / size_t(MaxColumns);
+                at.Wrapped += int64_t(rounds);
+                at.PastLast += int64_t(rounds);
+                std::memset(rows[at.Line], PastEndByte, size_t(MaxColumns));
+                i += rounds * size_t(MaxColumns);
+            }
             if (at.Column > MaxColumns)
                 WrapLine(at);
             size_t take = std::min(size_t(MaxColumns + 1 - at.Column), count - i);
@@ -233,33 +242,41 @@ uint64_t LoadWord(const uint8_t* bytes)
     return word;
 }
 
-// The first and last non-blank column of each line (0 for a blank line), index 0 unused.
-struct LineExtents {
-    int16_t First[MaxLines + 1];   // first non-blank column
-    int16_t Last[MaxLines + 1];    // last non-blank column
+// The first and last non-blank column of a row of text (0 for a blank line), found a word of
+// eight columns at a time: the row's bytes past column 44 are blank.
+struct RowExtent {
+    int16_t First = 0;   // first non-blank column
+    int16_t Last = 0;    // last non-blank column
 };
 
-// One pass over the text in its own order, column after column, eight lines at a time, instead
-// of a walk along each line that jumps a whole column's length at every character.
-LineExtents MeasureLines(const DocumentBuffer& document)
+RowExtent MeasureRow(const uint8_t* row)
 {
-    static_assert(MaxLines % 8 == 0);
+    static_assert(TextRowWidth % 8 == 0);
     constexpr uint64_t Blanks = 0x2020202020202020;
-    LineExtents extents{};
-    for (int16_t column = 1; column <= MaxColumns; ++column) {
-        const uint8_t* text = document.Text[column];
-        for (int first = 1; first <= MaxLines; first += 8) {
-            if (LoadWord(text + first) == Blanks)
-                continue;
-            for (int line = first; line < first + 8; ++line)
-                if (text[line] != ' ') {
-                    if (extents.First[line] == 0)
-                        extents.First[line] = column;
-                    extents.Last[line] = column;
-                }
-        }
+    constexpr int Words = int(TextRowWidth / 8);
+    int first = 0;
+    while (first < Words && LoadWord(row + 8 * first) == Blanks)
+        ++first;
+    if (first == Words)
+        return {};
+    int last = Words - 1;
+    while (LoadWord(row + 8 * last) == Blanks)
+        --last;
+    RowExtent extent;
+    if constexpr (std::endian::native == std::endian::little) {
+        extent.First = int16_t(8 * first + std::countr_zero(LoadWord(row + 8 * first) ^ Blanks) / 8 + 1);
+        extent.Last = int16_t(8 * last + 8 - std::countl_zero(LoadWord(row + 8 * last) ^ Blanks) / 8);
+    } else {
+        int column = 8 * first;
+        while (row[column] == ' ')
+            ++column;
+        extent.First = int16_t(column + 1);
+        column = 8 * last + 7;
+        while (row[column] == ' ')
+            --column;
+        extent.Last = int16_t(column + 1);
     }
-    return extents;
+    return extent;
 }
 
 }   // namespace
@@ -325,14 +342,24 @@ bool IsDocumentFile(std::span<const uint8_t> bytes)
 
 std::vector<uint8_t> EncodeDocumentBytes(const DocumentBuffer& document)
 {
-    const LineExtents extents = MeasureLines(document);
-    int16_t lastLine = MaxLines;
-    while (lastLine >= 1 && extents.Last[lastLine] == 0)
-        --lastLine;
-    // Written through a pointer into room for the longest text: every line full, with all its
-    // marks (2 for bold, 4 each for underline and inverse) and its line end.
-    constexpr size_t LongestText = size_t(MaxLines) * (MaxColumns + 2 + 4 + 4 + 1);
-    std::vector<uint8_t> bytes(CalcHeader.size() + ProgramPrologue.size() + 3 + LongestText + ProgramEpilogue.size());
+    // The text line after line, each line's extent, and so the file's exact size, before a byte
+    // is written: a line takes its marks (2 for bold, 4 each for underline and inverse), its
+    // characters up to its last non-blank one and its line end.
+    TextRows rows;
+    LoadRows(document, rows);
+    RowExtent extents[MaxLines + 1];
+    int16_t lastLine = 0;
+    size_t textSize = 0;
+    for (int16_t line = 1; line <= MaxLines; line++) {
+        extents[line] = MeasureRow(rows[line]);
+        if (extents[line].Last != 0) {
+            lastLine = line;
+            textSize += size_t(extents[line].Last) + (document.Bold[line] ? 2 : 0) +
+                        (document.Underline[line] ? 4 : 0) + (document.Inverse[line] ? 4 : 0);
+        }
+    }
+    textSize += size_t(lastLine);   // the line ends
+    std::vector<uint8_t> bytes(CalcHeader.size() + ProgramPrologue.size() + 3 + textSize + ProgramEpilogue.size());
     uint8_t* out = std::copy(CalcHeader.begin(), CalcHeader.end(), bytes.data());
     out = std::copy(ProgramPrologue.begin(), ProgramPrologue.end(), out);
     uint8_t* const length = out;
@@ -343,8 +370,9 @@ std::vector<uint8_t> EncodeDocumentBytes(const DocumentBuffer& document)
         *out++ = letter;
     };
     for (int16_t line = 1; line <= lastLine; line++) {
-        const int16_t first = extents.First[line], last = extents.Last[line];
+        const int16_t first = extents[line].First, last = extents[line].Last;
         if (last != 0) {
+            const uint8_t* row = rows[line];
             if (document.Bold[line])
                 mark('B');
             out = std::fill_n(out, first - 1, uint8_t{' '});
@@ -352,8 +380,7 @@ std::vector<uint8_t> EncodeDocumentBytes(const DocumentBuffer& document)
                 mark('U');
             if (document.Inverse[line])
                 mark('I');
-            for (int16_t column = first; column <= last; column++)
-                *out++ = document.Text[column][line];
+            out = std::copy(row + first - 1, row + last, out);
             if (document.Underline[line])
                 mark('U');
             if (document.Inverse[line])
@@ -367,7 +394,6 @@ std::vector<uint8_t> EncodeDocumentBytes(const DocumentBuffer& document)
     Field5ToNibbles(static_cast<uint32_t>(2 * (out - text) + 5), nibbles.data() + 1);
     const std::vector<uint8_t> packed = PackNibbles(nibbles);
     std::copy(packed.begin(), packed.end(), length);
-    out = std::copy(ProgramEpilogue.begin(), ProgramEpilogue.end(), out);
-    bytes.resize(size_t(out - bytes.data()));
+    std::copy(ProgramEpilogue.begin(), ProgramEpilogue.end(), out);
     return bytes;
 }

@@ -1,7 +1,9 @@
 // The document as readable UTF-8 text: a line per document line, attributes and codes as escapes.
 #include "formats/document_text.h"
 
+#include <array>
 #include <cstdio>
+#include <span>
 #include <vector>
 
 #include "formats/charset.h"
@@ -50,6 +52,21 @@ std::string CodeText(uint8_t code, TextEscapes escapes)
     }
     std::string utf8 = CalcCodeToUtf8(code);
     return utf8.empty() ? DecimalEscape(code) : utf8;
+}
+
+// CodeText of every code in each of the three forms, made once: a document's text looks it up
+// for each of its characters.
+const std::string& CodeTextOf(uint8_t code, TextEscapes escapes)
+{
+    using Table = std::array<std::string, 256>;
+    static const std::array<Table, 3> tables = [] {
+        std::array<Table, 3> made;
+        for (TextEscapes form : {TextEscapes::Standard, TextEscapes::Hp, TextEscapes::None})
+            for (unsigned c = 0; c < 256; ++c)
+                made[size_t(form)][c] = CodeText(static_cast<uint8_t>(c), form);
+        return made;
+    }();
+    return tables[size_t(escapes)][code];
 }
 
 // A code read from a line, with the input column it came from.
@@ -117,7 +134,8 @@ std::string CodePointName(char32_t point)
 
 bool ReadInputLine(std::string_view bytes, int number, TextEscapes escapes, ReadLine& line, TextRefusal& refusal)
 {
-    std::vector<TextChar> chars = TextToCalcCodes(bytes);
+    const std::vector<TextChar> chars = TextToCalcCodes(bytes);
+    line.Codes.reserve(chars.size());
     size_t i = 0;
     for (; escapes != TextEscapes::None && PointAt(chars, i) == '\\'; i += 2) {
         char32_t letter = PointAt(chars, i + 1);
@@ -148,9 +166,10 @@ bool ReadInputLine(std::string_view bytes, int number, TextEscapes escapes, Read
         }
         uint8_t escaped = 0;
         size_t length = c.Source.Point == '\\' ? ReadEscape(chars, i, escapes, escaped) : 0;
-        std::string codes;   // what the character or escape stands for
+        std::string_view codes;   // what the character or escape stands for
+        const char single[1] = {static_cast<char>(length == 0 ? Backslash : escaped)};
         if (c.Source.Point == '\\' && length == 0) {
-            codes = std::string(1, static_cast<char>(Backslash));
+            codes = std::string_view(single, 1);
             length = 1;
         } else if (length == 0) {
             if (c.Codes.empty())
@@ -160,7 +179,7 @@ bool ReadInputLine(std::string_view bytes, int number, TextEscapes escapes, Read
             codes = c.Codes;
             length = 1;
         } else {
-            codes = std::string(1, static_cast<char>(escaped));
+            codes = std::string_view(single, 1);
         }
         for (char byte : codes) {
             const uint8_t code = static_cast<uint8_t>(byte);
@@ -206,7 +225,7 @@ bool DocumentToText(const DocumentBuffer& document, const DocumentTextOptions& o
         }
         for (int16_t column = 1; column <= last; ++column) {
             const uint8_t code = document.Text[column][line];
-            std::string written = CodeText(code, options.Escapes);
+            const std::string& written = CodeTextOf(code, options.Escapes);
             if (written.empty())
                 return Refuse(refusal, line, column,
                               "code " + std::to_string(code) +
@@ -256,7 +275,13 @@ bool DocumentFromText(std::string_view text, const DocumentTextOptions& options,
             return Refuse(refusal, number, read.Codes[MaxColumns].Column,
                           "the line has " + std::to_string(read.Codes.size()) +
                               " characters, at most 44 fit; shorten it or use --wrap");
-        for (const std::vector<ReadCode>& codes : WrapLine(read.Codes, [](const ReadCode& c) { return c.Code; })) {
+        // A line that fits is its own document line; only a longer one is wrapped into several.
+        const auto wrapped = read.Codes.size() > static_cast<size_t>(MaxColumns)
+                                 ? WrapLine(read.Codes, [](const ReadCode& c) { return c.Code; })
+                                 : std::vector<std::vector<ReadCode>>{};
+        const std::span<const std::vector<ReadCode>> pieces =
+            wrapped.empty() ? std::span<const std::vector<ReadCode>>(&read.Codes, 1) : wrapped;
+        for (const std::vector<ReadCode>& codes : pieces) {
             if (line == MaxLines) {
                 if (codes.empty())
                     continue;

@@ -62,6 +62,34 @@ void StoreColumns(const TextRows& rows, DocumentBuffer& document)
         }
 }
 
+// Sixteen lines of the columns from first + 1 on, the count of them the row has, and blanks after
+// them, in sixteen rows: the count known when compiling, so no column is tested at run time.
+template <size_t Columns>
+[[gnu::always_inline]] inline void LoadBlock(const DocumentBuffer& document, TextRows& rows, size_t line, size_t first)
+{
+    __m128i block[16];
+#pragma GCC unroll 16
+    for (size_t j = 0; j < 16; ++j)
+        block[j] = j < Columns ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(&document.Text[first + j + 1][line]))
+                               : _mm_set1_epi8(' ');
+    TransposeBlock(block);
+#pragma GCC unroll 16
+    for (size_t k = 0; k < 16; ++k)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&rows[line + k][first]), block[k]);
+}
+
+// The same transpose back: sixteen columns (blanks past column 44) of sixteen lines each become
+// sixteen rows.
+void LoadRows(const DocumentBuffer& document, TextRows& rows)
+{
+    static_assert(MaxColumns == 44 && TextRowWidth == 48);
+    for (size_t line = 1; line <= size_t(MaxLines); line += 16) {
+        LoadBlock<16>(document, rows, line, 0);
+        LoadBlock<16>(document, rows, line, 16);
+        LoadBlock<12>(document, rows, line, 32);
+    }
+}
+
 #else
 
 namespace {
@@ -126,6 +154,31 @@ void StoreColumns(const TextRows& rows, DocumentBuffer& document)
             const size_t columns = std::min(size_t(8), size_t(MaxColumns) - first);
             for (size_t i = 0; i < columns; ++i)
                 std::memcpy(&document.Text[first + i + 1][line], &w[i], 8);
+        }
+}
+
+// The same transpose back: eight columns (blanks past column 44) of eight lines each become eight
+// rows.
+void LoadRows(const DocumentBuffer& document, TextRows& rows)
+{
+    if constexpr (std::endian::native != std::endian::little) {
+        for (int16_t line = 1; line <= MaxLines; ++line) {
+            for (int16_t column = 1; column <= MaxColumns; ++column)
+                rows[line][column - 1] = document.Text[column][line];
+            std::memset(&rows[line][MaxColumns], ' ', TextRowWidth - size_t(MaxColumns));
+        }
+        return;
+    }
+    constexpr uint64_t Blanks = 0x2020202020202020;
+    for (size_t line = 1; line <= size_t(MaxLines); line += 8)
+        for (size_t first = 0; first < TextRowWidth; first += 8) {
+            const size_t columns = std::min(size_t(8), size_t(MaxColumns) - first);
+            uint64_t w[8];
+            for (size_t i = 0; i < 8; ++i)
+                w[i] = i < columns ? LoadWord(&document.Text[first + i + 1][line]) : Blanks;
+            TransposeBlock(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]);
+            for (size_t k = 0; k < 8; ++k)
+                std::memcpy(&rows[line + k][first], &w[k], 8);
         }
 }
 

@@ -1,5 +1,5 @@
-// The text of a document as the reader gathers it, line after line, and its copy into the
-// document's column-major text.
+// The text of a document as the reader gathers it and the writer walks it, line after line, and
+// its copies to and from the document's column-major text.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -13,3 +13,6 @@ using TextRows = uint8_t[MaxLines + 1][TextRowWidth];
 
 // Copies the characters of lines 1 to 496 into the document's text, column after column.
 void StoreColumns(const TextRows& rows, DocumentBuffer& document);
+// The other way: lines 1 to 496 of the document's text into rows, each row's 4 bytes past column
+// 44 blank (row 0 is left as it is).
+void LoadRows(const DocumentBuffer& document, TextRows& rows);

@@ -10,6 +10,7 @@
 
 #include "machine/files_native.h"
 #include "machine/host.h"
+#include "printable/printable.h"
 
 InputFile::~InputFile()
 {
@@ -134,8 +135,8 @@ SaveOutcome SaveThroughNewFile(const std::string& folder, const std::string& tar
 std::string SaveFailure(const SaveOutcome& outcome, const std::string& folder, const std::string& shown)
 {
     if (!outcome.Made)
-        return "cannot create a file in " + folder + ": " + SystemErrorText(outcome.Error);
-    return "cannot write " + shown + ": " + SystemErrorText(outcome.Error);
+        return "cannot create a file in " + Printable(folder) + ": " + SystemErrorText(outcome.Error);
+    return "cannot write " + Printable(shown) + ": " + SystemErrorText(outcome.Error);
 }
 
 }   // namespace
@@ -154,23 +155,23 @@ bool WriteFileSafely(const std::string& name, const std::vector<uint8_t>& bytes,
     if (!LookBeforeSave(name, target, message))
         return false;
     if (target.Exists && !target.Regular) {
-        message = "not a regular file: " + target.Shown;
+        message = "not a regular file: " + Printable(target.Shown);
         return false;
     }
     if (target.Exists && !target.Writable) {
-        message = "the file is read-only: " + target.Shown;
+        message = "the file is read-only: " + Printable(target.Shown);
         return false;
     }
     if (target.Exists && !target.Readable) {
-        message = "the file cannot be read, so it is not replaced: " + target.Shown;
+        message = "the file cannot be read, so it is not replaced: " + Printable(target.Shown);
         return false;
     }
     if (!target.FolderExists) {
-        message = "no such directory: " + FolderOf(target.Shown);
+        message = "no such directory: " + Printable(FolderOf(target.Shown));
         return false;
     }
     if (!target.FolderWritable) {
-        message = "the directory is read-only: " + FolderOf(target.Shown);
+        message = "the directory is read-only: " + Printable(FolderOf(target.Shown));
         return false;
     }
     NewFileRights rights;
@@ -205,7 +206,7 @@ CreateResult CreateFileSafely(const std::string& name, const std::vector<uint8_t
     // A folder that may not be written refuses new files for every user alike, as a save does.
     SaveTarget target;
     if (LookBeforeSave(name, target, message) && target.FolderExists && !target.FolderWritable) {
-        message = "the directory is read-only: " + FolderOf(target.Shown);
+        message = "the directory is read-only: " + Printable(FolderOf(target.Shown));
         return CreateResult::Failed;
     }
     NewFileRights rights;

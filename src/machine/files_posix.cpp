@@ -14,6 +14,7 @@
 
 #include "machine/files.h"
 #include "machine/files_native.h"
+#include "printable/printable.h"
 
 std::string FolderOf(const std::string& path)
 {
@@ -188,7 +189,7 @@ RegularOpen FileOpenRegular(const std::string& name, InputFile& file, uint64_t& 
 
 static std::string Reason(const std::string& what, const std::string& path, int error)
 {
-    return what + " " + path + ": " + std::strerror(error);
+    return what + " " + Printable(path) + ": " + std::strerror(error);
 }
 
 size_t NameLengthLimit(const std::string& directory)
@@ -214,7 +215,7 @@ static bool ResolveLinks(const std::string& name, std::string& target, std::stri
         link.resize(static_cast<size_t>(length));
         target = (link[0] == '/') ? link : FolderOf(target) + "/" + link;
     }
-    message = "too many symbolic links: " + name;
+    message = "too many symbolic links: " + Printable(name);
     return false;
 }
 
@@ -354,11 +355,20 @@ static int PlaceWithoutReplacing(const std::string& temporary, const std::string
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
         return errno;
 #endif
+#ifdef __EMSCRIPTEN__
+    // The browser's store has no second links, and only this program, on one thread, writes
+    // it: a name free now is still free at the rename.
+    struct stat taken;
+    if (lstat(name.c_str(), &taken) == 0)
+        return EEXIST;
+    return rename(temporary.c_str(), name.c_str()) != 0 ? errno : 0;
+#else
     // File systems without the no-replace rename: a second link fails the same way on a taken name.
     if (link(temporary.c_str(), name.c_str()) != 0)
         return errno;
     unlink(temporary.c_str());
     return 0;
+#endif
 }
 
 int PutInPlace(NewFile& file, const std::string& target, bool replace)

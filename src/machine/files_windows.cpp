@@ -15,6 +15,7 @@
 #include <string>
 
 #include "machine/files_native.h"
+#include "printable/printable.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ std::string ErrorText(DWORD error)
 
 std::string Reason(const std::string& what, const std::string& path, DWORD error)
 {
-    return what + " " + path + ": " + ErrorText(error);
+    return what + " " + Printable(path) + ": " + ErrorText(error);
 }
 
 // Windows error codes below 19 are the DOS ones; the others map to the nearest DOS number.

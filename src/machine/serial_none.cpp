@@ -1,5 +1,6 @@
 // Serial ports where there are none (the browser): every open says so.
 #include "machine/serial.h"
+#include "printable/printable.h"
 
 const std::vector<int>& SerialSpeeds()
 {
@@ -11,7 +12,7 @@ SerialPort::~SerialPort() = default;
 
 SerialFailure SerialOpen(const std::string& name, int, SerialPort&, std::string& message)
 {
-    message = "no serial port " + name + " here: send the files from the desktop program or nltool";
+    message = "no serial port " + Printable(name) + " here: send the files from the desktop program or nltool";
     return SerialFailure::NoSuchPort;
 }
 

@@ -1,5 +1,6 @@
 // Serial ports on Linux and other POSIX systems: termios raw 8N1, no flow control, exclusive.
 #include "machine/serial.h"
+#include "printable/printable.h"
 
 #include <cerrno>
 #include <cstring>
@@ -70,33 +71,33 @@ SerialFailure SerialOpen(const std::string& name, int speed, SerialPort& port, s
     if (fd < 0) {
         int error = errno;
         if (error == ENOENT || error == ENXIO || error == ENODEV) {
-            message = "no serial port " + name + "; " + PortList();
+            message = "no serial port " + Printable(name) + "; " + PortList();
             return SerialFailure::NoSuchPort;
         }
         if (error == EACCES || error == EPERM) {
-            message = "no permission to open " + name +
+            message = "no permission to open " + Printable(name) +
                       ": add yourself to the dialout group (sudo adduser $USER dialout), then log in again";
             return SerialFailure::PermissionDenied;
         }
         if (error == EBUSY) {
-            message = name + " is busy: another program has it open; end that program";
+            message = Printable(name) + " is busy: another program has it open; end that program";
             return SerialFailure::Busy;
         }
-        message = "cannot open " + name + ": " + std::strerror(error);
+        message = "cannot open " + Printable(name) + ": " + std::strerror(error);
         return SerialFailure::Other;
     }
     port.Handle = fd;
     port.Name = name;
     termios settings{};
     if (!isatty(fd) || tcgetattr(fd, &settings) != 0) {
-        message = name + " is not a serial port";
+        message = Printable(name) + " is not a serial port";
         close(fd);
         port.Handle = -1;
         return SerialFailure::Other;
     }
     // Another program that opened the port exclusively, or holds its lock, has it.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ioctl(fd, TIOCEXCL) != 0) {
-        message = name + " is busy: another program has it open; end that program";
+        message = Printable(name) + " is busy: another program has it open; end that program";
         close(fd);
         port.Handle = -1;
         return SerialFailure::Busy;
@@ -110,7 +111,7 @@ SerialFailure SerialOpen(const std::string& name, int speed, SerialPort& port, s
     cfsetispeed(&settings, constant);
     cfsetospeed(&settings, constant);
     if (tcsetattr(fd, TCSANOW, &settings) != 0) {
-        message = "cannot set " + name + " to " + std::to_string(speed) + " bit/s: " + std::strerror(errno);
+        message = "cannot set " + Printable(name) + " to " + std::to_string(speed) + " bit/s: " + std::strerror(errno);
         close(fd);
         port.Handle = -1;
         return SerialFailure::Other;

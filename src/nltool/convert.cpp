@@ -32,6 +32,30 @@ void WarnIfShort(const std::string& shown, FileKind from, const ReadValue& value
                      " short of its length; converted as the editor loads it, each missing byte as code 26");
 }
 
+// Says on standard error which attributes plain text left out: how many lines (of those with text,
+// the only ones whose attributes a document keeps) lost each, and the option that keeps them.
+void WarnOfLostAttributes(const std::string& shown, const DocumentBuffer& document)
+{
+    int lines = 0, bold = 0, underlined = 0, inverse = 0;
+    for (int16_t line = 1; line <= MaxLines; ++line) {
+        if (LastNonBlank(document, line) == 0)
+            continue;
+        bold += document.Bold[line] != 0;
+        underlined += document.Underline[line] != 0;
+        inverse += document.Inverse[line] != 0;
+        lines += document.Bold[line] != 0 || document.Underline[line] != 0 || document.Inverse[line] != 0;
+    }
+    if (lines == 0)
+        return;
+    std::string which;
+    for (auto [count, name] : {std::pair{bold, "bold"}, {underlined, "underlined"}, {inverse, "inverse"}})
+        if (count > 0)
+            which += (which.empty() ? "" : ", ") + std::to_string(count) + " " + name;
+    PrintMessage(shown + ": plain text leaves out the attributes of " + std::to_string(lines) +
+                 (lines == 1 ? " line (" : " lines (") + which +
+                 "); convert without --plain to keep them as \\B, \\U and \\I");
+}
+
 bool EndsWith(const std::string& text, const std::string& end)
 {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -178,5 +202,7 @@ int Convert(const ConvertRequest& request)
     std::vector<uint8_t> output;
     if (!Output(request, to, value, output, message) || !WriteOutput(request.Output, request.Input, output, message))
         return Fail(message);
+    if (to == FileKind::Text && !value.IsFont && request.Plain)
+        WarnOfLostAttributes(shown, value.Doc);
     return 0;
 }

@@ -3,9 +3,10 @@
 #include "nltool/send_receive.h"
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 
+#include "formats/document_format.h"
+#include "formats/font_format.h"
 #include "machine/files.h"
 #include "nltool/tool_io.h"
 #include "printable/printable.h"
@@ -48,13 +49,17 @@ struct ProgressLine {
                         std::to_string(left % 60) + " left";
             }
         }
-        std::fprintf(stderr, "\r%-70s", line.c_str());
-        std::fflush(stderr);
+        // Padded to 70 characters, so that it covers a longer line before it.
+        size_t characters = 0;
+        for (char c : line)
+            characters += (static_cast<unsigned char>(c) & 0xc0) != 0x80;   // not a continuation byte
+        line.append(characters < 70 ? 70 - characters : 0, ' ');
+        PrintErrorText("\r" + line);
     }
     void End()
     {
         if (Open)
-            std::fprintf(stderr, "\n");
+            PrintErrorText("\n");
         Open = false;
     }
 };
@@ -76,11 +81,23 @@ bool OpenPort(const std::string& given, int speed, SerialPort& port, std::string
 
 }   // namespace
 
+std::string ReceivedFileName(const std::string& sent, const std::vector<uint8_t>& bytes)
+{
+    std::string name = SafeFileName(sent);
+    if (name.empty() || name.find('.') != std::string::npos)
+        return name;
+    if (IsFontFile(bytes))
+        return name + ".";
+    if (IsDocumentFile(bytes))
+        return name + ".nl";
+    return name;
+}
+
 int Send(const SendRequest& request)
 {
     if (!request.As.empty() && request.Files.size() > 1) {
-        std::fprintf(stderr, "nltool: --as names one file, and %zu are sent\nTry 'nltool --help'.\n",
-                     request.Files.size());
+        PrintMessage("--as names one file, and " + std::to_string(request.Files.size()) +
+                     " are sent\nTry 'nltool --help'.");
         return 2;
     }
     std::vector<KermitOutgoing> files;
@@ -120,44 +137,34 @@ int Receive(const ReceiveRequest& request)
         return Fail(message);
     bool allKept = true;
     ProgressLine progress;
-    // Where a file of that name goes; empty for a name that cannot be a file's.
-    auto target = [&](const std::string& name) {
-        std::string safe = SafeFileName(name);
-        return safe.empty() ? std::string() : (std::filesystem::path(request.Into) / safe).string();
+    // Where a file goes: its name comes with its bytes, so a name taken is found when it is whole.
+    auto target = [&](const std::string& name, const KermitBytes& bytes) {
+        return (std::filesystem::path(request.Into) / ReceivedFileName(name, bytes)).string();
     };
     KermitSink sink;
     sink.Accept = [&](const std::string& name) {
-        std::string path = target(name);
-        std::error_code exists;
-        if (path.empty()) {
-            progress.End();
-            Fail("\"" + Printable(name) + "\" cannot be a file's name: not received");
-        } else if (!request.Force &&
-                   std::filesystem::symlink_status(path, exists).type() != std::filesystem::file_type::not_found) {
-            progress.End();
-            Fail(Printable(path) + " exists: not received (--force replaces it)");
-        } else {
+        if (!SafeFileName(name).empty())
             return true;
-        }
+        progress.End();
+        Fail("\"" + Printable(name) + "\" cannot be a file's name: not received");
         allKept = false;
         return false;
     };
     sink.Keep = [&](const std::string& name, KermitBytes& bytes) {
-        std::string path = target(name), why;
-        bool kept = false;
-        if (request.Force) {
-            kept = ReplaceFileSafely(path, bytes, why);
-        } else {
-            CreateResult created = CreateFileSafely(path, bytes, "", why);
-            kept = created == CreateResult::Created;
-            if (created == CreateResult::NameTaken)
-                why = "it appeared during the transfer; not replaced (--force replaces it)";
-        }
-        if (!kept) {
-            progress.End();
+        std::string path = target(name, bytes), why;
+        CreateResult result = CreateResult::Failed;
+        if (request.Force)
+            result = ReplaceFileSafely(path, bytes, why) ? CreateResult::Created : CreateResult::Failed;
+        else
+            result = CreateFileSafely(path, bytes, "", why);
+        if (result == CreateResult::Created)
+            return;
+        progress.End();
+        if (result == CreateResult::NameTaken)
+            Fail(Printable(path) + " exists: not received (--force replaces it)");
+        else
             Fail(Printable(path) + ": " + why);
-            allKept = false;
-        }
+        allKept = false;
     };
     KermitSettings settings = CalculatorSettings(request.Check, request.Timeout);
     auto report = [&](const KermitProgress& p) { progress(p); };

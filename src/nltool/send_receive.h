@@ -1,5 +1,6 @@
 // The send and receive commands: files to and from the calculator over its serial cable.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,5 +26,10 @@ struct ReceiveRequest {
     std::string Into = ".";           // the folder the files go to
     bool Force = false;               // replace files that exist
 };
+// The file a received one is written to: the sent name made safe (empty when nothing usable is
+// left). The calculator's names have no extension, so a font without one takes the trailing dot
+// (FONT arrives as FONT., the name the editor opens) and a document without one takes .nl; a name
+// with a dot, and anything else, stay as sent.
+std::string ReceivedFileName(const std::string& sent, const std::vector<uint8_t>& bytes);
 // Receives the files; returns the exit code.
 int Receive(const ReceiveRequest& request);

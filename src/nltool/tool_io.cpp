@@ -43,6 +43,11 @@ bool PrintText(const std::string& utf8)
     return WriteConsoleText(stdout, utf8);
 }
 
+void PrintErrorText(const std::string& utf8)
+{
+    WriteConsoleText(stderr, utf8);
+}
+
 bool ReadInput(const std::string& name, std::vector<uint8_t>& bytes, std::string& message)
 {
     const std::string shown = ShownName(name, false);
@@ -102,7 +107,7 @@ bool WriteOutput(const std::string& name, const std::string& input, const std::v
         return false;
     }
     if (!ReplaceFileSafely(name, bytes, message)) {
-        const std::string again = ": " + name;   // the reason may end with the name it begins with
+        const std::string again = ": " + Printable(name);   // the reason may end with the name it begins with
         if (message.size() > again.size() && message.compare(message.size() - again.size(), again.size(), again) == 0)
             message.resize(message.size() - again.size());
         message = shown + ": " + message;

@@ -18,6 +18,8 @@ std::string SizeText(uint64_t bytes);
 void PrintMessage(const std::string& message);
 // Writes UTF-8 text to the standard output; false when it could not be written.
 bool PrintText(const std::string& utf8);
+// Writes UTF-8 text as it is to the standard error (a progress line, CLI11's words).
+void PrintErrorText(const std::string& utf8);
 // Reads the whole input, a regular file or the standard input, of at most InputByteLimit bytes:
 // a folder, a FIFO or a device is refused without being read, a larger file before it is read;
 // false with a message.

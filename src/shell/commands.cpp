@@ -49,6 +49,32 @@ void ShowRestoredState(const std::vector<uint8_t>& glyphs)
     MouseShow();
 }
 
+// When a paste marks the document modified: a paste of whole lines always does, as a command
+// that puts lines in; a paste of text when it changed the document.
+enum class PasteMark : uint8_t { Always, WhenChanged };
+
+// A paste: change makes it on a copy of the document and says where it ends. One that does not
+// fit is refused whole with the dialog that says so, the document as it was; else the copy takes
+// the document's place and the page that shows the end of the paste is painted once, the cursor
+// there.
+template <typename Change>
+void PasteIntoDocument(const Change& change, PasteMark mark)
+{
+    DocumentBuffer& doc = Session().Document;
+    DocumentBuffer pasted = doc;
+    const PasteOutcome outcome = change(pasted);
+    if (!outcome.Fits) {
+        MouseHide();
+        PasteRefusedDialog();
+        MouseShow();
+        return;
+    }
+    if (mark == PasteMark::Always || std::memcmp(&pasted, &doc, sizeof doc) != 0)
+        Session().Editor.FileModified = true;
+    doc = pasted;
+    RedrawAtPlace(outcome.Line, outcome.Column);
+}
+
 }   // namespace
 
 void UndoCommand()
@@ -67,53 +93,31 @@ void RedoCommand()
 
 void PasteUtf8(const std::string& utf8)
 {
-    EditorStateData& editor = Session().Editor;
-    DocumentBuffer& doc = Session().Document;
-    FindLastLine(doc);
-    DocumentBuffer pasted = doc;
-    const PasteOutcome outcome = PasteText(pasted, CurrentLine(editor), editor.CursorColumn, utf8);
-    MouseHide();
-    if (!outcome.Fits) {
-        PasteRefusedDialog();
-        MouseShow();
-        return;
-    }
-    if (std::memcmp(&pasted, &doc, sizeof doc) != 0)
-        editor.FileModified = true;
-    doc = pasted;
-    FindLastLine(doc);
-    // The view moves down by pages only as far as the end of the paste needs to show.
-    while (editor.Page < MaxPage && outcome.Line > (editor.Page - 1) * PageStep + ViewRows)
-        ++editor.Page;
-    editor.CursorColumn = outcome.Column;
-    editor.CursorRow = static_cast<int16_t>(outcome.Line - (editor.Page - 1) * PageStep);
-    RedrawPage();
-    MouseShow();
+    const EditorStateData& editor = Session().Editor;
+    FindLastLine(Session().Document);
+    PasteIntoDocument(
+        [&](DocumentBuffer& pasted) { return PasteText(pasted, CurrentLine(editor), editor.CursorColumn, utf8); },
+        PasteMark::WhenChanged);
 }
 
 void PasteCommand()
 {
     const std::string text = Host().ClipboardText();
     const CopiedText& copied = Session().Copied;
-    EditorStateData& editor = Session().Editor;
+    const EditorStateData& editor = Session().Editor;
     // Whole lines copied in this editor go back with their attributes, before the cursor's line
     // (on Windows the clipboard gives the copy back with CR LF line ends).
     if (!copied.Lines.empty() && SameTextLines(text, copied.Plain) && editor.CursorColumn == 1) {
-        DocumentBuffer& doc = Session().Document;
-        DocumentBuffer pasted = doc;
-        int16_t added = 0;
-        if (!InsertLinesText(pasted, CurrentLine(editor), copied.Lines, added)) {
-            MouseHide();
-            PasteRefusedDialog();
-            MouseShow();
-            return;
-        }
-        doc = pasted;
-        editor.FileModified = true;
-        MouseHide();
-        RedrawPage();
-        MouseShow();
-        GoToPlace(static_cast<int16_t>(CurrentLine(editor) + added), 1);
+        PasteIntoDocument(
+            [&](DocumentBuffer& pasted) {
+                PasteOutcome outcome;
+                int16_t added = 0;
+                outcome.Fits = InsertLinesText(pasted, CurrentLine(editor), copied.Lines, added);
+                outcome.Line = static_cast<int16_t>(CurrentLine(editor) + added);
+                outcome.Column = 1;
+                return outcome;
+            },
+            PasteMark::Always);
         return;
     }
     PasteUtf8(text);
@@ -151,10 +155,7 @@ void CutCommand()
         Session().Editor.FileModified = true;
     doc = cut;
     ClearSelection();
-    MouseHide();
-    RedrawPage();
-    MouseShow();
-    GoToPlace(range.From.Line, std::min<int16_t>(range.From.Column, MaxColumns));
+    RedrawAtPlace(range.From.Line, std::min<int16_t>(range.From.Column, MaxColumns));
 }
 
 void SaveDocumentCommand(SaveConfirmation confirmation)

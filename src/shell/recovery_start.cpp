@@ -53,9 +53,12 @@ void KeepAsCopies(const FoundRecovery& found)
     bool kept = WriteDocumentCopy(content.Document);
     if (!content.Font.empty())
         kept = WriteFontCopy(content.Font) && kept;
-    if (kept)
-        RemoveFile(found.Path);
-    else
+    if (kept) {
+        // The copies are made and the recovery file gone: a host with a store of its own
+        // (the browser's) keeps both changes now, not at some later write.
+        if (RemoveFile(found.Path) && Host().FileKept)
+            Host().FileKept(found.Path);
+    } else
         Session().Recovery.Name = found.Path + "." + std::to_string(ProcessId());
 }
 

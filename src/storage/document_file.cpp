@@ -37,7 +37,8 @@ void LoaderRefuse(const std::string& message, const char* place)
 
 void NoteReadOnly(const std::string& name)
 {
-    WriteErrorLine("nledit: " + name + " is read-only: it is shown, but saving it will fail until it is made writable");
+    WriteErrorLine("nledit: " + Printable(name) +
+                   " is read-only: it is shown, but saving it will fail until it is made writable");
 }
 
 DiskCopy ReadDiskCopy(const std::string& name, size_t limit)

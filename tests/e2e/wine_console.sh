@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # nledit.exe and nltool.exe in Wine's console: started from a terminal, which Wine makes their
 # console as cmd.exe's window would be, the usage text and a document's text show their accents
-# and symbols, not their UTF-8 bytes in the console's code page ("Ã©" for é); and nltool.exe
-# takes file names that the ANSI code page cannot hold.
+# and symbols, not their UTF-8 bytes in the console's code page ("Ã©" for é), and nltool.exe's
+# help shows there as its other lines do; and nltool.exe takes file names that the ANSI code page
+# cannot hold.
 # Arguments: NLEDIT FONT PROBE_DIR WORK NLEDIT_EXE NLTOOL_EXE WINE_PREFIX (skipped without the Windows build).
 set -euo pipefail
 NLEDIT=$1 WORK=$4 NLEDIT_EXE=${5:-} NLTOOL_EXE=${6:-} PREFIX=${7:-}
@@ -23,11 +24,12 @@ wineserver -p </dev/null >/dev/null 2>&1 || true
 wine wineboot </dev/null >/dev/null 2>&1 || true
 trap stop_wine EXIT
 # script(1) gives the programs a terminal of their own and keeps what it showed.
-script -qfec "wine '$NLEDIT_EXE'; wine '$NLTOOL_EXE' convert doc.nl -" typescript </dev/null >/dev/null 2>&1 ||
+script -qfec "wine '$NLEDIT_EXE'; wine '$NLTOOL_EXE' convert doc.nl -; wine '$NLTOOL_EXE' --help" typescript </dev/null >/dev/null 2>&1 ||
     fail "the programs did not end with 0 in the console; it shows:$(printf '\n')$(cat -v typescript 2>/dev/null)"
 # What the terminal shows, without the console's cursor and erase sequences.
 sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' typescript | tr -d '\r' >shown.txt
-for text in "Syntaxe à utiliser : NLEDIT nom_fichier" '\BPour écrire' "π ≠ 22/7" "Flèches, Pg Préc, Pg Suiv, Début, Fin"; do
+for text in "Syntaxe à utiliser : NLEDIT nom_fichier" '\BPour écrire' "π ≠ 22/7" "Flèches, Pg Préc, Pg Suiv, Début, Fin" \
+    "Usage: nltool [OPTIONS] SUBCOMMAND"; do
     grep -qF -- "$text" shown.txt || fail "the console does not show \"$text\"; it shows:$(printf '\n')$(cat shown.txt)"
 done
 ! grep -qF "Ã" shown.txt || fail "the console shows UTF-8 bytes as characters of its code page"

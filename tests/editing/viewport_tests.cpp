@@ -247,6 +247,46 @@ TEST_F(ViewportTest, GoEndTrustsLastLineAsItsCallerLeftIt)
     EXPECT_EQ(Session().Document.LastLine, 9);
 }
 
+// Both go to the page that shows the line, the current one when it does, else by whole page
+// steps only as far as the line needs; GoToPlace keeps the picture on the same page (a stray
+// mark stays), RedrawAtPlace, after a change of the document, always paints the page afresh.
+TEST_F(ViewportTest, GoingToAPlaceMovesThePageOnlyAsFarAsTheLineNeeds)
+{
+    struct Case {
+        const char* Name;
+        int16_t Page, Line;
+        int16_t NewPage;
+    };
+    const Case cases[] = {
+        {"first row of the page", 5, 33, 5},
+        {"last row of the page", 5, 56, 5},
+        {"a row below", 5, 57, 6},
+        {"far below", 5, 200, 23},
+        {"just above", 5, 32, 4},
+        {"far above", 5, 1, 1},
+        {"the last line from page 1", 1, 496, 60},
+        {"the last line on page 60", 60, 496, 60},
+        {"a row below page 59", 59, 489, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto row = static_cast<int16_t>(c.Line - (c.NewPage - 1) * PageStep);
+        for (void (*go)(int16_t, int16_t) : {GoToPlace, RedrawAtPlace}) {
+            ShowPage(c.Page, 44, 12);
+            PutPixel(AreaRight, AreaBottom, Blue);
+            EXPECT_TRUE(PairsMouseCalls([&] { go(c.Line, 7); }));
+            EXPECT_EQ(Session().Editor.Page, c.NewPage);
+            EXPECT_EQ(Session().Editor.CursorColumn, 7);
+            EXPECT_EQ(Session().Editor.CursorRow, row);
+            EXPECT_EQ(CursorBarPixel(7, row), White);
+            const bool redrawn = go == RedrawAtPlace || c.NewPage != c.Page;
+            EXPECT_EQ(FramePixel(AreaRight, AreaBottom) == Blue, !redrawn);
+            PutPixel(AreaRight, AreaBottom, LightGrey);
+            EXPECT_TRUE(MatchesFreshRedraw());
+        }
+    }
+}
+
 TEST_F(ViewportTest, MovementsLeaveTheDocumentAlone)
 {
     Session().Editor.FileModified = false;

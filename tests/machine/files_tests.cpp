@@ -14,6 +14,7 @@
 #include "support/temp_dir.h"
 #include "machine/files.h"
 #include "machine/host.h"
+#include "printable/printable.h"
 #include "hosts/host_headless.h"
 
 namespace {
@@ -571,3 +572,42 @@ TEST(CreateFileSafely, AFailureSaysWhyAndLeavesNothing)
 }
 
 }   // namespace
+
+// A name in a message shows its control characters escaped and, when long, is cut: a terminal
+// acts on nothing in it and the rest of the message stays in view.
+struct HostileName {
+    const char* Name;        // the case
+    std::string Component;   // a folder name that does not exist
+};
+
+class HostileNameTest : public ::testing::TestWithParam<HostileName> {};
+
+TEST_P(HostileNameTest, ASaveFailureShowsTheNameEscapedAndCut)
+{
+    TempDir dir;
+    const std::string folder = dir.File(GetParam().Component);
+    std::string message;
+    HeadlessStart();
+    EXPECT_FALSE(ReplaceFileSafely(folder + "/doc.nl", NewBytes, message));
+    for (char c : message)
+        EXPECT_FALSE(static_cast<uint8_t>(c) < 0x20 || c == 0x7F) << "a control character in: " << message;
+    EXPECT_LT(message.size(), 2 * ShownValueLimit + 100) << message;
+    // The name as Printable shows it, with what the message says about it around it; a name
+    // longer than the system takes is not even looked for.
+    if (GetParam().Component.size() <= 255)
+        EXPECT_EQ(message, "no such directory: " + Printable(folder));
+    else
+        EXPECT_EQ(message, "cannot reach " + Printable(folder + "/doc.nl") + ": File name too long");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileNameTest,
+                         ::testing::Values(HostileName{"TerminalTitleAndClear", "t\x1b]0;x\x07\x1b[2J"},
+                                           HostileName{"Newline", "line\nnextline"},
+                                           HostileName{"InvalidUtf8", "a\xFF\xFE\xC3("},
+                                           HostileName{"C1Control", "c\xC2\x9B"
+                                                                    "31m"},
+                                           HostileName{"LongButAllowed", std::string(250, 'n')},
+                                           HostileName{"Of100000Bytes", std::string(100000, 'x')}),
+                         [](const ::testing::TestParamInfo<HostileName>& test) {
+                             return std::string(test.param.Name);
+                         });

@@ -93,6 +93,9 @@ std::string EmptyGlyphs(int megabytes)
 const std::string Fifo =
     "not a regular file (a FIFO, a device or a socket); nltool reads files and the standard input\n";
 
+// An output name of 313 characters as a message shows it: its start, "…", its end.
+const std::string LongOutput = "d\\x1b[2J" + std::string(74, 'y') + "\xE2\x80\xA6" + std::string(32, 'y') + "/out.txt";
+
 INSTANTIATE_TEST_SUITE_P(
     Inputs, NltoolBounds,
     ::testing::Values(
@@ -144,6 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
         BoundCase{"EscapesInACommand", "true", "$NLTOOL \"$(printf '\\033[2J')\"", 2,
                   "nltool: no command \"\\x1b[2J\"; the commands are convert, info, thumbnail, send and receive\nTry "
                   "'nltool --help'.\n"},
+        BoundCase{"OutputIntoAFolderOfALongEscapedName", "cp '" NLEDIT_BINARY_DIR "/samples/bienvenue.nl' doc.nl",
+                  "$NLTOOL convert doc.nl \"$(printf 'd\\033[2J')$(head -c 300 /dev/zero | tr '\\0' y)/out.txt\"", 1,
+                  "nltool: " + LongOutput + ": cannot reach " + LongOutput + ": File name too long\n"},
         BoundCase{"NameOf100000Bytes", "true", "$NLTOOL info \"$(head -c 100000 /dev/zero | tr '\\0' x).nl\"", 1,
                   "nltool: " + std::string(79, 'x') + "\xE2\x80\xA6" + std::string(37, 'x') +
                       ".nl: cannot read the file: File name too long\n"}),

@@ -208,6 +208,62 @@ INSTANTIATE_TEST_SUITE_P(Escapes, NltoolEscapes,
                                                       "\\Bonjour\nLaTeX: \u03B1mma\nC:\u03C0ctures\u221Eps\n"}),
                          CaseName<EscapeCase>);
 
+struct LostAttributesCase {
+    const char* Name;
+    std::string Text;     // the document, as nltool's text with its attributes
+    std::string Option;   // how it is written as text
+    std::string Says;     // standard error after "nltool: doc.nl: ", empty for nothing
+};
+void PrintTo(const LostAttributesCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class NltoolLostAttributes : public ::testing::TestWithParam<LostAttributesCase> {};
+
+// Plain text has no attributes: writing a document as plain text says which it left out, and how
+// to keep them, and still succeeds; the text is that of the lines alone.
+TEST_P(NltoolLostAttributes, AreToldOnStandardError)
+{
+    TempDir dir;
+    Write(dir.File("doc.txt"), GetParam().Text);
+    ASSERT_EQ(Nltool(dir, "convert doc.txt doc.nl").Code, 0);
+    for (const std::string& output : {std::string("out.txt"), std::string("-")}) {
+        RunResult run = Nltool(dir, "convert " + GetParam().Option + " doc.nl " + output);
+        EXPECT_EQ(run.Code, 0) << output << ": " << run.Err;
+        EXPECT_EQ(run.Err, GetParam().Says.empty() ? "" : "nltool: doc.nl: " + GetParam().Says + "\n") << output;
+        if (GetParam().Option == "--plain") {
+            EXPECT_EQ(output == "-" ? run.Out : Text(dir.File("out.txt")), "Bold\nUnder\nInverse\nplain\n");
+        }
+    }
+}
+
+const std::string Keep = "; convert without --plain to keep them as \\B, \\U and \\I";
+
+INSTANTIATE_TEST_SUITE_P(
+    Plain, NltoolLostAttributes,
+    ::testing::Values(
+        LostAttributesCase{"OneOfEach", "\\BBold\n\\UUnder\n\\IInverse\nplain\n", "--plain",
+                           "plain text leaves out the attributes of 3 lines (1 bold, 1 underlined, 1 inverse)" + Keep},
+        LostAttributesCase{"AllThreeOnOneLine", "\\B\\U\\IBold\nUnder\nInverse\nplain\n", "--plain",
+                           "plain text leaves out the attributes of 1 line (1 bold, 1 underlined, 1 inverse)" + Keep},
+        LostAttributesCase{"BoldOnly", "\\BBold\n\\BUnder\nInverse\nplain\n", "--plain",
+                           "plain text leaves out the attributes of 2 lines (2 bold)" + Keep},
+        LostAttributesCase{"NoAttributes", "Bold\nUnder\nInverse\nplain\n", "--plain", ""},
+        LostAttributesCase{"EscapesKeepThem", "\\BBold\n\\UUnder\n\\IInverse\nplain\n", "", ""},
+        LostAttributesCase{"HpKeepsThem", "\\BBold\n\\UUnder\n\\IInverse\nplain\n", "--hp", ""}),
+    CaseName<LostAttributesCase>);
+
+TEST(Nltool, PlainTextOfTheSampleSaysWhatItLeftOut)
+{
+    TempDir dir;
+    RunResult run = Nltool(dir, "convert --plain '" + Sample + "' out.txt");
+    EXPECT_EQ(run.Code, 0);
+    EXPECT_EQ(run.Err, "nltool: " + Sample +
+                           ": plain text leaves out the attributes of 8 lines (4 bold, 2 underlined, 4 inverse)" +
+                           Keep + "\n");
+}
+
 struct DamagedCase {
     const char* Name;
     std::vector<uint8_t> Bytes;   // the input, in.bin

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/document.h"
+#include "document/document_fixture.h"
 #include "hosts/host_headless.h"
 #include "machine/host.h"
 #include "machine/keyboard.h"
@@ -246,6 +247,64 @@ TEST_F(SelectionTest, ACutBackFromAClipboardOfCrLfLineEndsKeepsItsAttributes)
     EXPECT_EQ(LineCodes(4), "");
     EXPECT_EQ(LineCodes(5), "fin de la fin");
 }
+
+struct PasteCase {
+    const char* Name;
+    std::function<void()> Before;   // from the cursor at column 1 of line 1, up to the Ctrl+V
+    const char* Clipboard;          // what the clipboard holds, or nullptr for what Before copied
+    int16_t Page, Row, Column;      // where the view and the cursor end
+    bool Modified;                  // whether the document is marked modified
+};
+
+class PasteTest : public SelectionTest, public testing::WithParamInterface<PasteCase> {};
+
+// A paste is painted once, on the page that shows where it ends: the view moves down by page
+// steps only as far as that place needs, and the screen is a fresh picture of the page.
+TEST_P(PasteTest, APasteShowsThePageWhereItEnds)
+{
+    const PasteCase& c = GetParam();
+    if (c.Clipboard != nullptr)
+        HeadlessSetClipboard(c.Clipboard);
+    c.Before();
+    Ctrl('v');
+    Run();
+    EXPECT_EQ(Session().Editor.Page, c.Page);
+    EXPECT_EQ(Session().Editor.CursorRow, c.Row);
+    EXPECT_EQ(Session().Editor.CursorColumn, c.Column);
+    EXPECT_EQ(Session().Editor.FileModified, c.Modified);
+    EXPECT_TRUE(MatchesFreshRedraw());
+}
+
+std::string Lines(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "x\n";
+    return text;
+}
+
+const std::string ThirtyLines = Lines(30);
+
+INSTANTIATE_TEST_SUITE_P(Ends, PasteTest,
+                         testing::Values(PasteCase{"TextEndingInTheViewKeepsThePage", [] {}, "ab\ncd", 1, 2, 3, true},
+                                         PasteCase{"TextEndingBelowTheViewMovesThePageSoFar", [] {},
+                                                   ThirtyLines.c_str(), 2, 23, 1, true},
+                                         PasteCase{"AnEmptyClipboardChangesNothing", [] {}, "", 1, 1, 1, false},
+                                         PasteCase{"WholeLinesOnTheBottomRowMoveThePage",
+                                                   [] {
+                                                       Shifted(HostKey::Down, 2);
+                                                       Ctrl('c');
+                                                       for (int i = 0; i < 21; ++i)
+                                                           Press(HostKey::Down);
+                                                   },
+                                                   nullptr, 2, 18, 1, true},
+                                         PasteCase{"WholeLinesInTheViewKeepThePage",
+                                                   [] {
+                                                       Shifted(HostKey::Down, 2);
+                                                       Ctrl('c');
+                                                   },
+                                                   nullptr, 1, 5, 1, true}),
+                         [](const testing::TestParamInfo<PasteCase>& test) { return std::string(test.param.Name); });
 
 TEST_F(SelectionTest, UndoingACutPutsTheTextBack)
 {

@@ -76,13 +76,19 @@ send_to_gkermit_receive)
     ;;
 get_from_kermit_server)
     link
-    cp "$work/pc/doc.nl" "$work/calc/NOTES"
-    cp "$work/pc/FONT." "$work/calc/FONT"
+    # A real document and font this time: what they hold names them.
+    printf 'Bonjour\n' | "$nltool" convert - "$work/calc/NOTES"
+    cp "$(dirname "$nltool")/FONT." "$work/calc/FONT"
+    printf 'HPHP48-E\x2b\x2a\x10\x00' >"$work/calc/PRG"
     rm "$work/pc/"*
     kermit_server
-    "$nltool" receive NOTES FONT --port "$work/A" --into "$work/pc"
-    same "$work/calc/NOTES" "$work/pc/NOTES"
-    same "$work/calc/FONT" "$work/pc/FONT"
+    "$nltool" receive NOTES FONT PRG --port "$work/A" --into "$work/pc"
+    # The calculator's names have no extension: the document takes .nl, the font the name the
+    # editor opens, and what is neither stays as it came.
+    same "$work/calc/NOTES" "$work/pc/NOTES.nl"
+    same "$work/calc/FONT" "$work/pc/FONT."
+    same "$work/calc/PRG" "$work/pc/PRG"
+    [ "$(ls -A "$work/pc" | tr '\n' ' ')" = "FONT. NOTES.nl PRG " ] || fail "files: $(ls -A "$work/pc")"
     ;;
 get_of_a_missing_file)
     link
@@ -228,13 +234,22 @@ wine_send_over_com1)
     "$wine_run" "$prefix" reg add 'HKLM\Software\Wine\Ports' /v COM1 /d "$pty" /f >/dev/null
     ln -sfn "$pty" "$com1"
     cp "$work/pc/FONT." "$work/pc/FONT"   # Windows drops a name's trailing dot
+    name=$'caf\xc3\xa9-\xce\xa3\xcf\x80.nl'   # café-Σπ.nl, beyond the console's code page
+    cp "$work/pc/doc.nl" "$work/pc/$name"
+    # script(1) gives it a terminal, which Wine makes its console: the progress line shows there.
     status=0
-    (cd "$work/pc" && "$wine_run" "$prefix" "$exe" send doc.nl FONT --port COM1) || status=$?
+    (cd "$work/pc" && script -qfec "'$wine_run' '$prefix' '$exe' send '$name' FONT --port COM1" "$work/typescript" \
+        </dev/null >/dev/null 2>&1) || status=$?
     "$wine_run" "$prefix" reg delete 'HKLM\Software\Wine\Ports' /v COM1 /f >/dev/null || true
     rm -f "$com1"
-    [ "$status" -eq 0 ] || fail "nltool.exe send: exit $status"
-    same "$work/pc/doc.nl" "$work/calc/doc.nl"
+    [ "$status" -eq 0 ] || fail "nltool.exe send: exit $status; the console shows: $(cat -v "$work/typescript")"
+    same "$work/pc/doc.nl" "$work/calc/$name"
     same "$work/pc/FONT." "$work/calc/FONT"
+    # The console shows the name's characters, not its UTF-8 bytes in the console's code page.
+    sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' "$work/typescript" | tr '\r' '\n' >"$work/shown"
+    size=$(stat -c %s "$work/pc/doc.nl")
+    grep -qF "$name  $size/$size bytes  100%" "$work/shown" || fail "no progress line for $name: $(cat "$work/shown")"
+    ! grep -qF "Ã" "$work/shown" || fail "the console shows UTF-8 bytes as characters: $(cat "$work/shown")"
     ;;
 *) fail "no case $case_name" ;;
 esac

@@ -456,6 +456,92 @@ class Ending(BrowserTest):
         self.assertTrue(self.page.js(asks), "the font changed")
 
 
+RECOVERY = ".bienvenue.nl.nledit-recover"
+
+
+class Recovery(BrowserTest):
+    """Unsaved work kept in the browser's store survives a reload and a tab closed: at the next
+    start the editor offers it, " Oui" brings it back as unsaved changes, " Non" keeps it as an
+    emergency copy; each screen and file as the native editor gives them from the same file."""
+
+    TYPED = ["text:Repris apr\u00e8s coup", "press:Enter", "text:\u00e9t\u00e9"]
+
+    def type_and_keep(self, page):
+        """Types into a fresh page until its recovery file is written and in IndexedDB."""
+        page.open()
+        page.steps(self.TYPED)
+        page.wait_for("Module.FS.analyzePath(NlHost.StoreDir + '/%s').exists" % RECOVERY, "the recovery file")
+        page.js("return NlHost.synced()")
+        recovery = page.stored(RECOVERY)
+        self.assertIsNotNone(recovery)
+        return recovery
+
+    def reopen(self, page, how):
+        """The page loaded again (how "reload") or a new tab on the site after the old one closed."""
+        if how == "reload":
+            page.open()
+            return
+        old = page.driver.current_window_handle
+        page.driver.switch_to.new_window("tab")
+        new = page.driver.current_window_handle
+        page.driver.switch_to.window(old)
+        page.driver.close()
+        page.driver.switch_to.window(new)
+        page.open()
+
+    def native_with(self, recovery, steps):
+        """The native editor's screen when it starts beside the browser's recovery file."""
+        with open(os.path.join(self.folder, RECOVERY), "wb") as f:
+            f.write(recovery)
+        return native(self.folder, "bienvenue.nl", steps)[0]
+
+    ANSWERS = (("reload", "o"), ("reload", "n"), ("new tab", "o"), ("new tab", "n"))
+
+    def test_the_work_is_offered_again_and_each_answer_keeps_it(self):
+        with open(os.path.join(ASSETS, "samples", "bienvenue.nl"), "rb") as f:
+            original = f.read()
+        for how, answer in self.ANSWERS:
+            with self.subTest(how=how, answer=answer):
+                page = Page(self.url)
+                self.addCleanup(page.close)
+                recovery = self.type_and_keep(page)
+                self.reopen(page, how)
+                self.assertScreensEqual(page.canvas_rgb(), self.native_with(recovery, []), "the start-up question")
+                page.steps(["text:" + answer])
+                expected = self.native_with(recovery, ["text:" + answer])
+                self.assertScreensEqual(page.canvas_rgb(), expected, "after the answer " + answer)
+                self.assertEqual(page.stored("bienvenue.nl"), original, "the document itself is untouched")
+                if answer == "o":
+                    # Unsaved changes: the title's mark, the question before leaving, and a save
+                    # writes what the native editor writes after the same answer.
+                    self.assertTrue(page.js("return document.title").startswith("*"), page.js("return document.title"))
+                    self.assertTrue(page.js("""const e = new Event('beforeunload', {cancelable: true});
+                                               window.dispatchEvent(e); return e.defaultPrevented;"""))
+                    save = [click(SAVE_DOCUMENT), click(CONTINUE)]
+                    page.steps(save)
+                    self.native_with(recovery, ["text:o"] + save)
+                    with open(os.path.join(self.folder, "bienvenue.nl"), "rb") as f:
+                        self.assertEqual(page.stored("bienvenue.nl"), f.read())
+                    self.assertNotEqual(page.stored("bienvenue.nl"), original)
+                else:
+                    self.assertIsNone(page.stored(RECOVERY))
+                    copy = page.stored("bienvenue.nl.save")
+                    self.assertIsNotNone(copy, "no emergency copy")
+                    self.native_with(recovery, ["text:n"])
+                    with open(os.path.join(self.folder, "bienvenue.nl.save"), "rb") as f:
+                        self.assertEqual(copy, f.read())
+                # Either answer is kept in IndexedDB: the next start asks nothing, the copy stays.
+                page.js("return NlHost.synced()")
+                page.open()
+                self.assertScreensEqual(page.canvas_rgb(), native(self.folder, "bienvenue.nl", [])[0], "the next start")
+                if answer == "n":
+                    self.assertEqual(page.stored("bienvenue.nl.save"), copy)
+                for name in ("bienvenue.nl", "bienvenue.nl.save"):
+                    if os.path.exists(os.path.join(self.folder, name)):
+                        os.remove(os.path.join(self.folder, name))
+                shutil.copy(os.path.join(ASSETS, "samples", "bienvenue.nl"), self.folder)
+
+
 def worker_files(site):
     """The version and the files that the site's service worker keeps."""
     with open(os.path.join(site, "service-worker.js"), encoding="utf-8") as f:
@@ -498,6 +584,20 @@ class Offline(BrowserTest):
             f.write(bytes([byte[0] ^ 1]))
         write_worker(copy, files)
         self.assertNotEqual(worker_files(copy)[0], version)
+
+    def test_the_site_carries_the_notices_of_what_it_holds(self):
+        # Ours (the licence, and the notice of the bundled font) and those of the emscripten
+        # runtime linked into nledit.wasm and nledit.js, each whole; the worker keeps them too.
+        with open(os.path.join(SITE, "licences.txt"), encoding="utf-8") as f:
+            licences = f.read()
+        notices = [os.path.join(SOURCE, "LICENSE"), os.path.join(SOURCE, "NOTICE"),
+                   "/usr/share/doc/emscripten/copyright"]
+        for notice in notices:
+            with open(notice, encoding="utf-8") as f:
+                self.assertIn(f.read(), licences, notice)
+        for part in ("MIT License", "Public domain font", "musl", "libc++", "University of Illinois/NCSA"):
+            self.assertIn(part, licences)
+        self.assertIn("licences.txt", worker_files(SITE)[1])
 
     def test_it_installs_as_an_app(self):
         self.page.open()
