@@ -20,6 +20,7 @@ var NlHost = (function () {
   let wheel = 0;            // wheel travel not yet given as notches, in notches (down positive)
   let persistent = false;   // the store is kept in IndexedDB
   let syncing = Promise.resolve();   // the store's latest write to IndexedDB
+  let reading = null;       // the store's mounting and first read from IndexedDB, once begun
   let ended = false;        // the program has ended
   let afterDeadKey = false; // the latest key was a dead key: the next one's character is the field's to give
 
@@ -167,6 +168,23 @@ var NlHost = (function () {
     return syncing;
   }
 
+  // Mounts the store and reads it from IndexedDB, once; the page begins it before the program
+  // runs, so that the read goes on while the program's code compiles.
+  function readStore() {
+    if (reading) return reading;
+    FS.mkdir(StoreDir);
+    try {
+      FS.mount(IDBFS, {}, StoreDir);
+      persistent = true;
+      reading = sync(true);
+    } catch (error) {
+      persistent = false;
+      announce('nledit-store-failed', { error: String(error) });
+      reading = Promise.resolve();
+    }
+    return reading;
+  }
+
   function badName(name) {
     // The editor takes the name as UTF-8 bytes, at most 255 of them, as a file name.
     if (name === '' || name === '.' || name === '..' || new TextEncoder().encode(name).length > 255 ||
@@ -181,6 +199,7 @@ var NlHost = (function () {
     badName: badName,
     sync: sync,
     synced: function () { return syncing; },
+    readStore: readStore,
     presents: 0,            // canvas updates so far
     lastPresentMs: 0,       // time of the latest one (performance.now)
     firstPresentMs: 0,      // time of the first one: the page's start-up
@@ -288,15 +307,7 @@ var NlHost = (function () {
         this.consoleLine(problem, true);
         return 0;
       }
-      FS.mkdir(StoreDir);
-      try {
-        FS.mount(IDBFS, {}, StoreDir);
-        persistent = true;
-        await sync(true);
-      } catch (error) {
-        persistent = false;
-        announce('nledit-store-failed', { error: String(error) });
-      }
+      await readStore();
       let copied = false;
       for (const file of FS.readdir(BundleDir)) {
         const target = StoreDir + '/' + file;
@@ -321,3 +332,7 @@ var NlHost = (function () {
     },
   };
 })();
+
+// The runtime calls its preInit functions as soon as its library is defined, while the program's
+// code is still compiling: the store's read from IndexedDB begins then.
+Module.preInit = [].concat(Module.preInit || [], () => NlHost.readStore());
