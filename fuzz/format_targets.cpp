@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "format_checks.h"
@@ -77,14 +78,21 @@ bool SameAsWritten(const DocumentBuffer& written, const DocumentBuffer& read)
     return true;
 }
 
-void CheckDocumentText(std::string_view text, bool wrap, TextEscapes escapes)
+// Reads the text in one of its forms and checks what it gives, written and read again. The
+// checks after the reading are functions of the document alone: a document that an earlier form
+// of the same text gave already (most texts have no escapes and no long lines) is not checked again.
+void CheckDocumentText(std::string_view text, bool wrap, TextEscapes escapes, std::vector<DocumentBuffer>& checked)
 {
-    DocumentBuffer document, back;
+    DocumentBuffer document{}, back{};
     TextRefusal refusal{};
     if (!DocumentFromText(text, DocumentTextOptions{escapes, wrap}, document, refusal)) {
         CheckPlace(refusal, text, "document text");
         return;
     }
+    for (const DocumentBuffer& earlier : checked)
+        if (std::memcmp(&earlier, &document, sizeof document) == 0)
+            return;
+    checked.push_back(document);
     FuzzCheck(!HasMarkLookalike(document), "document text: a code 11 before B, U or I was let in");
     const std::string fault = DocumentShapeFault(document, 1);
     if (!fault.empty())
@@ -175,9 +183,11 @@ int FuzzFont(const uint8_t* data, size_t size)
 int FuzzText(const uint8_t* data, size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    CheckDocumentText(text, false, TextEscapes::Standard);
-    CheckDocumentText(text, true, TextEscapes::Hp);
-    CheckDocumentText(text, false, TextEscapes::None);
+    std::vector<DocumentBuffer> checked;
+    checked.reserve(3);
+    CheckDocumentText(text, false, TextEscapes::Standard, checked);
+    CheckDocumentText(text, true, TextEscapes::Hp, checked);
+    CheckDocumentText(text, false, TextEscapes::None, checked);
     CheckFontText(text);
     return 0;
 }
@@ -195,6 +205,7 @@ int FuzzBdf(const uint8_t* data, size_t size)
     for (const BdfGlyph& glyph : bdf.Glyphs)
         if (glyph.Bitmap.size() != size_t(glyph.Height) * size_t((glyph.Width + 7) / 8))
             FuzzFail("glyph " + glyph.Name + ": a bitmap of " + std::to_string(glyph.Bitmap.size()) + " bytes");
+    std::vector<uint8_t> checked;   // the glyphs of the round trip made, as a font file
     for (bool clip : {false, true}) {
         BdfImport import;
         std::string message;
@@ -202,6 +213,11 @@ int FuzzBdf(const uint8_t* data, size_t size)
             FuzzCheck(!message.empty(), "BDF: a refusal gave no reason");
             continue;
         }
+        // The round trip is a function of the glyphs alone: when clipping cut nothing, it was made.
+        std::vector<uint8_t> glyphs = EncodeFontBytes(import.Glyphs);
+        if (glyphs == checked)
+            continue;
+        checked = std::move(glyphs);
         // The glyphs taken, written as a BDF font in either character set and read again, are the same.
         for (BdfCharset charset : {BdfCharset::Unicode, BdfCharset::Calculator}) {
             BdfFont written;

@@ -1,6 +1,7 @@
 // The document buffer and its line measures.
 #include "document/document.h"
 
+#include <cstdint>
 #include <cstring>
 
 void ClearDocument(DocumentBuffer& document)
@@ -30,12 +31,28 @@ int16_t LastNonBlank(const DocumentBuffer& document, int16_t line)
     return 0;
 }
 
+// Each column from its end, eight lines at a time, down to the last non-blank line found so far:
+// a short document is not walked through hundreds of blank lines of 44 characters each.
 int16_t LastNonBlankLine(const DocumentBuffer& document)
 {
-    int16_t line = MaxLines;
-    while (line >= 1 && LastNonBlank(document, line) == 0)
-        --line;
-    return line;
+    static_assert(MaxLines % 8 == 0);
+    constexpr uint64_t Blanks = 0x2020202020202020;
+    int16_t last = 0;
+    for (int16_t column = 1; column <= MaxColumns; ++column) {
+        const uint8_t* text = document.Text[column];
+        for (int first = MaxLines - 7; first + 7 > last; first -= 8) {
+            uint64_t word;
+            std::memcpy(&word, text + first, 8);
+            if (word == Blanks)
+                continue;
+            int line = first + 7;
+            while (text[line] == 32)
+                --line;
+            last = static_cast<int16_t>(line > last ? line : last);
+            break;
+        }
+    }
+    return last;
 }
 
 // Bytes of text the document file holds: a line end per line, the text of each non-blank

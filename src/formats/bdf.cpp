@@ -2,10 +2,12 @@
 #include "formats/bdf.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "formats/charset.h"
 #include "printable/printable.h"
@@ -75,12 +77,30 @@ std::string_view SkipBlanks(std::string_view rest)
     return rest.substr(at);
 }
 
+// The offset of the first blank in the text, its size when there is none. Eight bytes at a time
+// are looked at as one word: a word with no byte below 33 holds no blank, and most words of a
+// font's lines are letters and digits.
+size_t FirstBlank(std::string_view text)
+{
+    constexpr uint64_t Ones = 0x0101010101010101, Tops = 0x8080808080808080;
+    size_t at = 0;
+    if constexpr (std::endian::native == std::endian::little)
+        for (; at + 8 <= text.size(); at += 8) {
+            uint64_t word;
+            std::memcpy(&word, text.data() + at, 8);
+            // Some byte is below 33 exactly when this flags a top bit: it is looked at one by one.
+            if (((word - Ones * 33) & ~word & Tops) != 0)
+                break;
+        }
+    while (at < text.size() && !IsBlank(text[at]))
+        ++at;
+    return at;
+}
+
 std::string_view NextWord(std::string_view& rest)
 {
     rest = SkipBlanks(rest);
-    size_t end = 0;
-    while (end < rest.size() && !IsBlank(rest[end]))
-        ++end;
+    const size_t end = FirstBlank(rest);
     std::string_view word = rest.substr(0, end);
     rest.remove_prefix(end);
     return word;
@@ -116,7 +136,8 @@ int HexDigit(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
     return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
 }
 
@@ -155,7 +176,9 @@ char32_t BdfUnicodeOfCode(uint8_t code)
 std::string FontToBdf(const GlyphTable& glyphs, BdfCharset charset)
 {
     const bool unicode = charset == BdfCharset::Unicode;
-    std::string text = "STARTFONT 2.1\n";
+    std::string text;
+    text.reserve(32768);   // the whole font: some 28,000 bytes
+    text += "STARTFONT 2.1\n";
     text += unicode ? "COMMENT The HP 48 calculator font of nledit, written by nltool. ENCODING is the Unicode "
                       "character of each calculator code;\n"
                       "COMMENT the codes without one (0 to 30, and 129, x with an overline) are at U+E000 plus "
@@ -177,14 +200,16 @@ std::string FontToBdf(const GlyphTable& glyphs, BdfCharset charset)
             "\"\nFONT_ASCENT 7\nFONT_DESCENT 1\nDEFAULT_CHAR 32\nENDPROPERTIES\nCHARS 256\n";
     for (int code = 0; code < GlyphCount; ++code) {
         const auto encoding = unicode ? BdfUnicodeOfCode(static_cast<uint8_t>(code)) : static_cast<char32_t>(code);
-        text += "STARTCHAR " + GlyphName(code) + "\nENCODING " + std::to_string(encoding) +
-                "\nSWIDTH 720 0\nDWIDTH 6 0\nBBX 6 8 0 -1\nBITMAP\n";
+        text += "STARTCHAR ";
+        text += GlyphName(code);
+        text += "\nENCODING ";
+        text += std::to_string(encoding);
+        text += "\nSWIDTH 720 0\nDWIDTH 6 0\nBBX 6 8 0 -1\nBITMAP\n";
         for (int r = 1; r <= GlyphRows; ++r) {
-            uint8_t row = glyphs.Rows[code][r];
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(ReverseBits(row)));
-            text += hex;
-            text += '\n';
+            constexpr char Hex[] = "0123456789ABCDEF";
+            const uint8_t row = ReverseBits(glyphs.Rows[code][r]);
+            const char line[3] = {Hex[row >> 4], Hex[row & 15], '\n'};
+            text.append(line, 3);
         }
         text += "ENDCHAR\n";
     }
@@ -269,6 +294,7 @@ bool ParseBdf(std::string_view text, BdfFont& font, TextRefusal& refusal)
         } else if (keyword == "BITMAP" && glyph != nullptr) {
             bitmapRowsLeft = glyph->Height;
             rowBytes = RowBytes(glyph->Width);
+            glyph->Bitmap.reserve(glyph->Bitmap.size() + rowBytes * size_t(glyph->Height));
         } else if (keyword == "ENDCHAR") {
             if (glyph == nullptr || rowsRead != glyph->Height)
                 return Refuse(refusal, number, "ENDCHAR before the glyph's bitmap is complete");
@@ -322,6 +348,10 @@ bool ImportBdf(const BdfFont& font, const GlyphTable& base, bool clip, BdfImport
         for (int y = 0; y < glyph.Height; ++y)
             for (int x = 0; x < width; ++x) {
                 const size_t at = static_cast<size_t>(y) * RowBytes(glyph.Width) + static_cast<size_t>(x / 8);
+                if (x % 8 == 0 && glyph.Bitmap[at] == 0) {   // eight blank pixels passed at once
+                    x += 7;
+                    continue;
+                }
                 if ((glyph.Bitmap[at] >> (7 - x % 8) & 1) == 0)
                     continue;
                 int column = glyph.XOffset + x;

@@ -87,9 +87,41 @@ bool Refuse(TextRefusal& refusal, int line, int column, const std::string& messa
     return false;
 }
 
-char32_t PointAt(const std::vector<TextChar>& chars, size_t i)
+// The characters of a line as TextToCalcCodes gives them.
+struct DecodedChars {
+    const std::vector<TextChar>& Chars;   // every character, with its codes
+
+    size_t size() const { return Chars.size(); }
+    char32_t Point(size_t i) const { return Chars[i].Source.Point; }
+    bool Valid(size_t i) const { return Chars[i].Source.Valid; }
+    size_t Offset(size_t i) const { return Chars[i].Source.Offset; }
+    std::string_view Codes(size_t i) const { return Chars[i].Codes; }
+};
+
+// The characters of a line of printable ASCII and tabs alone, each byte one character that is
+// its own code: what TextToCalcCodes would give, without building it.
+struct AsciiChars {
+    std::string_view Bytes;   // the line
+
+    size_t size() const { return Bytes.size(); }
+    char32_t Point(size_t i) const { return static_cast<uint8_t>(Bytes[i]); }
+    bool Valid(size_t) const { return true; }
+    size_t Offset(size_t i) const { return i; }
+    std::string_view Codes(size_t i) const { return Bytes.substr(i, 1); }
+};
+
+bool IsPlainAscii(std::string_view bytes)
 {
-    return i < chars.size() ? chars[i].Source.Point : 0;
+    for (char byte : bytes)
+        if ((byte < 32 || byte > 126) && byte != '\t')
+            return false;
+    return true;
+}
+
+template <class Chars>
+char32_t PointAt(const Chars& chars, size_t i)
+{
+    return i < chars.size() ? chars.Point(i) : 0;
 }
 
 bool IsDigit(char32_t point)
@@ -99,7 +131,8 @@ bool IsDigit(char32_t point)
 
 // The code of the escape that starts at the backslash chars[i], and its length in characters;
 // length 0 when the backslash starts none. The translation codes count only in hp text.
-size_t ReadEscape(const std::vector<TextChar>& chars, size_t i, TextEscapes escapes, uint8_t& code)
+template <class Chars>
+size_t ReadEscape(const Chars& chars, size_t i, TextEscapes escapes, uint8_t& code)
 {
     if (escapes == TextEscapes::None)
         return 0;
@@ -132,9 +165,10 @@ std::string CodePointName(char32_t point)
     return name;
 }
 
-bool ReadInputLine(std::string_view bytes, int number, TextEscapes escapes, ReadLine& line, TextRefusal& refusal)
+template <class Chars>
+bool ReadChars(const Chars& chars, std::string_view bytes, int number, TextEscapes escapes, ReadLine& line,
+               TextRefusal& refusal)
 {
-    const std::vector<TextChar> chars = TextToCalcCodes(bytes);
     line.Codes.reserve(chars.size());
     size_t i = 0;
     for (; escapes != TextEscapes::None && PointAt(chars, i) == '\\'; i += 2) {
@@ -149,15 +183,15 @@ bool ReadInputLine(std::string_view bytes, int number, TextEscapes escapes, Read
             break;
     }
     while (i < chars.size()) {
-        const TextChar& c = chars[i];
+        const char32_t point = chars.Point(i);
         int column = static_cast<int>(i) + 1;
-        if (!c.Source.Valid) {
+        if (!chars.Valid(i)) {
             char message[96];
             std::snprintf(message, sizeof message, "byte 0x%02X is not UTF-8; save the text as UTF-8",
-                          static_cast<unsigned>(static_cast<uint8_t>(bytes[c.Source.Offset])));
+                          static_cast<unsigned>(static_cast<uint8_t>(bytes[chars.Offset(i)])));
             return Refuse(refusal, number, column, message);
         }
-        if (c.Source.Point == '\t') {
+        if (point == '\t') {
             do
                 line.Codes.push_back(ReadCode{Blank, column});
             while (line.Codes.size() % TabStop != 0);
@@ -165,18 +199,18 @@ bool ReadInputLine(std::string_view bytes, int number, TextEscapes escapes, Read
             continue;
         }
         uint8_t escaped = 0;
-        size_t length = c.Source.Point == '\\' ? ReadEscape(chars, i, escapes, escaped) : 0;
+        size_t length = point == '\\' ? ReadEscape(chars, i, escapes, escaped) : 0;
         std::string_view codes;   // what the character or escape stands for
         const char single[1] = {static_cast<char>(length == 0 ? Backslash : escaped)};
-        if (c.Source.Point == '\\' && length == 0) {
+        if (point == '\\' && length == 0) {
             codes = std::string_view(single, 1);
             length = 1;
         } else if (length == 0) {
-            if (c.Codes.empty())
+            if (chars.Codes(i).empty())
                 return Refuse(refusal, number, column,
-                              "the character " + CodePointName(c.Source.Point) + " has no calculator code; replace it" +
+                              "the character " + CodePointName(point) + " has no calculator code; replace it" +
                                   (escapes == TextEscapes::None ? "" : " or write a code as \\NNN"));
-            codes = c.Codes;
+            codes = chars.Codes(i);
             length = 1;
         } else {
             codes = std::string_view(single, 1);
@@ -198,6 +232,15 @@ bool ReadInputLine(std::string_view bytes, int number, TextEscapes escapes, Read
     while (!line.Codes.empty() && line.Codes.back().Code == Blank)
         line.Codes.pop_back();
     return true;
+}
+
+// A line of printable ASCII is read byte by byte; any other through its decoded characters.
+bool ReadInputLine(std::string_view bytes, int number, TextEscapes escapes, ReadLine& line, TextRefusal& refusal)
+{
+    if (IsPlainAscii(bytes))
+        return ReadChars(AsciiChars{bytes}, bytes, number, escapes, line, refusal);
+    const std::vector<TextChar> chars = TextToCalcCodes(bytes);
+    return ReadChars(DecodedChars{chars}, bytes, number, escapes, line, refusal);
 }
 
 }   // namespace
@@ -266,9 +309,11 @@ bool DocumentFromText(std::string_view text, const DocumentTextOptions& options,
     int lastFilled = 1;
     int number = 0;
     std::string_view bytes;
+    ReadLine read;   // each line in turn, in the room of the longest so far
     while (NextTextLine(text, bytes)) {
         ++number;
-        ReadLine read;
+        read.Bold = read.Underline = read.Inverse = false;
+        read.Codes.clear();
         if (!ReadInputLine(bytes, number, options.Escapes, read, refusal))
             return false;
         if (read.Codes.size() > static_cast<size_t>(MaxColumns) && !options.Wrap)

@@ -1,6 +1,7 @@
 // Serial ports on Windows: \\.\COMn opened alone, SetCommState 8N1 without flow control, and
 // SetCommTimeouts for reads that return at once with what has come, polled until a wait ends.
 #include "machine/serial.h"
+#include "printable/printable.h"
 
 #include <windows.h>
 
@@ -72,14 +73,14 @@ SerialFailure SerialOpen(const std::string& name, int speed, SerialPort& port, s
     if (handle == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-            message = "no serial port " + bare + "; " + PortList();
+            message = "no serial port " + Printable(bare) + "; " + PortList();
             return SerialFailure::NoSuchPort;
         }
         if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) {
-            message = bare + " is busy: another program has it open; end that program";
+            message = Printable(bare) + " is busy: another program has it open; end that program";
             return SerialFailure::Busy;
         }
-        message = "cannot open " + bare + ": Windows error " + std::to_string(error);
+        message = "cannot open " + Printable(bare) + ": Windows error " + std::to_string(error);
         return SerialFailure::Other;
     }
     port.Handle = reinterpret_cast<intptr_t>(handle);
@@ -103,7 +104,7 @@ SerialFailure SerialOpen(const std::string& name, int speed, SerialPort& port, s
     dcb.fNull = FALSE;
     dcb.fAbortOnError = FALSE;
     if (!set || SetCommState(handle, &dcb) == 0 || !SetImmediateReads(handle)) {
-        message = "cannot set " + bare + " to " + std::to_string(speed) + " bit/s, 8 bits, no parity";
+        message = "cannot set " + Printable(bare) + " to " + std::to_string(speed) + " bit/s, 8 bits, no parity";
         CloseHandle(handle);
         port.Handle = -1;
         return SerialFailure::Other;

@@ -34,6 +34,15 @@ for f in bin/nledit bin/nltool share/man/man1/nledit.1.gz share/man/man1/nltool.
     [ -s "$usr/$f" ] || fail "the package holds no $f"
 done
 dpkg-deb -f "$deb" Depends | grep -q libsdl2 || fail "the package does not depend on SDL2"
+# The icon: the SVG and PNG pictures of each size, each as large as its folder says, which the
+# desktop entry and the metadata name by the theme's name.
+for size in 48 64 128 256; do
+    png=$usr/share/icons/hicolor/${size}x${size}/apps/nledit.png
+    [ "$(identify -format '%m %wx%h' "$png" 2>&1)" = "PNG ${size}x${size}" ] ||
+        fail "the ${size}x${size} icon: $(identify "$png" 2>&1)"
+done
+grep -q '^Icon=nledit$' "$usr/share/applications/nledit.desktop" || fail "the desktop entry names no icon"
+grep -q '<icon type="stock">nledit</icon>' "$usr"/share/metainfo/*.metainfo.xml || fail "the metadata names no icon"
 
 # Both programs run from the unpacked folder.
 mkdir empty

@@ -578,6 +578,7 @@ TEST(CreateFileSafely, AFailureSaysWhyAndLeavesNothing)
 struct HostileName {
     const char* Name;        // the case
     std::string Component;   // a folder name that does not exist
+    bool Utf8 = true;        // the name is valid UTF-8
 };
 
 class HostileNameTest : public ::testing::TestWithParam<HostileName> {};
@@ -592,18 +593,28 @@ TEST_P(HostileNameTest, ASaveFailureShowsTheNameEscapedAndCut)
     for (char c : message)
         EXPECT_FALSE(static_cast<uint8_t>(c) < 0x20 || c == 0x7F) << "a control character in: " << message;
     EXPECT_LT(message.size(), 2 * ShownValueLimit + 100) << message;
-    // The name as Printable shows it, with what the message says about it around it; a name
-    // longer than the system takes is not even looked for.
+    // The name as Printable shows it, with what the message says about it around it: a folder
+    // that is not there, or (a name longer than the system takes, or one Windows refuses) a path
+    // that cannot be looked at, and the system's reason.
+    const std::string missing = "no such directory: " + Printable(folder);
+    const std::string unreachable = "cannot reach " + Printable(folder + "/doc.nl") + ": ";
+#ifdef _WIN32
+    if (!GetParam().Utf8)
+        return;   // Windows names are UTF-16: the bytes come back as other characters
+#endif
+    EXPECT_TRUE(message == missing || message.rfind(unreachable, 0) == 0) << message;
+#ifndef _WIN32
     if (GetParam().Component.size() <= 255)
-        EXPECT_EQ(message, "no such directory: " + Printable(folder));
+        EXPECT_EQ(message, missing);
     else
-        EXPECT_EQ(message, "cannot reach " + Printable(folder + "/doc.nl") + ": File name too long");
+        EXPECT_EQ(message, unreachable + "File name too long");
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileNameTest,
                          ::testing::Values(HostileName{"TerminalTitleAndClear", "t\x1b]0;x\x07\x1b[2J"},
                                            HostileName{"Newline", "line\nnextline"},
-                                           HostileName{"InvalidUtf8", "a\xFF\xFE\xC3("},
+                                           HostileName{"InvalidUtf8", "a\xFF\xFE\xC3(", false},
                                            HostileName{"C1Control", "c\xC2\x9B"
                                                                     "31m"},
                                            HostileName{"LongButAllowed", std::string(250, 'n')},
