@@ -20,5 +20,7 @@ else()
     pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
     # The desktop's file chooser is asked through the session bus (Debian: libdbus-1-dev).
     pkg_check_modules(DBUS REQUIRED IMPORTED_TARGET dbus-1)
+    # The SDL host serves the X11 clipboard itself (Debian: libx11-dev).
+    pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
   endif()
 endif()

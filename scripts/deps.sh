@@ -5,7 +5,8 @@
 # both and what the tests, the fuzzing, the benchmarks and the web build need.
 set -euo pipefail
 need=${1:-test}
-run_packages=(cmake g++ ninja-build pkg-config libsdl2-dev libcli11-dev libpng-dev libdbus-1-dev librsvg2-bin)
+run_packages=(cmake g++ ninja-build pkg-config libsdl2-dev libcli11-dev libpng-dev libdbus-1-dev libx11-dev
+              librsvg2-bin)
 package_packages=(dpkg-dev lintian)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xfonts-base xdotool xclip openbox imagemagick
                clang clang-format libclang-rt-14-dev man-db libfreetype-dev fontconfig xfonts-utils pcf2bdf

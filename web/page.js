@@ -40,6 +40,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       downloadSaved: (name, length) => 'Télécharger ' + name + ' tel qu\'enregistré (' + length + ' octets)',
       storeFailed: 'Le stockage du navigateur est indisponible : les fichiers ne durent que tant que la page est ouverte ; téléchargez-les.',
       updated: 'Une nouvelle version de NL-Edit est installée : elle démarrera au prochain chargement de la page.',
+      copyRefused: 'Le navigateur a refusé la copie : permettez à cette page d\'écrire dans le presse-papiers.',
     },
     en: {
       openDocument: 'Open document',
@@ -68,6 +69,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       downloadSaved: (name, length) => 'Download ' + name + ' as saved (' + length + ' bytes)',
       storeFailed: 'The browser\'s store cannot be used: files last only while this page is open; download them.',
       updated: 'A new version of NL-Edit is installed: it starts the next time the page loads.',
+      copyRefused: 'The browser refused the copy: allow this page to write to the clipboard.',
     },
   };
 
@@ -265,4 +267,8 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   });
   document.addEventListener('nledit-store-failed', () =>
     status(words.storeFailed));
+  document.addEventListener('nledit-copy-refused', () => status(words.copyRefused));
+  document.addEventListener('nledit-copied', () => {
+    if (element('status').textContent === words.copyRefused) status('');
+  });
 })();

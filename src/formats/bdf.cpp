@@ -74,7 +74,8 @@ std::string_view SkipBlanks(std::string_view rest)
     size_t at = 0;
     while (at < rest.size() && IsBlank(rest[at]))
         ++at;
-    return rest.substr(at);
+    rest.remove_prefix(at);
+    return rest;
 }
 
 // The offset of the first blank in the text, its size when there is none. Eight bytes at a time
@@ -101,7 +102,7 @@ std::string_view NextWord(std::string_view& rest)
 {
     rest = SkipBlanks(rest);
     const size_t end = FirstBlank(rest);
-    std::string_view word = rest.substr(0, end);
+    const std::string_view word(rest.data(), end);
     rest.remove_prefix(end);
     return word;
 }

@@ -197,17 +197,21 @@ std::string EncodeUtf8(char32_t point)
 
 std::vector<TextChar> TextToCalcCodes(std::string_view utf8)
 {
-    std::vector<Utf8Char> chars = DecodeUtf8(utf8);
+    // The characters are decoded as they are taken, the one after an x only to see whether it is
+    // the overline that makes x-bar.
     std::vector<TextChar> codes;
-    codes.reserve(chars.size());
-    for (size_t i = 0; i < chars.size(); ++i) {
-        Utf8Char source = chars[i];
-        bool xBar = source.Point == U'x' && i + 1 < chars.size() &&
-                    (chars[i + 1].Point == CombiningOverline || chars[i + 1].Point == CombiningMacron);
-        if (xBar) {
-            source.Length += chars[++i].Length;
-            codes.push_back(TextChar{source, std::string(1, static_cast<char>(CalcXBar))});
-            continue;
+    codes.reserve(utf8.size());
+    for (size_t offset = 0; offset < utf8.size();) {
+        Utf8Char source = DecodeOne(utf8, offset);
+        offset += source.Length;
+        if (source.Point == U'x' && offset < utf8.size()) {
+            const Utf8Char next = DecodeOne(utf8, offset);
+            if (next.Point == CombiningOverline || next.Point == CombiningMacron) {
+                source.Length += next.Length;
+                offset += next.Length;
+                codes.push_back(TextChar{source, std::string(1, static_cast<char>(CalcXBar))});
+                continue;
+            }
         }
         TextChar c{source, {}};
         if (int code = source.Valid ? CalcCodeFromUnicode(source.Point) : NoCalcCode; code != NoCalcCode)

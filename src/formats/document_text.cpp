@@ -287,7 +287,7 @@ bool NextTextLine(std::string_view& text, std::string_view& line)
     if (text.empty())
         return false;
     const size_t end = text.find('\n');
-    line = text.substr(0, end);
+    line = std::string_view(text.data(), end == std::string_view::npos ? text.size() : end);
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);

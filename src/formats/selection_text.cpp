@@ -80,6 +80,13 @@ std::string RangeLinesText(const DocumentBuffer& document, const TextRange& rang
     return text;
 }
 
+bool IsLinesText(std::string_view text)
+{
+    DocumentBuffer lines;
+    TextRefusal refusal;
+    return !text.empty() && text.back() == '\n' && DocumentFromText(text, DocumentTextOptions{}, lines, refusal);
+}
+
 bool InsertLinesText(DocumentBuffer& document, int16_t line, std::string_view text, int16_t& added)
 {
     DocumentBuffer lines;

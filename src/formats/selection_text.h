@@ -15,6 +15,9 @@ std::string RangeText(const DocumentBuffer& document, const TextRange& range);
 bool RangeIsWholeLines(const TextRange& range);
 // The whole lines of range in nltool's text form, with their attributes (\B, \U, \I).
 std::string RangeLinesText(const DocumentBuffer& document, const TextRange& range);
+// Whether text is whole lines in nltool's text form, as RangeLinesText writes them: at least one
+// line, each ended by a line feed, that the text form reads.
+bool IsLinesText(std::string_view text);
 // Puts the lines of text (in nltool's text form, as RangeLinesText writes it) before line, with
 // their attributes. False, with the document unchanged, when the text is not in that form or the
 // document would pass line 496.

@@ -49,6 +49,7 @@ struct HeadlessState {
     int Clears = 0;                         // times the terminal was cleared
     void (*PollHook)() = nullptr;           // called at every poll before its step, or none
     std::string Clipboard;                  // the clipboard's text, UTF-8
+    std::string ClipboardLines;             // its second type: whole lines in nltool's text form, or empty
     std::vector<std::string> Titles;        // every window title given, in order
     std::vector<HeadlessSavedFile> Saved;   // files the host was told of as saved
 };
@@ -184,6 +185,8 @@ const HostInterface HeadlessHost{
     .LeaveGraphics = HeadlessLeaveGraphics,
     .ClipboardText = HeadlessClipboardText,
     .SetClipboardText = HeadlessSetClipboard,
+    .SetClipboardLines = HeadlessSetClipboardLines,
+    .ClipboardLines = HeadlessClipboardLines,
     .SetTitle = HeadlessSetTitle,
     .FileSaved = HeadlessFileSaved,
     .FileKept = nullptr,
@@ -340,6 +343,18 @@ std::vector<std::string> HeadlessErrors()
 void HeadlessSetClipboard(const std::string& utf8)
 {
     Headless.Clipboard = utf8;
+    Headless.ClipboardLines.clear();
+}
+
+void HeadlessSetClipboardLines(const std::string& utf8, const std::string& lines)
+{
+    Headless.Clipboard = utf8;
+    Headless.ClipboardLines = lines;
+}
+
+std::string HeadlessClipboardLines()
+{
+    return Headless.ClipboardLines;
 }
 
 std::vector<std::string> HeadlessTitles()

@@ -46,8 +46,12 @@ uint64_t HeadlessClockMs();
 std::vector<std::string> HeadlessConsole();   // every console line so far, code page 437 bytes
 int HeadlessConsoleClears();
 std::vector<std::string> HeadlessErrors();            // lines for standard error
-void HeadlessSetClipboard(const std::string& utf8);   // what the clipboard holds from now on
-std::vector<std::string> HeadlessTitles();            // every window title given to the host, in order
+void HeadlessSetClipboard(const std::string& utf8);   // what the clipboard holds from now on (text alone)
+// The clipboard holds text and, as its second type, lines in nltool's text form (another
+// nledit's copy of whole lines).
+void HeadlessSetClipboardLines(const std::string& utf8, const std::string& lines);
+std::string HeadlessClipboardLines();        // the second type's lines, empty when the clipboard holds none
+std::vector<std::string> HeadlessTitles();   // every window title given to the host, in order
 // A file the host was told of as saved, with the bytes it was told of.
 struct HeadlessSavedFile {
     std::string Name;             // the name as the saver gave it

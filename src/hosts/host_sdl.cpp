@@ -23,6 +23,9 @@
 #include "hosts/sdl_fatal_exits.h"
 #include "hosts/sdl_keys.h"
 #include "hosts/sdl_presenter.h"
+#ifndef _WIN32
+#include "hosts/sdl_x11_clipboard.h"
+#endif
 #include "machine/console.h"
 #include "machine/console_text.h"
 #include "machine/host.h"
@@ -388,21 +391,62 @@ void SdlLeaveGraphics()
     CloseWindow();
 }
 
+#ifndef _WIN32
+// On X11 the clipboard is served by a window of our own, made at the first copy or paste.
+bool OnX11Clipboard()
+{
+    return Sdl.VideoReady && (X11ClipboardReady() || (Sdl.Window && X11ClipboardOpen(Sdl.Window)));
+}
+#endif
+
 void SdlSetClipboardText(const std::string& utf8)
 {
+#ifndef _WIN32
+    // On X11 every copy goes through our own window, so that SDL's never owns the clipboard.
+    if (OnX11Clipboard()) {
+        if (!X11ClipboardOffer(utf8, ""))
+            WriteErrorLine("nledit: the clipboard refused the copy: the X server kept it for another program");
+        return;
+    }
+#endif
     if (Sdl.VideoReady && SDL_SetClipboardText(utf8.c_str()) != 0)
         WriteErrorLine(std::string("nledit: the clipboard refused the copy: ") + SDL_GetError());
 }
 
 std::string SdlClipboardText()
 {
-    if (!Sdl.VideoReady || !SDL_HasClipboardText())
+    if (!Sdl.VideoReady)
+        return {};
+#ifndef _WIN32
+    std::string offered, lines;
+    if (X11ClipboardOwned(offered, lines))
+        return offered;
+#endif
+    if (!SDL_HasClipboardText())
         return {};
     char* text = SDL_GetClipboardText();
     std::string utf8 = text ? text : "";
     SDL_free(text);
     return utf8;
 }
+
+#ifndef _WIN32
+// Off X11 (Wayland) SDL's clipboard holds the text alone: the lines are left out.
+void SdlSetClipboardLines(const std::string& utf8, const std::string& lines)
+{
+    if (!OnX11Clipboard()) {
+        SdlSetClipboardText(utf8);
+        return;
+    }
+    if (!X11ClipboardOffer(utf8, lines))
+        WriteErrorLine("nledit: the clipboard refused the copy: the X server kept it for another program");
+}
+
+std::string SdlClipboardLines()
+{
+    return OnX11Clipboard() ? X11ClipboardLines() : "";
+}
+#endif
 
 void SdlSetTitle(const std::string& utf8)
 {
@@ -427,6 +471,13 @@ const HostInterface SdlHost{
     .LeaveGraphics = SdlLeaveGraphics,
     .ClipboardText = SdlClipboardText,
     .SetClipboardText = SdlSetClipboardText,
+#ifdef _WIN32
+    .SetClipboardLines = nullptr,
+    .ClipboardLines = nullptr,
+#else
+    .SetClipboardLines = SdlSetClipboardLines,
+    .ClipboardLines = SdlClipboardLines,
+#endif
     .SetTitle = SdlSetTitle,
     .FileSaved = SdlFileSaved,
     .FileKept = nullptr,
@@ -461,6 +512,9 @@ void SdlHostShutdown()
             WindowsKeepLine(line);
 #else
     ShowKeptLines();
+#endif
+#ifndef _WIN32
+    X11ClipboardClose();
 #endif
     if (Sdl.VideoReady) {
         SdlNoteEndedInOrder();

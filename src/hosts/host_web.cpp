@@ -29,6 +29,9 @@ EM_JS(void, JsPresent, (const uint32_t* pixels, const int32_t* bands, int count)
 EM_JS(void, JsSetTitle, (const char* title), { NlHost.setTitle(UTF8ToString(title)); });
 EM_ASYNC_JS(char*, JsClipboardText, (), { return allocateUTF8(await NlHost.clipboardText()); });
 EM_JS(void, JsSetClipboardText, (const char* text), { NlHost.setClipboardText(UTF8ToString(text)); });
+EM_JS(void, JsSetClipboardLines, (const char* text, const char* lines),
+      { NlHost.setClipboardLines(UTF8ToString(text), UTF8ToString(lines)); });
+EM_ASYNC_JS(char*, JsClipboardLines, (), { return allocateUTF8(await NlHost.clipboardLines()); });
 EM_JS(void, JsConsoleLine, (const char* line, int error), { NlHost.consoleLine(UTF8ToString(line), error != 0); });
 EM_JS(void, JsConsoleClear, (), { NlHost.consoleClear(); });
 EM_JS(int, JsHasCanvas, (), { return NlHost.hasCanvas() ? 1 : 0; });
@@ -364,6 +367,19 @@ std::string WebClipboardText()
     return utf8;
 }
 
+void WebSetClipboardLines(const std::string& utf8, const std::string& lines)
+{
+    JsSetClipboardLines(utf8.c_str(), lines.c_str());
+}
+
+std::string WebClipboardLines()
+{
+    char* lines = JsClipboardLines();
+    std::string utf8 = lines != nullptr ? lines : "";
+    std::free(lines);
+    return utf8;
+}
+
 void WebSetTitle(const std::string& utf8)
 {
     JsSetTitle(utf8.c_str());
@@ -393,6 +409,8 @@ const HostInterface WebHost{
     .LeaveGraphics = WebLeaveGraphics,
     .ClipboardText = WebClipboardText,
     .SetClipboardText = WebSetClipboardText,
+    .SetClipboardLines = WebSetClipboardLines,
+    .ClipboardLines = WebClipboardLines,
     .SetTitle = WebSetTitle,
     .FileSaved = WebFileSaved,
     .FileKept = WebFileKept,

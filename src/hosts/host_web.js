@@ -6,6 +6,8 @@ var NlHost = (function () {
   const BundleDir = '/bundle';           // the font and samples that come with the page
   const DefaultDocument = 'bienvenue.nl';
   const TextCapacity = 256;              // bytes of host_web.cpp's text buffer
+  const LinesType = 'web application/x-nledit-text';   // the clipboard's second type: whole lines in nltool's text form
+  const LinesByteLimit = 1 << 20;        // more than the text form of any document: a larger one is not read
   const BrowserKeys = ['F5', 'F11', 'F12'];   // keys the editor gets and the browser keeps too
   const isMac = /Mac/.test(navigator.platform);
 
@@ -256,9 +258,24 @@ var NlHost = (function () {
 
     setTitle: function (title) { document.title = title; },
 
-    // A copy or a cut: the page's clipboard takes the text when the browser lets it.
+    // A copy or a cut: the page's clipboard takes the text when the browser lets it; the page
+    // says so when it does not (no leave to write the clipboard), until a copy goes through.
     setClipboardText: function (text) {
-      navigator.clipboard.writeText(text).catch(function () {});
+      navigator.clipboard.writeText(text).then(() => announce('nledit-copied'), () => announce('nledit-copy-refused'));
+    },
+
+    // A copy of whole lines: the text, and the lines in nltool's text form as a web custom
+    // format, where the browser has those; else the text alone.
+    setClipboardLines: function (text, lines) {
+      if (typeof ClipboardItem === 'undefined' || !ClipboardItem.supports || !ClipboardItem.supports(LinesType)) {
+        this.setClipboardText(text);
+        return;
+      }
+      const item = new ClipboardItem({
+        'text/plain': new Blob([text], { type: 'text/plain' }),
+        [LinesType]: new Blob([lines], { type: LinesType }),
+      });
+      navigator.clipboard.write([item]).then(() => announce('nledit-copied'), () => announce('nledit-copy-refused'));
     },
 
     clipboardText: async function () {
@@ -267,6 +284,20 @@ var NlHost = (function () {
       } catch (error) {
         return '';
       }
+    },
+
+    // The lines of the clipboard's second type, or '' when it holds none (or may not be read).
+    clipboardLines: async function () {
+      try {
+        for (const item of await navigator.clipboard.read()) {
+          if (!item.types.includes(LinesType)) continue;
+          const blob = await item.getType(LinesType);
+          return blob.size <= LinesByteLimit ? await blob.text() : '';
+        }
+      } catch (error) {
+        // No leave to read, or nothing there: the paste takes the text.
+      }
+      return '';
     },
 
     consoleLine: function (line, error) {

@@ -51,6 +51,8 @@ const HostInterface NoHost{
     .LeaveGraphics = NoLeave,
     .ClipboardText = NoClipboard,
     .SetClipboardText = NoSetClipboard,
+    .SetClipboardLines = nullptr,
+    .ClipboardLines = nullptr,
     .SetTitle = NoTitle,
     .FileSaved = NoFileSaved,
     .FileKept = nullptr,

@@ -19,7 +19,14 @@ struct HostInterface {
     void (*LeaveGraphics)();                             // back to the text console
     std::string (*ClipboardText)();                      // the clipboard's text as UTF-8, empty when there is none
     void (*SetClipboardText)(const std::string& utf8);   // puts UTF-8 text on the clipboard (a copy or a cut)
-    void (*SetTitle)(const std::string& utf8);           // the window's title, now or when the window opens
+    // Where the clipboard holds a second type beside the text (X11, the browser): a copy of whole
+    // lines puts the text and, as that type, the same lines in nltool's text form with their
+    // attributes (SetClipboardLines); ClipboardLines gives that form back, empty when the
+    // clipboard holds none (text another program copied). Both null where the clipboard holds
+    // text only: there SetClipboardText takes every copy.
+    void (*SetClipboardLines)(const std::string& utf8, const std::string& lines);
+    std::string (*ClipboardLines)();
+    void (*SetTitle)(const std::string& utf8);   // the window's title, now or when the window opens
     // A file was written whole and safely with these bytes (a save of the document or the font).
     void (*FileSaved)(const std::string& name, const std::vector<uint8_t>& bytes);
     // A file of the editor's own (its recovery file) was written or removed; may be null. A host

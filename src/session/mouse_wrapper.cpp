@@ -26,16 +26,27 @@ void MouseHide()
     MouseInterrupt(ax, bx, cx, dx);
 }
 
-void MouseRead(int16_t& x, int16_t& y, uint8_t& button)
+namespace {
+
+// The driver's function 3: the pointer's place, in the graphics mode's pixels, and the buttons.
+uint16_t PointerNow(int16_t& x, int16_t& y)
 {
-    // A button held down is input still acting: the loops repeat it without waiting.
-    PollHost(Machine().Mouse.Held != 0);
     uint16_t ax = 3, bx = 0, cx = 0, dx = 0;
     MouseInterrupt(ax, bx, cx, dx);
     x = static_cast<int16_t>(cx);
     y = static_cast<int16_t>(dx);
     if (GetMaxX() == 319)
         x = static_cast<int16_t>(x / 2);
+    return bx;
+}
+
+}   // namespace
+
+void MouseRead(int16_t& x, int16_t& y, uint8_t& button)
+{
+    // A button held down is input still acting: the loops repeat it without waiting.
+    PollHost(Machine().Mouse.Held != 0);
+    const uint16_t bx = PointerNow(x, y);
     switch (bx) {
     case 0: button = ButtonNone; break;
     case 1: button = ButtonLeft; break;
@@ -45,7 +56,7 @@ void MouseRead(int16_t& x, int16_t& y, uint8_t& button)
     }
 }
 
-void MousePauseWhileHeld(uint16_t ms)
+void MousePauseWhileHeld(uint16_t ms, void (*held)(int16_t x, int16_t y))
 {
     const uint64_t end = Host().TicksUs() + uint64_t(ms) * 1000;
     while (Machine().Mouse.Held != 0) {
@@ -53,5 +64,8 @@ void MousePauseWhileHeld(uint16_t ms)
         if (now >= end)
             break;
         Host().Sleep(static_cast<uint32_t>((end - now + 999) / 1000));
+        int16_t x = 0, y = 0;
+        if (held && PointerNow(x, y) != 0)
+            held(x, y);
     }
 }

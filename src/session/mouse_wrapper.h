@@ -20,4 +20,7 @@ void MouseHide();
 void MouseRead(int16_t& x, int16_t& y, uint8_t& button);
 // Waits up to ms while a button is down: a held button is paced as by a plain delay, and the
 // pause ends as soon as every button is up, so that the input after a quick click waits for nothing.
-void MousePauseWhileHeld(uint16_t ms);
+// held, when given, is called with the pointer's place each time the wait ends while the button
+// is still down (input came, or the time is up), so that what follows the pointer follows it
+// within the pause too.
+void MousePauseWhileHeld(uint16_t ms, void (*held)(int16_t x, int16_t y) = nullptr);

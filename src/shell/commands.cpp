@@ -102,17 +102,23 @@ void PasteUtf8(const std::string& utf8)
 
 void PasteCommand()
 {
-    const std::string text = Host().ClipboardText();
     const CopiedText& copied = Session().Copied;
     const EditorStateData& editor = Session().Editor;
-    // Whole lines copied in this editor go back with their attributes, before the cursor's line
-    // (on Windows the clipboard gives the copy back with CR LF line ends).
-    if (!copied.Lines.empty() && SameTextLines(text, copied.Plain) && editor.CursorColumn == 1) {
+    // Whole lines go back with their attributes, before the cursor's line: those the clipboard
+    // holds in nltool's text form (copied in an nledit), else those copied in this editor while
+    // the clipboard still holds their text (on Windows it gives it back with CR LF line ends).
+    std::string lines = editor.CursorColumn == 1 && Host().ClipboardLines ? Host().ClipboardLines() : "";
+    std::string text;
+    if (!IsLinesText(lines)) {
+        text = Host().ClipboardText();
+        lines = !copied.Lines.empty() && SameTextLines(text, copied.Plain) ? copied.Lines : "";
+    }
+    if (!lines.empty() && editor.CursorColumn == 1) {
         PasteIntoDocument(
             [&](DocumentBuffer& pasted) {
                 PasteOutcome outcome;
                 int16_t added = 0;
-                outcome.Fits = InsertLinesText(pasted, CurrentLine(editor), copied.Lines, added);
+                outcome.Fits = InsertLinesText(pasted, CurrentLine(editor), lines, added);
                 outcome.Line = static_cast<int16_t>(CurrentLine(editor) + added);
                 outcome.Column = 1;
                 return outcome;
@@ -137,7 +143,10 @@ void CopyCommand()
     const TextRange range = SelectionRange(Session());
     const DocumentBuffer& doc = Session().Document;
     CopiedText copied{RangeText(doc, range), RangeIsWholeLines(range) ? RangeLinesText(doc, range) : ""};
-    Host().SetClipboardText(copied.Plain);
+    if (!copied.Lines.empty() && Host().SetClipboardLines)
+        Host().SetClipboardLines(copied.Plain, copied.Lines);
+    else
+        Host().SetClipboardText(copied.Plain);
     Session().Copied = copied;
 }
 

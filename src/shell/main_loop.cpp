@@ -234,6 +234,17 @@ void SelectWithPointer(int16_t x, int16_t y, bool pressed)
     ShowSelection();
 }
 
+// Within the pause after a press, a selection made with the mouse follows the pointer at every
+// input, as the overlay shows it; the cursor and the screen change only at the loop's next pass.
+void FollowPointer(int16_t x, int16_t y)
+{
+    SelectionState& selection = Session().Selection;
+    if (!selection.Active || !InTextArea(x, y))
+        return;
+    selection.Extent = PlaceAtPointer(x, y);
+    ShowSelection();
+}
+
 // Left button: the six menu buttons in order, then the text area, then the font table.
 void HandleLeftButton(int16_t x, int16_t y, HoverState& hover)
 {
@@ -263,7 +274,7 @@ void HandleLeftButton(int16_t x, int16_t y, HoverState& hover)
         ShowHoveredCode(hover, x, y);
         PaintRepaint(InsertChar(Session(), static_cast<uint8_t>(CodeAtPointer(x, y))));
     }
-    MousePauseWhileHeld(ClickPauseMs);
+    MousePauseWhileHeld(ClickPauseMs, FollowPointer);
 }
 
 void HandleRightButton(int16_t x, int16_t y, HoverState& hover)

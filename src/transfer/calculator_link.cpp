@@ -75,13 +75,14 @@ std::string FailureMessage(const KermitResult& result, const std::string& port)
     switch (result.Outcome) {
     case KermitOutcome::Done: return "";
     case KermitOutcome::NoAnswer:
-        return "no answer on " + port + ": is the calculator in SERVER or RECV mode, at the same speed?";
+        return "no answer on " + Printable(port) + ": is the calculator in SERVER or RECV mode, at the same speed?";
     case KermitOutcome::TooManyRetries:
         return "the line to the calculator failed (" + result.Message + "): check the cable, or try a lower speed";
     // The peer's words are shown as a terminal would not act on them.
     case KermitOutcome::PeerError: return "the calculator stopped the transfer: " + Printable(result.Message);
     case KermitOutcome::Protocol: return "transfer stopped: " + Printable(result.Message);
-    case KermitOutcome::LineFailed: return port + " failed (" + result.Message + "): was the cable pulled out?";
+    case KermitOutcome::LineFailed:
+        return Printable(port) + " failed (" + result.Message + "): was the cable pulled out?";
     }
     return result.Message;
 }

@@ -32,6 +32,7 @@ cd "$WORK"
 
 XPID=""     # our X server
 APID=""     # the editor
+ASIDE=""    # editors set aside while another one is the current (set_editor_aside), ended at the end
 WPID=""     # the watcher that takes the X server down should this script be killed outright
 WID=""      # the editor's window
 RC=""       # the editor's exit code, once it has ended
@@ -48,10 +49,11 @@ cleanup() {
         kill -KILL "$WPID" 2>/dev/null || true
         wait "$WPID" 2>/dev/null || true
     fi
-    if [ -n "$APID" ]; then
-        kill -KILL "$APID" 2>/dev/null || true
-        wait "$APID" 2>/dev/null || true
-    fi
+    local pid
+    for pid in $APID $ASIDE; do
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
     if [ -n "$XPID" ]; then
         kill -TERM "$XPID" 2>/dev/null || true
         wait "$XPID" 2>/dev/null || true
@@ -139,6 +141,22 @@ start_editor() {
     step "window $WID: ${WinW}x${WinH}, scale $Scale, picture at $OffX,$OffY"
 }
 
+# Several editors at once: set_editor_aside keeps the current one running (the cleanup ends it)
+# so that start_editor can start another; use_editor PID WID makes one of them current again and
+# raises its window.
+set_editor_aside() {
+    ASIDE="$ASIDE $APID"
+    APID="" WID=""
+}
+use_editor() {
+    ASIDE="$ASIDE $APID"
+    APID=$1 WID=$2
+    ASIDE=$(for pid in $ASIDE; do [ "$pid" = "$APID" ] || printf '%s ' "$pid"; done)
+    # On top and focused, so that the pointer, the keys and the screenshots are its own.
+    xdotool windowraise "$WID" windowfocus --sync "$WID"
+    read_geometry
+}
+
 # Gives the window another size and waits until the X server reports it.
 resize_window() {
     xdotool windowmove "$WID" 0 0 windowsize "$WID" "$1" "$2"
@@ -169,6 +187,10 @@ click_at() {
 park_pointer() {
     move_to 600 135
 }
+
+# The pointer shows at the parked spot (its black outline in the grey there), so that a picture
+# taken now has it out of the text area.
+pointer_parked() { count_at_least 8 600 135 612 152 "$Black"; }
 
 type_text() {
     xdotool type --delay 30 -- "$1"

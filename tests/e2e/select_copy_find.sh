@@ -17,6 +17,7 @@ start_display 1600x1200
 start_editor doc.nl
 wait_for "the main screen" cursor_at 1 1
 park_pointer
+wait_for "the pointer out of the text area" pointer_parked
 plain=$(hash_now 10 10 543 399)   # the text area: the length field on the right refreshes by itself
 
 clipboard() { xclip -o -selection clipboard 2>/dev/null; }

@@ -58,6 +58,8 @@ const HostInterface RecordingHost{
     .LeaveGraphics = NoLeave,
     .ClipboardText = NoClipboard,
     .SetClipboardText = NoTitle,
+    .SetClipboardLines = nullptr,
+    .ClipboardLines = nullptr,
     .SetTitle = NoTitle,
     .FileSaved = NoSaved,
     .FileKept = nullptr,

@@ -12,6 +12,8 @@
 #include "hosts/host_headless.h"
 #include "machine/host.h"
 #include "machine/keyboard.h"
+#include "machine/machine.h"
+#include "machine/mouse.h"
 #include "machine/overlay.h"
 #include "session/session.h"
 #include "session/typed_text.h"
@@ -103,6 +105,7 @@ struct CopyCase {
     const char* Name;
     std::function<void()> Select;   // from the cursor at column 1 of line 1
     const char* Copied;             // what Ctrl+C puts on the clipboard
+    const char* Lines = "";         // what it puts there as the second type: whole lines in nltool's text form
 };
 
 class CopyTest : public SelectionTest, public testing::WithParamInterface<CopyCase> {};
@@ -114,6 +117,7 @@ TEST_P(CopyTest, CtrlCCopiesTheSelection)
     Ctrl('c');
     Run();
     EXPECT_EQ(Host().ClipboardText(), GetParam().Copied);
+    EXPECT_EQ(HeadlessClipboardLines(), GetParam().Lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, CopyTest,
@@ -126,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, CopyTest,
                                                   },
                                                   "mi"},
                                          CopyCase{"ShiftDownSelectsWholeLines", [] { Shifted(HostKey::Down, 2); },
-                                                  "Premiere ligne\n  en gras\n"},
+                                                  "Premiere ligne\n  en gras\n", "Premiere ligne\n\\B  en gras\n"},
                                          CopyCase{"AcrossLinesToAColumn",
                                                   [] {
                                                       for (int i = 0; i < 9; ++i)
@@ -177,6 +181,55 @@ INSTANTIATE_TEST_SUITE_P(Keys, CopyTest,
                                                   "rem"}),
                          [](const testing::TestParamInfo<CopyCase>& test) { return std::string(test.param.Name); });
 
+// The host the drag test runs on: the headless one, but the pointer moves while the editor sleeps
+// with the button held (in the pause after a press), as a person drags meanwhile.
+const HostInterface* Headless = nullptr;     // the headless host's table
+bool MovedWhileHeld = false;                 // the pointer was moved during a pause
+std::vector<OverlayBox> OverlayAtNextPoll;   // the overlay at the first poll after that move
+bool OverlayTaken = false;                   // OverlayAtNextPoll holds it
+
+void SleepWhileDragging(uint32_t ms)
+{
+    if (Machine().Mouse.Held != 0 && !MovedWhileHeld) {
+        MouseDriverMove(CellX(7) + 2, CellY(2));
+        MovedWhileHeld = true;
+    }
+    Headless->Sleep(ms);
+}
+
+void TakeOverlayAfterTheMove()
+{
+    if (MovedWhileHeld && !OverlayTaken) {
+        OverlayAtNextPoll = Overlay();
+        OverlayTaken = true;
+    }
+}
+
+// Within the pause after a press (the original's 200 ms), the selection already follows the
+// pointer: the first poll after it, before the loop's own pass, sees the overlay up to the pointer.
+TEST_F(SelectionTest, ADragSelectionFollowsThePointerWithinThePauseAfterThePress)
+{
+    Headless = &Host();
+    HostInterface dragging = Host();
+    dragging.Sleep = SleepWhileDragging;
+    SetHost(&dragging);
+    MovedWhileHeld = OverlayTaken = false;
+    SetHeadlessPollHook(TakeOverlayAfterTheMove);
+    ScriptMouseMove(CellX(3), CellY(1));
+    ScriptMouseButton(0, true);
+    ScriptIdle(4);
+    ScriptMouseButton(0, false);
+    ScriptIdle(2);
+    Ctrl('c');
+    Run();
+    SetHost(Headless);
+    ASSERT_TRUE(OverlayTaken);
+    EXPECT_EQ(Host().ClipboardText(), "emiere ligne\n  en gr");
+    // The boxes the pause drew are those of the selection the release ends with.
+    EXPECT_FALSE(OverlayAtNextPoll.empty());
+    EXPECT_EQ(OverlayAtNextPoll, Overlay());
+}
+
 // A selection made by any key shows as boxes over the text view and never in video memory.
 TEST_F(SelectionTest, TheSelectionIsAnOverlayOnly)
 {
@@ -219,6 +272,50 @@ TEST_F(SelectionTest, CutIsOneStepAndItsPasteBringsTheAttributesBack)
     EXPECT_EQ(LineCodes(5), "fin de la fin");
     EXPECT_TRUE(Session().Editor.FileModified);
 }
+
+// A paste where the clipboard holds what another editor's copy put there: its text alone, or with
+// whole lines in nltool's text form as the second type.
+struct LinesPasteCase {
+    const char* Name;
+    const char* Text;    // the clipboard's text
+    const char* Lines;   // its second type, or null for text alone
+    int Column;          // the cursor's column on line 1 at the paste
+    const char* Line1;   // line 1 after the paste
+    const char* Line2;   // line 2 after it
+    bool Bold1;          // whether line 1 is bold after it
+};
+
+class LinesPasteTest : public SelectionTest, public testing::WithParamInterface<LinesPasteCase> {};
+
+TEST_P(LinesPasteTest, CtrlVTakesTheLinesOnlyAtColumn1AndOnlyInTheTextForm)
+{
+    const LinesPasteCase& paste = GetParam();
+    if (paste.Lines)
+        HeadlessSetClipboardLines(paste.Text, paste.Lines);
+    else
+        HeadlessSetClipboard(paste.Text);
+    for (int i = 1; i < paste.Column; ++i)
+        Press(HostKey::Right);
+    Ctrl('v');
+    Run();
+    EXPECT_EQ(LineCodes(1), paste.Line1);
+    EXPECT_EQ(LineCodes(2), paste.Line2);
+    EXPECT_EQ(Session().Document.Bold[1] != 0, paste.Bold1);
+    EXPECT_TRUE(Session().Editor.FileModified);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clipboard, LinesPasteTest,
+    testing::Values(
+        LinesPasteCase{"LinesAtColumn1KeepTheirAttributes", "gras\n", "\\Bgras\n", 1, "gras", "Premiere ligne", true},
+        LinesPasteCase{"LinesPastColumn1AreText", "gras\n", "\\Bgras\n", 4, "Pregras", "miere ligne", false},
+        LinesPasteCase{"LinesNotInTheTextFormAreText", "gras\n",
+                       "\\Bune ligne bien plus longue que les quarante-quatre colonnes\n", 1, "gras", "Premiere ligne",
+                       false},
+        LinesPasteCase{"LinesWithoutTheirLineEndAreText", "gras", "\\Bgras", 1, "grasPremiere ligne", "  en gras",
+                       false},
+        LinesPasteCase{"TextAloneIsText", "gras\n", nullptr, 1, "gras", "Premiere ligne", false}),
+    [](const testing::TestParamInfo<LinesPasteCase>& test) { return std::string(test.param.Name); });
 
 // A clipboard that gives text back with CR LF line ends, as Windows does.
 void ClipboardWithCrLf()

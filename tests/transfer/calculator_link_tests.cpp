@@ -55,4 +55,14 @@ TEST(FailureMessage, SaysWhatToDoWhenNothingAnswers)
               "no answer on COM3: is the calculator in SERVER or RECV mode, at the same speed?");
 }
 
+// The port's name, as the user gave it, shows escaped and cut too.
+TEST(FailureMessage, ShowsAHostilePortNameEscapedAndCut)
+{
+    EXPECT_EQ(FailureMessage({KermitOutcome::NoAnswer, ""}, "/dev/\x1b]0;x\x07"),
+              "no answer on /dev/\\x1b]0;x\\x07: is the calculator in SERVER or RECV mode, at the same speed?");
+    const std::string message = FailureMessage({KermitOutcome::LineFailed, "read error"}, std::string(100000, 'p'));
+    EXPECT_EQ(message, std::string(79, 'p') + "\xE2\x80\xA6" + std::string(40, 'p') +
+                           " failed (read error): was the cable pulled out?");
+}
+
 }   // namespace

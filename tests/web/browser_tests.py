@@ -17,7 +17,7 @@ import tempfile
 import time
 import unittest
 
-from web_page import Page, start_server
+from web_page import LINES_TYPE, Page, start_server
 
 SITE = os.environ["NLEDIT_WEB_SITE"]
 REFERENCE = os.environ["NLEDIT_WEB_REFERENCE"]
@@ -55,8 +55,9 @@ def click(xy, button=0):
 def native(folder, document, steps):
     """Runs the native editor in folder; returns its screen (RGB bytes) and its console lines."""
     out = os.path.join(folder, "screen.ppm")
-    if os.path.exists(out + ".clipboard"):
-        os.remove(out + ".clipboard")
+    for kept in (".clipboard", ".clipboard-lines"):
+        if os.path.exists(out + kept):
+            os.remove(out + kept)
     run = subprocess.run([REFERENCE, out, document] + steps, cwd=folder, capture_output=True,
                          text=True, timeout=60, check=True)
     with open(out, "rb") as f:
@@ -72,6 +73,16 @@ def native(folder, document, steps):
 def native_clipboard(folder):
     """What the native editor's latest run left on its clipboard (None: nothing)."""
     path = os.path.join(folder, "screen.ppm.clipboard")
+    if not os.path.exists(path):
+        return None
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def native_clipboard_lines(folder):
+    """The second type of what the native editor's latest run left on its clipboard: whole lines in
+    nltool's text form (None: it holds none)."""
+    path = os.path.join(folder, "screen.ppm.clipboard-lines")
     if not os.path.exists(path):
         return None
     with open(path, encoding="utf-8") as f:
@@ -356,15 +367,18 @@ class Selecting(BrowserTest):
         self.page.steps(["shift:ArrowDown"])
         self.assertNotEqual(self.page.canvas_rgb(), plain)
 
+    # Each copy: its steps, the text expected (None: whatever the native editor copied) and
+    # whether it is of whole lines, which the clipboard holds in nltool's text form as well.
     COPIES = (
-        ("within a line", ["press:ArrowDown", "press:ArrowDown"] + ["shift:ArrowRight"] * 6, "Ce doc"),
-        ("across lines with accents", [click(text_cell(30, 3)), "shiftclick:%d,%d" % text_cell(8, 5)], None),
-        ("whole lines", ["press:ArrowDown", "press:ArrowDown", "shift:ArrowDown", "shift:ArrowDown"], None),
-        ("all", ["ctrl:a"], None),
+        ("within a line", ["press:ArrowDown", "press:ArrowDown"] + ["shift:ArrowRight"] * 6, "Ce doc", False),
+        ("across lines with accents", [click(text_cell(30, 3)), "shiftclick:%d,%d" % text_cell(8, 5)], None, False),
+        ("whole lines", ["press:ArrowDown", "press:ArrowDown", "shift:ArrowDown", "shift:ArrowDown"], None, True),
+        ("whole lines with their attributes", [click(text_cell(1, 8))] + ["shift:ArrowDown"] * 3, None, True),
+        ("all", ["ctrl:a"], None, False),
     )
 
     def test_copy_puts_the_native_text_on_the_pages_clipboard(self):
-        for name, steps, expected in self.COPIES:
+        for name, steps, expected, whole in self.COPIES:
             with self.subTest(name):
                 self.page.open()
                 self.page.allow_clipboard()
@@ -377,6 +391,33 @@ class Selecting(BrowserTest):
                 if expected is not None:
                     self.assertEqual(copied, expected)
                 self.assertEqual(self.page.clipboard(), copied)
+                lines = native_clipboard_lines(self.folder)
+                self.assertEqual(lines is not None, whole, "the native editor's second type")
+                self.assertEqual(self.page.clipboard_lines(), lines)
+                self.assertEqual(LINES_TYPE in self.page.clipboard_types(), whole)
+                if name.endswith("attributes"):
+                    self.assertEqual(lines.splitlines()[0][:2], "\\B", "the bold line's attribute")
+
+    def test_lines_another_editor_copied_paste_with_their_attributes(self):
+        self.page.open()
+        # On a line without attributes, which a paste of text alone splits and keeps as it is.
+        steps = [click(text_cell(1, 3)), "clipboardlines:Gras \u03c0\n\t\\B\\IGras \u03c0\n", "ctrl:v"]
+        self.check_against_native(steps, "after pasting the lines")
+        with_attributes = self.page.canvas_rgb()
+        # The same text alone pastes without them.
+        more = ["ctrl:z", "clipboard:Gras \u03c0\n", "ctrl:v"]
+        self.check_more_against_native(steps, more, "after pasting the text alone")
+        self.assertTrue(self.page.canvas_rgb() != with_attributes, "the text alone pasted the attributes too")
+
+    def test_a_copy_the_browser_refuses_says_so_in_the_bar(self):
+        for name, steps in (("whole lines", ["shift:ArrowDown", "ctrl:c"]),
+                            ("within a line", ["shift:ArrowRight", "shift:ArrowRight", "ctrl:c"])):
+            with self.subTest(name):
+                self.page.open()
+                self.page.deny_clipboard()
+                self.check_against_native(steps, "the screen after a refused copy")
+                self.page.wait_for("document.getElementById('status').textContent.startsWith("
+                                   "'The browser refused the copy')", "the refusal in the bar")
 
     def test_cut_then_save_writes_the_native_bytes(self):
         self.page.open()

@@ -22,6 +22,7 @@ KEYS = {"Enter": Keys.ENTER, "Backspace": Keys.BACKSPACE, "Tab": Keys.TAB, "Esca
         "ArrowUp": Keys.UP, "ArrowDown": Keys.DOWN, "ArrowLeft": Keys.LEFT, "ArrowRight": Keys.RIGHT,
         "Delete": Keys.DELETE, "Insert": Keys.INSERT, "F3": Keys.F3}
 BUTTONS = {0: MouseButton.LEFT, 1: MouseButton.RIGHT}
+LINES_TYPE = "web application/x-nledit-text"   # the clipboard's second type: whole lines in nltool's text form
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -131,6 +132,13 @@ class Page:
         elif kind == "clipboard":
             self.allow_clipboard()
             self.js("return navigator.clipboard.writeText(arguments[0])", value)
+        elif kind == "clipboardlines":
+            # As another editor's copy of whole lines puts them: the text and nltool's text form.
+            self.allow_clipboard()
+            text, lines = value.split("\t", 1)
+            self.js("return navigator.clipboard.write([new ClipboardItem({"
+                    "'text/plain': new Blob([arguments[0]], {type: 'text/plain'}),"
+                    "[arguments[2]]: new Blob([arguments[1]], {type: arguments[2]})})])", text, lines, LINES_TYPE)
         else:
             numbers = [int(n) for n in value.split(",")]
             actions = ActionBuilder(self.driver)
@@ -150,8 +158,24 @@ class Page:
         self.driver.execute_cdp_cmd("Browser.grantPermissions", {
             "origin": self.url.rstrip("/"), "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
 
+    def deny_clipboard(self):
+        """Takes the leave to write the clipboard away, as a person who refuses it does."""
+        for name in ("clipboard-write", "clipboard-read"):
+            self.driver.execute_cdp_cmd("Browser.setPermission", {
+                "origin": self.url.rstrip("/"), "permission": {"name": name}, "setting": "denied"})
+
     def clipboard(self):
         return self.js("return navigator.clipboard.readText()")
+
+    def clipboard_types(self):
+        return self.js("return navigator.clipboard.read().then((items) => items.flatMap((item) => item.types))")
+
+    def clipboard_lines(self):
+        """The clipboard's second type, whole lines in nltool's text form (None: it holds none)."""
+        return self.js("""return navigator.clipboard.read().then(async (items) => {
+            for (const item of items)
+                if (item.types.includes(arguments[0])) return await (await item.getType(arguments[0])).text();
+            return null; })""", LINES_TYPE)
 
     def steps(self, steps):
         for step in steps:

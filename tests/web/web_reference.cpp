@@ -10,8 +10,10 @@
 //   down:B / up:B    a button alone        idle:N        N polls without input
 //   ctrl:L           Ctrl with letter L    wheel:N       N wheel notches, up when positive
 //   clipboard:UTF8   the clipboard's text from now on
+//   clipboardlines:UTF8<TAB>LINES   the clipboard's text and its second type (nltool's text form)
 // The console lines (the exit line, refusals) go to standard output as UTF-8; what the clipboard
-// holds at the end, when it holds something, goes to OUT.ppm.clipboard.
+// holds at the end, when it holds something, goes to OUT.ppm.clipboard, and its second type, when
+// it holds one, to OUT.ppm.clipboard-lines.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -77,6 +79,9 @@ bool AddStep(const std::string& step)
         ScriptWheel(a);
     } else if (kind == "clipboard") {
         HeadlessSetClipboard(value);
+        return true;
+    } else if (kind == "clipboardlines" && value.find('\t') != std::string::npos) {
+        HeadlessSetClipboardLines(value.substr(0, value.find('\t')), value.substr(value.find('\t') + 1));
         return true;
     } else if (kind == "move" && numbers >= 2) {
         ScriptMouseMove(a, b);
@@ -145,5 +150,8 @@ int main(int argc, char** argv)
     const std::string clipboard = Host().ClipboardText();
     if (!clipboard.empty())
         std::ofstream(std::string(argv[1]) + ".clipboard", std::ios::binary) << clipboard;
+    const std::string lines = HeadlessClipboardLines();
+    if (!lines.empty())
+        std::ofstream(std::string(argv[1]) + ".clipboard-lines", std::ios::binary) << lines;
     return WriteScreen(argv[1]) ? 0 : 1;
 }
