@@ -39,16 +39,30 @@ int FileClose(InputFile& file);
 // Reads from the current position up to limit bytes (fewer where the file ends) into bytes.
 int FileReadUpTo(InputFile& file, size_t limit, std::vector<uint8_t>& bytes);
 
+// What tells one version of a file from another without reading it.
+struct FileStamp {
+    bool Exists = false;      // something of that name could be looked at
+    uint64_t Device = 0;      // its file system (0 where the system gives none)
+    uint64_t Inode = 0;       // its number there (0 where the system gives none)
+    uint64_t Size = 0;        // its length in bytes
+    int64_t ModifiedNs = 0;   // its last change, nanoseconds of the file system's clock
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file that name leads to (through links).
+FileStamp StampOfFile(const std::string& name);
+
 // What a loader may do with the file it read.
 enum class LoadAccess : uint8_t {
     None,        // the file cannot be read (FileOpensForReading would say false): nothing was read
     ReadOnly,    // it can be read but not written (only FileOpensForReading would say true)
     ReadWrite,   // it can be read and written (FileOpensReadWrite would say true)
 };
-// Reads a file for a loader with one opening: access says what FileOpensReadWrite and
-// FileOpensForReading would say of it, and when it can be read, bytes holds up to limit bytes of
-// it (fewer where it ends). Returns 0, or the DOS error number of a failed read (100).
-int FileReadForLoading(const std::string& name, size_t limit, std::vector<uint8_t>& bytes, LoadAccess& access);
+// Reads a file for a loader with one look and one opening: stamp is what StampOfFile would say
+// of it, access what FileOpensReadWrite and FileOpensForReading would say, and when it can be
+// read, bytes holds up to limit bytes of it (fewer where it ends). Returns 0, or the DOS error
+// number of a failed read (100).
+int FileReadForLoading(const std::string& name, size_t limit, std::vector<uint8_t>& bytes, LoadAccess& access,
+                       FileStamp& stamp);
 
 // Replaces the file with bytes so that a failure leaves the old file as it was: a complete new
 // file is written beside it and then renamed over it (so the file gets a new inode; its owner,
@@ -84,18 +98,6 @@ std::string TemporaryNameFor(const std::string& base, size_t nameMax);
 
 // The whole content of a file, for tools and checks; false when it cannot be read.
 bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& bytes);
-
-// What tells one version of a file from another without reading it.
-struct FileStamp {
-    bool Exists = false;      // something of that name could be looked at
-    uint64_t Device = 0;      // its file system (0 where the system gives none)
-    uint64_t Inode = 0;       // its number there (0 where the system gives none)
-    uint64_t Size = 0;        // its length in bytes
-    int64_t ModifiedNs = 0;   // its last change, nanoseconds of the file system's clock
-    bool operator==(const FileStamp&) const = default;
-};
-// The stamp of the file that name leads to (through links).
-FileStamp StampOfFile(const std::string& name);
 
 // Removes the file; true when it is gone (or was never there).
 bool RemoveFile(const std::string& name);

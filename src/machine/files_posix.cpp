@@ -96,8 +96,8 @@ bool FileOpensForReading(const std::string& name)
 }
 
 // Reads from fd up to limit bytes into bytes, expecting about expected of them: straight into the
-// vector, that many and one more first, so that a file as long as it said takes one read and one
-// that finds its end; then pieces of 32 KiB.
+// vector, that many and one more first, so that a file as long as it said takes one read, which
+// stops there; one that grew meanwhile goes on in pieces of 32 KiB until a read finds its end.
 static int ReadDescriptorUpTo(int fd, size_t limit, size_t expected, std::vector<uint8_t>& bytes)
 {
     size_t piece = expected + 1;
@@ -119,6 +119,11 @@ static int ReadDescriptorUpTo(int fd, size_t limit, size_t expected, std::vector
                 break;
             }
             filled += static_cast<size_t>(got);
+            // Short of the one byte more asked for, at the length the file said: its end.
+            if (have + filled == expected) {
+                ended = true;
+                break;
+            }
         }
         bytes.resize(have + filled);
         piece = 32768;
@@ -126,14 +131,31 @@ static int ReadDescriptorUpTo(int fd, size_t limit, size_t expected, std::vector
     return 0;
 }
 
-int FileReadForLoading(const std::string& name, size_t limit, std::vector<uint8_t>& bytes, LoadAccess& access)
+// The stamp of the file that st describes.
+static FileStamp StampOf(const struct stat& st)
+{
+    FileStamp stamp;
+    stamp.Exists = true;
+    stamp.Device = static_cast<uint64_t>(st.st_dev);
+    stamp.Inode = static_cast<uint64_t>(st.st_ino);
+    stamp.Size = static_cast<uint64_t>(st.st_size);
+    stamp.ModifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+int FileReadForLoading(const std::string& name, size_t limit, std::vector<uint8_t>& bytes, LoadAccess& access,
+                       FileStamp& stamp)
 {
     bytes.clear();
     access = LoadAccess::None;
+    stamp = FileStamp{};
     struct stat st;
-    // The tests of FileOpensReadWrite and FileOpensForReading, with the file kept open by the
-    // one that passes.
-    if (name.empty() || stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !BitsAllow(st, R_OK))
+    // The look of StampOfFile, then the tests of FileOpensReadWrite and FileOpensForReading on
+    // what it saw, with the file kept open by the one that passes.
+    if (name.empty() || stat(name.c_str(), &st) != 0)
+        return 0;
+    stamp = StampOf(st);
+    if (!S_ISREG(st.st_mode) || !BitsAllow(st, R_OK))
         return 0;
     int fd = BitsAllow(st, W_OK) ? open(name.c_str(), O_RDWR | O_CLOEXEC) : -1;
     if (fd >= 0) {
@@ -408,14 +430,6 @@ std::string SystemErrorText(int error)
 
 FileStamp StampOfFile(const std::string& name)
 {
-    FileStamp stamp;
     struct stat st;
-    if (stat(name.c_str(), &st) != 0)
-        return stamp;
-    stamp.Exists = true;
-    stamp.Device = static_cast<uint64_t>(st.st_dev);
-    stamp.Inode = static_cast<uint64_t>(st.st_ino);
-    stamp.Size = static_cast<uint64_t>(st.st_size);
-    stamp.ModifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return stamp;
+    return stat(name.c_str(), &st) == 0 ? StampOf(st) : FileStamp{};
 }

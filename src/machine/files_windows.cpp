@@ -337,9 +337,11 @@ std::FILE* OpenReadStream(const std::string& name, int& dosError)
     return stream;
 }
 
-int FileReadForLoading(const std::string& name, size_t limit, std::vector<uint8_t>& bytes, LoadAccess& access)
+int FileReadForLoading(const std::string& name, size_t limit, std::vector<uint8_t>& bytes, LoadAccess& access,
+                       FileStamp& stamp)
 {
     bytes.clear();
+    stamp = StampOfFile(name);
     access = FileOpensReadWrite(name)    ? LoadAccess::ReadWrite
              : FileOpensForReading(name) ? LoadAccess::ReadOnly
                                          : LoadAccess::None;

@@ -1,7 +1,6 @@
 // Program start-up: files, devices, main screen, then the main loop.
 #include "shell/startup.h"
 
-#include "document/document.h"
 #include "session/editor_state.h"
 #include "session/session.h"
 #include "storage/document_file.h"
@@ -70,7 +69,6 @@ namespace {
 void RunEditor()
 {
     SetDisplayTitle(WindowTitle());
-    ClearDocument(Session().Document);
     LoadFont();
     LoadDocument();
     StartDevices();

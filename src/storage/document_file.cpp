@@ -68,21 +68,23 @@ void LoadDocument()
 {
     EditorStateData& editor = Session().Editor;
     const std::string& name = editor.FileName;
-    // A file that cannot be read at all starts an empty document; its save fails and keeps it.
-    std::vector<uint8_t> bytes;
+    // Read straight into the copy a save compares the file with, and parsed from there.
+    DiskCopy& onDisk = Session().DocumentOnDisk;
     LoadAccess access = LoadAccess::None;
-    Session().DocumentOnDisk.Stamp = StampOfFile(name);
-    const int error = FileReadForLoading(name, DocumentReadLimit, bytes, access);
-    Session().DocumentOnDisk.Bytes = bytes;
-    if (access == LoadAccess::None)
+    const int error = FileReadForLoading(name, DocumentReadLimit, onDisk.Bytes, access, onDisk.Stamp);
+    // A file that cannot be read at all starts an empty document; its save fails and keeps it.
+    if (access == LoadAccess::None) {
+        ClearDocument(Session().Document);
         return;
+    }
     if (access == LoadAccess::ReadOnly) {
         editor.ReadOnly = true;
         NoteReadOnly(name);
     }
     LoaderCheck(error, LoadDocumentPlace);
     DocumentReading reading;
-    if (!ParseDocumentInto(bytes, Session().Document, reading))
+    // The reading writes every cell and attribute: the document needs no clearing first.
+    if (!ParseDocumentInto(onDisk.Bytes, Session().Document, reading))
         LoaderRefuse(" Format de fichier incorrect (ou fichier non binaire)", LoadDocumentPlace);
 }
 

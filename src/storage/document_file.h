@@ -10,8 +10,9 @@
 
 // Says on standard error that the file is read-only and that a save of it will fail.
 void NoteReadOnly(const std::string& name);
-// Fills the blank document from the file FileName, or ends the program with the format message.
-// A read-only file is loaded too, marked ReadOnly and said so on standard error.
+// Fills the document from the file FileName, whatever it held (a file that cannot be read gives a
+// blank one), or ends the program with the format message. A read-only file is loaded too, marked
+// ReadOnly and said so on standard error.
 void LoadDocument();
 // The bytes SaveDocument writes for the document as it is now (refreshes LastLine).
 std::vector<uint8_t> DocumentFileBytes();

@@ -17,11 +17,10 @@ static const char* const LoadFontPlace = "LoadFont";
 
 void LoadFont()
 {
-    std::vector<uint8_t> bytes;
+    DiskCopy& onDisk = Session().FontOnDisk;
     LoadAccess access = LoadAccess::None;
-    Session().FontOnDisk.Stamp = StampOfFile(FontFileName);
-    const int error = FileReadForLoading(FontFileName, FontFileSize, bytes, access);
-    Session().FontOnDisk.Bytes = bytes;
+    const int error = FileReadForLoading(FontFileName, FontFileSize, onDisk.Bytes, access, onDisk.Stamp);
+    const std::vector<uint8_t>& bytes = onDisk.Bytes;
     if (access == LoadAccess::None) {
         SetStartupHint(StartupHint::DefaultFont);
         LoaderRefuse(std::string(" Fonte non trouv\x82"

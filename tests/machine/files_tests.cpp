@@ -148,10 +148,10 @@ TEST(Files, ReadFailureIsDiskReadError)
     FileClose(file);
 }
 
-// The loader's read says of each file what the two opening tests say, and reads what can be read:
-// whole, or up to the limit, with sizes around its pieces, and a file whose length the system
-// does not know (a /proc file tells 0).
-TEST(Files, ReadForLoadingAgreesWithTheOpeningTestsAndReadsUpToTheLimit)
+// The loader's read says of each file what the two opening tests and StampOfFile say, and reads
+// what can be read: whole, or up to the limit, with sizes around its pieces, and a file whose
+// length the system does not know (a /proc file tells 0).
+TEST(Files, ReadForLoadingAgreesWithTheOpeningTestsAndTheStampAndReadsUpToTheLimit)
 {
     TempDir dir;
     std::vector<uint8_t> big(100000);
@@ -192,20 +192,24 @@ TEST(Files, ReadForLoadingAgreesWithTheOpeningTestsAndReadsUpToTheLimit)
         SCOPED_TRACE(c.Name + ", limit " + std::to_string(c.Limit));
         std::vector<uint8_t> bytes{9, 9};
         LoadAccess access = LoadAccess::ReadWrite;
-        EXPECT_EQ(FileReadForLoading(c.Name, c.Limit, bytes, access), 0);
+        FileStamp stamp{true, 9, 9, 9, 9};
+        EXPECT_EQ(FileReadForLoading(c.Name, c.Limit, bytes, access, stamp), 0);
         EXPECT_EQ(access, c.Access);
         EXPECT_EQ(bytes, c.Bytes);
+        EXPECT_TRUE(stamp == StampOfFile(c.Name));
+        EXPECT_EQ(stamp.Exists, c.Name != dir.File("missing") && !c.Name.empty());
         EXPECT_EQ(access == LoadAccess::ReadWrite, FileOpensReadWrite(c.Name));
         EXPECT_EQ(access != LoadAccess::None, FileOpensForReading(c.Name));
     }
 #ifndef _WIN32
     std::vector<uint8_t> status;
     LoadAccess access = LoadAccess::None;
-    EXPECT_EQ(FileReadForLoading("/proc/self/status", 1 << 20, status, access), 0);
+    FileStamp stamp;
+    EXPECT_EQ(FileReadForLoading("/proc/self/status", 1 << 20, status, access, stamp), 0);
     EXPECT_EQ(access, LoadAccess::ReadOnly);
     EXPECT_NE(std::string(status.begin(), status.end()).find("VmRSS"), std::string::npos);
     // The process's own memory opens for reading and writing, but reading offset 0 fails.
-    EXPECT_EQ(FileReadForLoading("/proc/self/mem", 1000, status, access), DosDiskReadError);
+    EXPECT_EQ(FileReadForLoading("/proc/self/mem", 1000, status, access, stamp), DosDiskReadError);
     EXPECT_EQ(access, LoadAccess::ReadWrite);
 #endif
 }

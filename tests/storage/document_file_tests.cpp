@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+
 #include "document/document.h"
 #include "session/editor_state.h"
 #include "storage/document_file.h"
@@ -133,7 +135,11 @@ TEST_F(DocumentFileTest, LargestDocumentRoundTripsWithEveryFlag)
     ASSERT_EQ(bytes.size(), 27280u + 29u);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 15, bytes.begin() + 18), HexBytes("50 52 0D"));
 
-    ClearDocument(Session().Document);
+    // Whatever the document held is written over: every cell, and the flags of every line.
+    std::memset(Session().Document.Text, 'q', sizeof Session().Document.Text);
+    std::memset(Session().Document.Bold, 0, sizeof Session().Document.Bold);
+    std::memset(Session().Document.Underline, 0, sizeof Session().Document.Underline);
+    std::memset(Session().Document.Inverse, 0, sizeof Session().Document.Inverse);
     ASSERT_EQ(Load(bytes), -1);
     EXPECT_EQ(Session().Document.LastLine, MaxLines);
     for (int16_t line = 1; line <= MaxLines; line++) {
@@ -335,10 +341,15 @@ TEST_F(DocumentFileTest, MissingOrUnreadableFileGivesAnEmptyDocument)
 #endif
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        ClearDocument(Session().Document);
+        // Whatever the document held, it is blank after the load.
+        SetLine(1, "left over", true, true, true);
+        SetLine(MaxLines, "left over");
+        Session().Document.LastLine = MaxLines;
         Session().Editor.FileName = name;
         EXPECT_EQ(LoadOrExit(), -1);
         EXPECT_EQ(LineText(1), "");
+        EXPECT_EQ(LineText(MaxLines), "");
+        EXPECT_FALSE(Session().Document.Bold[1] || Session().Document.Inverse[1] || Session().Document.Underline[1]);
         EXPECT_EQ(Session().Document.LastLine, 1);
         EXPECT_TRUE(HeadlessConsole().empty());
     }
