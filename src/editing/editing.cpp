@@ -1,6 +1,8 @@
 // Editing operations on the line under the cursor: typing, deleting, joining, splitting, attributes.
 #include "editing/editing.h"
 
+#include <optional>
+
 namespace {
 
 constexpr uint8_t Blank = 32;
@@ -47,12 +49,33 @@ RepaintStep RepaintAfterRemoval(DocumentBuffer& doc, int16_t line, const EditorS
     return RepaintRowTail(editor.CursorRow, editor.CursorColumn);
 }
 
-// Removes a blank line within the text: the lines below show moved up a row, cursor to column 1.
-RepaintStep RemoveBlankLine(DocumentBuffer& doc, int16_t line, EditorStateData& editor)
+// Takes the character under the cursor out of its line of text, the rest of the line moving left.
+RepaintPlan RemoveUnderCursor(DocumentBuffer& doc, int16_t line, EditorStateData& editor)
 {
+    ShiftLeftFromCursor(doc, line, editor.CursorColumn);
+    editor.FileModified = true;
+    return {RepaintAfterRemoval(doc, line, editor), RepaintCursor(editor.CursorColumn, editor.CursorRow)};
+}
+
+// What Delete and Backspace do alike, before their own work on a line of text: on a line after
+// the text there is nothing to delete and nothing below to pull up (an empty plan); a blank line
+// within the text goes, the lines below showing moved up a row, the cursor to column 1. A line
+// of text gives no plan, for the caller to go on.
+std::optional<RepaintPlan> RemoveIfBlank(EditorSession& session)
+{
+    DocumentBuffer& doc = session.Document;
+    EditorStateData& editor = session.Editor;
+    FindLastLine(doc);
+    const int16_t line = CurrentLine(editor);
+    if (line > doc.LastLine)
+        return RepaintPlan{};
+    if (!IsBlank(doc, line))
+        return std::nullopt;
     DeleteLine(doc, line);
+    FindLastLine(doc);
     editor.CursorColumn = 1;
-    return RepaintRowsFrom(editor.CursorRow);
+    editor.FileModified = true;
+    return RepaintPlan{RepaintRowsFrom(editor.CursorRow), RepaintCursor(1, editor.CursorRow)};
 }
 
 // Joins the cursor line (cursor in column 1, not on row 1) onto the line above as far as it fits.
@@ -135,46 +158,21 @@ RepaintPlan InsertChar(EditorSession& session, uint8_t ch)
 
 RepaintPlan DeleteChar(EditorSession& session)
 {
-    DocumentBuffer& doc = session.Document;
-    EditorStateData& editor = session.Editor;
-    FindLastLine(doc);
-    const int16_t line = CurrentLine(editor);
-    // A line after the text has nothing to delete and nothing below to pull up.
-    if (line > doc.LastLine)
-        return {};
-    RepaintPlan plan;
-    if (IsBlank(doc, line)) {
-        plan.push_back(RemoveBlankLine(doc, line, editor));
-        FindLastLine(doc);
-    } else {
-        ShiftLeftFromCursor(doc, line, editor.CursorColumn);
-        plan.push_back(RepaintAfterRemoval(doc, line, editor));
-    }
-    plan.push_back(RepaintCursor(editor.CursorColumn, editor.CursorRow));
-    editor.FileModified = true;
-    return plan;
+    if (std::optional<RepaintPlan> plan = RemoveIfBlank(session))
+        return *plan;
+    return RemoveUnderCursor(session.Document, CurrentLine(session.Editor), session.Editor);
 }
 
 RepaintPlan Backspace(EditorSession& session)
 {
+    if (std::optional<RepaintPlan> plan = RemoveIfBlank(session))
+        return *plan;
     DocumentBuffer& doc = session.Document;
     EditorStateData& editor = session.Editor;
-    FindLastLine(doc);
     const int16_t line = CurrentLine(editor);
-    if (line > doc.LastLine)
-        return {};   // a blank line after the text
-    if (IsBlank(doc, line)) {
-        RepaintPlan plan{RemoveBlankLine(doc, line, editor), RepaintCursor(1, editor.CursorRow)};
-        editor.FileModified = true;
-        FindLastLine(doc);
-        return plan;
-    }
     if (editor.CursorColumn > 1) {
         --editor.CursorColumn;
-        ShiftLeftFromCursor(doc, line, editor.CursorColumn);
-        RepaintPlan plan{RepaintAfterRemoval(doc, line, editor), RepaintCursor(editor.CursorColumn, editor.CursorRow)};
-        editor.FileModified = true;
-        return plan;
+        return RemoveUnderCursor(doc, line, editor);
     }
     // On the top row the line above is not on screen, so there is no join there.
     if (editor.CursorRow > 1)

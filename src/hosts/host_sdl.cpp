@@ -397,6 +397,12 @@ bool OnX11Clipboard()
 {
     return Sdl.VideoReady && (X11ClipboardReady() || (Sdl.Window && X11ClipboardOpen(Sdl.Window)));
 }
+
+void OfferOnX11(const std::string& utf8, const std::string& lines)
+{
+    if (!X11ClipboardOffer(utf8, lines))
+        WriteErrorLine("nledit: the clipboard refused the copy: the X server kept it for another program");
+}
 #endif
 
 void SdlSetClipboardText(const std::string& utf8)
@@ -404,8 +410,7 @@ void SdlSetClipboardText(const std::string& utf8)
 #ifndef _WIN32
     // On X11 every copy goes through our own window, so that SDL's never owns the clipboard.
     if (OnX11Clipboard()) {
-        if (!X11ClipboardOffer(utf8, ""))
-            WriteErrorLine("nledit: the clipboard refused the copy: the X server kept it for another program");
+        OfferOnX11(utf8, "");
         return;
     }
 #endif
@@ -434,12 +439,10 @@ std::string SdlClipboardText()
 // Off X11 (Wayland) SDL's clipboard holds the text alone: the lines are left out.
 void SdlSetClipboardLines(const std::string& utf8, const std::string& lines)
 {
-    if (!OnX11Clipboard()) {
+    if (OnX11Clipboard())
+        OfferOnX11(utf8, lines);
+    else
         SdlSetClipboardText(utf8);
-        return;
-    }
-    if (!X11ClipboardOffer(utf8, lines))
-        WriteErrorLine("nledit: the clipboard refused the copy: the X server kept it for another program");
 }
 
 std::string SdlClipboardLines()
@@ -512,8 +515,6 @@ void SdlHostShutdown()
             WindowsKeepLine(line);
 #else
     ShowKeptLines();
-#endif
-#ifndef _WIN32
     X11ClipboardClose();
 #endif
     if (Sdl.VideoReady) {

@@ -22,8 +22,9 @@ struct HostInterface {
     // Where the clipboard holds a second type beside the text (X11, the browser): a copy of whole
     // lines puts the text and, as that type, the same lines in nltool's text form with their
     // attributes (SetClipboardLines); ClipboardLines gives that form back, empty when the
-    // clipboard holds none (text another program copied). Both null where the clipboard holds
-    // text only: there SetClipboardText takes every copy.
+    // clipboard holds none (text another program copied). Both null where the clipboard never
+    // holds a second type (Windows): there SetClipboardText takes every copy; a host that finds
+    // only at run time that it cannot (SDL off X11) puts the text alone and gives no lines.
     void (*SetClipboardLines)(const std::string& utf8, const std::string& lines);
     std::string (*ClipboardLines)();
     void (*SetTitle)(const std::string& utf8);   // the window's title, now or when the window opens

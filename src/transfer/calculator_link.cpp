@@ -52,6 +52,11 @@ std::string CalculatorName(const std::string& path)
 {
     size_t slash = path.find_last_of("/\\");
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // A name on the calculator holds no dot (the dot is its fraction mark): the document's own
+    // extension and a trailing dot (the font's "FONT.") are the PC's, not the calculator's.
+    const std::string extension = name.size() > 3 ? name.substr(name.size() - 3) : "";
+    if (extension == ".nl" || extension == ".NL" || extension == ".Nl" || extension == ".nL")
+        name.resize(name.size() - 3);
     while (!name.empty() && name.back() == '.')
         name.pop_back();
     return name;

@@ -12,7 +12,8 @@ std::string ChoosePort(const std::string& given, std::string& message);
 KermitLine SerialLine(SerialPort& port);
 // What the calculator's side needs of us: the check proposed, short packets, the wait for a packet.
 KermitSettings CalculatorSettings(int check, int timeoutSeconds);
-// The name a file goes by on the calculator: its own name without folders or a trailing dot.
+// The name a file goes by on the calculator: its own name without folders, the document's
+// extension ".nl" or a trailing dot ("notes.nl" goes as "notes", "FONT." as "FONT").
 std::string CalculatorName(const std::string& path);
 // A received name made safe as a file name in one folder: no folders, no control characters;
 // empty when nothing usable is left.

@@ -40,8 +40,8 @@ wait_for "the mark cleared by the save" file_mark_clear
 before=$(hash_now 0 0 639 479)
 press_keys F5
 wait_for "the transfer's outcome with its Suite button" saved_dialog_open
-for _ in $(seq 100); do [ -f "$WORK/calc/notes.nl" ] && break; sleep 0.1; done
-cmp "$WORK/run/notes.nl" "$WORK/calc/notes.nl" || fail "the document did not arrive as saved"
+for _ in $(seq 100); do [ -f "$WORK/calc/notes" ] && break; sleep 0.1; done
+cmp "$WORK/run/notes.nl" "$WORK/calc/notes" || fail "the document did not arrive as saved"
 shot && cp "$WORK/shot.rgb" "$WORK/sent.rgb"
 press_keys Return
 wait_for "the dialog closed" dialog_closed

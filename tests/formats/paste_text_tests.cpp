@@ -6,40 +6,9 @@
 #include <vector>
 
 #include "formats/paste_text.h"
+#include "support/text_lines.h"
 
 namespace {
-
-// A line of a test document: its codes from column 1, and whether it is bold.
-struct TextLine {
-    std::string Codes;   // bytes are calculator codes
-    bool Bold = false;
-};
-
-DocumentBuffer MakeDocument(const std::vector<TextLine>& lines)
-{
-    DocumentBuffer document;
-    ClearDocument(document);
-    for (size_t l = 0; l < lines.size(); ++l) {
-        for (size_t c = 0; c < lines[l].Codes.size(); ++c)
-            document.Text[c + 1][l + 1] = static_cast<uint8_t>(lines[l].Codes[c]);
-        document.Bold[l + 1] = lines[l].Bold;
-    }
-    document.LastLine = static_cast<int16_t>(lines.empty() ? 1 : lines.size());
-    return document;
-}
-
-std::vector<TextLine> Lines(const DocumentBuffer& document)
-{
-    std::vector<TextLine> lines;
-    for (int16_t l = 1; l <= LastNonBlankLine(document); ++l) {
-        TextLine line;
-        for (int16_t c = 1; c <= LastNonBlank(document, l); ++c)
-            line.Codes += static_cast<char>(document.Text[c][l]);
-        line.Bold = document.Bold[l] != 0;
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 struct PasteCase {
     const char* Name;
@@ -56,9 +25,12 @@ TEST_P(PasteTextTest, LaysTheTextOutAsTypingWouldWithoutLosingAny)
 {
     const PasteCase& c = GetParam();
     DocumentBuffer document = MakeDocument(c.Before);
+    // LastLine as a caller that counted the lines leaves it, stale after blank ones: the paste
+    // refreshes it.
+    document.LastLine = static_cast<int16_t>(c.Before.empty() ? 1 : c.Before.size());
     const PasteOutcome outcome = PasteText(document, c.AtLine, c.AtColumn, c.Text);
     ASSERT_TRUE(outcome.Fits);
-    const std::vector<TextLine> got = Lines(document);
+    const std::vector<TextLine> got = DocumentLines(document);
     ASSERT_EQ(got.size(), c.After.size());
     for (size_t i = 0; i < got.size(); ++i) {
         SCOPED_TRACE(i + 1);

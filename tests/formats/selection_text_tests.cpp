@@ -6,35 +6,9 @@
 #include <vector>
 
 #include "formats/selection_text.h"
+#include "support/text_lines.h"
 
 namespace {
-
-// A line of a test document: its codes from column 1, and whether it is bold.
-struct TextLine {
-    std::string Codes;   // bytes are calculator codes
-    bool Bold = false;
-};
-
-DocumentBuffer MakeDocument(const std::vector<TextLine>& lines)
-{
-    DocumentBuffer document;
-    ClearDocument(document);
-    for (size_t l = 0; l < lines.size(); ++l) {
-        for (size_t c = 0; c < lines[l].Codes.size(); ++c)
-            document.Text[c + 1][l + 1] = static_cast<uint8_t>(lines[l].Codes[c]);
-        document.Bold[l + 1] = lines[l].Bold;
-    }
-    FindLastLine(document);
-    return document;
-}
-
-std::string LineCodes(const DocumentBuffer& document, int16_t line)
-{
-    std::string codes;
-    for (int16_t c = 1; c <= LastNonBlank(document, line); ++c)
-        codes += static_cast<char>(document.Text[c][line]);
-    return codes;
-}
 
 const std::vector<TextLine> Sample = {{"Premiere ligne"}, {"  en gras", true}, {""}, {"fin \x87 \x1f"}};
 

@@ -104,17 +104,8 @@ std::vector<uint8_t> ReadFile(const std::string& name)
 // Writes doc.nl: a few lines with text, a blank line within them, and attributes.
 void WriteStartDocument()
 {
-    ClearDocument(Session().Document);
-    const char* lines[] = {"Premiere ligne", "  en gras", "", "souligne et inverse", "fin"};
-    for (int16_t line = 1; line <= 5; ++line)
-        for (int16_t column = 1; lines[line - 1][column - 1] != '\0'; ++column)
-            Session().Document.Text[column][line] = static_cast<uint8_t>(lines[line - 1][column - 1]);
-    Session().Document.Bold[2] = 1;
-    Session().Document.Underline[4] = 1;
-    Session().Document.Inverse[4] = 1;
-    std::vector<uint8_t> bytes = DocumentFileBytes();
-    std::ofstream("doc.nl", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    WriteDocumentFile(
+        {{"Premiere ligne"}, {"  en gras", true}, {""}, {"souligne et inverse", false, true, true}, {"fin"}});
 }
 
 void Keys(std::initializer_list<int> codes)

@@ -25,16 +25,8 @@ namespace {
 // doc.nl: a few lines with text, a blank line within them, and attributes.
 void WriteStartDocument()
 {
-    ClearDocument(Session().Document);
-    const char* lines[] = {"Premiere ligne", "  en gras", "", "souligne et inverse", "fin de la fin"};
-    for (int16_t line = 1; line <= 5; ++line)
-        for (int16_t column = 1; lines[line - 1][column - 1] != '\0'; ++column)
-            Session().Document.Text[column][line] = static_cast<uint8_t>(lines[line - 1][column - 1]);
-    Session().Document.Bold[2] = 1;
-    Session().Document.Underline[4] = 1;
-    std::vector<uint8_t> bytes = DocumentFileBytes();
-    std::ofstream("doc.nl", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    WriteDocumentFile(
+        {{"Premiere ligne"}, {"  en gras", true}, {""}, {"souligne et inverse", false, true}, {"fin de la fin"}});
 }
 
 // A key pressed on the host's keyboard, with its modifiers.
@@ -77,10 +69,7 @@ int CellY(int row)
 
 std::string LineCodes(int16_t line)
 {
-    std::string codes;
-    for (int16_t c = 1; c <= LastNonBlank(Session().Document, line); ++c)
-        codes += static_cast<char>(Session().Document.Text[c][line]);
-    return codes;
+    return ::LineCodes(Session().Document, line);
 }
 
 class SelectionTest : public testing::Test {

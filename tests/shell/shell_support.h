@@ -2,11 +2,15 @@
 #pragma once
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "hosts/host_headless.h"
+#include "session/session.h"
 #include "shell/startup.h"
+#include "storage/document_file.h"
+#include "support/text_lines.h"
 
 // A fresh scratch folder that becomes the current directory for the test's lifetime.
 class ScratchFolder {
@@ -67,4 +71,14 @@ inline RunResult RunScripted(const std::vector<std::string>& args)
         result.Exited = false;
     }
     return result;
+}
+
+// Writes doc.nl in the current folder holding these lines, through the session's document,
+// which is left holding them.
+inline void WriteDocumentFile(const std::vector<TextLine>& lines)
+{
+    PutLines(Session().Document, lines);
+    const std::vector<uint8_t> bytes = DocumentFileBytes();
+    std::ofstream("doc.nl", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }

@@ -13,14 +13,16 @@ struct NameCase {
 
 class NamesOnTheCalculator : public testing::TestWithParam<NameCase> {};
 
-TEST_P(NamesOnTheCalculator, LoseTheFolderAndTheTrailingDot)
+TEST_P(NamesOnTheCalculator, LoseTheFolderTheDocumentsExtensionAndTheTrailingDot)
 {
     EXPECT_EQ(CalculatorName(GetParam().Given), GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Link, NamesOnTheCalculator,
-                         testing::Values(NameCase{"Font", "FONT.", "FONT"},
-                                         NameCase{"Document", "notes.nl", "notes.nl"},
+                         testing::Values(NameCase{"Font", "FONT.", "FONT"}, NameCase{"Document", "notes.nl", "notes"},
+                                         NameCase{"DocumentInCapitals", "NOTES.NL", "NOTES"},
+                                         NameCase{"OtherExtensionKept", "notes.txt", "notes.txt"},
+                                         NameCase{"OnlyTheExtension", ".nl", ".nl"},
                                          NameCase{"InAFolder", "/home/me/docs/NOTES", "NOTES"},
                                          NameCase{"WindowsFolder", "C:\\docs\\FONT.", "FONT"},
                                          NameCase{"SeveralDots", "a...", "a"}),

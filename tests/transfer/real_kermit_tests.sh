@@ -55,7 +55,7 @@ send_to_kermit_server_check1 | send_to_kermit_server_check2 | send_to_kermit_ser
     link
     kermit_server "$check"
     "$nltool" send "$work/pc/doc.nl" "$work/pc/FONT." --port "$work/A" --check "$check"
-    same "$work/pc/doc.nl" "$work/calc/doc.nl"
+    same "$work/pc/doc.nl" "$work/calc/doc"
     same "$work/pc/FONT." "$work/calc/FONT"
     ;;
 send_as_a_name)
@@ -71,7 +71,7 @@ send_to_gkermit_receive)
     sleep 0.3
     "$nltool" send "$work/pc/doc.nl" "$work/pc/FONT." --port "$work/A"
     wait "$receiver"
-    same "$work/pc/doc.nl" "$work/calc/doc.nl"
+    same "$work/pc/doc.nl" "$work/calc/doc"
     same "$work/pc/FONT." "$work/calc/FONT"
     ;;
 get_from_kermit_server)
@@ -157,7 +157,7 @@ faulty_line_send)
     status=0
     "$nltool" send "$work/pc/doc.nl" "$work/pc/FONT." --port "$work/A" --timeout 1 2>"$work/err" || status=$?
     if [ "$status" -eq 0 ]; then
-        same "$work/pc/doc.nl" "$work/calc/doc.nl"
+        same "$work/pc/doc.nl" "$work/calc/doc"
         same "$work/pc/FONT." "$work/calc/FONT"
     else
         [ "$status" -eq 1 ] || fail "exit $status"
@@ -243,12 +243,12 @@ wine_send_over_com1)
     "$wine_run" "$prefix" reg delete 'HKLM\Software\Wine\Ports' /v COM1 /f >/dev/null || true
     rm -f "$com1"
     [ "$status" -eq 0 ] || fail "nltool.exe send: exit $status; the console shows: $(cat -v "$work/typescript")"
-    same "$work/pc/doc.nl" "$work/calc/$name"
+    same "$work/pc/doc.nl" "$work/calc/${name%.nl}"
     same "$work/pc/FONT." "$work/calc/FONT"
     # The console shows the name's characters, not its UTF-8 bytes in the console's code page.
     sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' "$work/typescript" | tr '\r' '\n' >"$work/shown"
     size=$(stat -c %s "$work/pc/doc.nl")
-    grep -qF "$name  $size/$size bytes  100%" "$work/shown" || fail "no progress line for $name: $(cat "$work/shown")"
+    grep -qF "${name%.nl}  $size/$size bytes  100%" "$work/shown" || fail "no progress line for $name: $(cat "$work/shown")"
     ! grep -qF "Ã" "$work/shown" || fail "the console shows UTF-8 bytes as characters: $(cat "$work/shown")"
     ;;
 *) fail "no case $case_name" ;;
