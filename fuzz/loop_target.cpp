@@ -1,6 +1,7 @@
 // Fuzz target for the main loop: a starting document, then keys and clicks, checked after every poll.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "document/document.h"
@@ -91,10 +92,15 @@ void GenerateDocument(Random& random, int lines)
     }
 }
 
-// The document the run starts from, as the file doc.nl (or no file: a blank document), and the font.
+// The document the run starts from, as the file doc.nl (or no file: a blank document), and the font;
+// no recovery file or emergency copy of an earlier run is left to be offered.
 void PrepareFiles(InputReader& input)
 {
     std::remove(WorkspacePath(DocumentName).c_str());
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(FuzzWorkspace(), ignored))
+        if (entry.path().filename().string().rfind(".doc.nl.nledit-recover", 0) == 0)
+            std::filesystem::remove(entry.path(), ignored);
     const uint8_t first = input.Byte();
     PrepareFont(static_cast<uint8_t>(first / 4 % 3));
     const uint8_t kind = first % 4;

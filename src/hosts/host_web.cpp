@@ -283,7 +283,7 @@ void WebPumpEvents(int waitMs)
             const bool presentFirst = untilPresent >= 0 && untilPresent < left;
             const int ms = presentFirst ? untilPresent : static_cast<int>(std::ceil(left));
             const double before = NowMs();
-            BrowserTurn(ms, !presentFirst && waitMs >= IdleWaitMs);
+            BrowserTurn(ms, !presentFirst && PollWaitIsIdle(waitMs));
             if (!presentFirst || NowMs() - before + 1 < ms)
                 break;
             PresentIfDue();

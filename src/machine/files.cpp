@@ -260,6 +260,24 @@ std::string AbsolutePath(const std::string& name)
     }
 }
 
+std::vector<std::string> NamesInFolder(const std::string& folder, const std::string& prefix, size_t limit)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    try {
+        for (std::filesystem::directory_iterator entry(PathOf(folder), error), end; !error && entry != end;
+             entry.increment(error)) {
+            const std::string name = NameOf(entry->path().filename());
+            if (name.rfind(prefix, 0) == 0 && names.size() < limit)
+                names.push_back(name);
+        }
+    } catch (const std::exception&) {
+        names.clear();
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 bool MakeFolders(const std::string& folder)
 {
     std::error_code error;

@@ -103,6 +103,9 @@ bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& bytes);
 bool RemoveFile(const std::string& name);
 // The name as a full path from the root (the name as given when the system cannot say).
 std::string AbsolutePath(const std::string& name);
+// The names in the folder (not its sub-folders' names) that start with prefix, at most limit of
+// them, sorted; none when the folder cannot be read.
+std::vector<std::string> NamesInFolder(const std::string& folder, const std::string& prefix, size_t limit);
 // Makes the folder and those above it, for its owner only; true when it is there.
 bool MakeFolders(const std::string& folder);
 // Renames the file to the first free one of name + suffix, name + suffix + ".1", ...; gives the

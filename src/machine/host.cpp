@@ -118,7 +118,10 @@ void PollHost(bool inputWaiting)
         Machine().Host.PollsSinceInput = 0;
     else if (Machine().Host.PollsSinceInput <= PollsBeforeIdleWait + 1 + FreePollCount)   // stops in the long waits
         ++Machine().Host.PollsSinceInput;
-    const int polls = Machine().Host.PollsSinceInput;
+    HostRunState& run = Machine().Host;
+    if (inputWaiting)
+        run.IdleWaitEndUs = 0;
+    const int polls = run.PollsSinceInput;
     int waitMs = LongWaitMs;
     if (polls <= PollsBeforeIdleWait)
         waitMs = 0;
@@ -126,7 +129,28 @@ void PollHost(bool inputWaiting)
         waitMs = IdleWaitMs;
     else if (polls <= PollsBeforeIdleWait + 1 + FreePollCount)
         waitMs = NoPumpWait;
+    const bool idleWait = polls == PollsBeforeIdleWait + 1;
+    bool cut = false;
+    if (waitMs > 0 && (run.WakeAtUs != 0 || run.IdleWaitEndUs != 0)) {
+        const uint64_t now = Host().TicksUs();
+        if (idleWait && run.IdleWaitEndUs != 0)
+            // At least 1 ms, so that the rest is a wait that a host sees as the idle one.
+            waitMs = run.IdleWaitEndUs > now + 1000 ? static_cast<int>((run.IdleWaitEndUs - now + 999) / 1000) : 1;
+        if (run.WakeAtUs > now && run.WakeAtUs < now + static_cast<uint64_t>(waitMs) * 1000) {
+            if (idleWait && run.IdleWaitEndUs == 0)
+                run.IdleWaitEndUs = now + static_cast<uint64_t>(waitMs) * 1000;
+            waitMs = static_cast<int>((run.WakeAtUs - now + 999) / 1000);
+            cut = true;
+        }
+    }
+    run.WaitCut = cut;
     Host().PumpEvents(waitMs);
+    run.WaitCut = false;
+    // No input ended the cut wait: the next poll waits again for the rest of the idle wait.
+    if (cut && idleWait && run.PollsSinceInput == polls)
+        run.PollsSinceInput = PollsBeforeIdleWait;
+    else if (idleWait || run.PollsSinceInput != polls)
+        run.IdleWaitEndUs = 0;
     if (EndSignal.load() || QuitSignals.load() >= 2) {
         EndSignal.store(false);   // acted on: a later run in the same process starts afresh
         QuitSignals.store(0);
@@ -137,6 +161,18 @@ void PollHost(bool inputWaiting)
 void NoteHostInput()
 {
     Machine().Host.PollsSinceInput = 0;
+    Machine().Host.IdleWaitEndUs = 0;
+}
+
+void WakePollsBy(uint64_t atUs)
+{
+    Machine().Host.WakeAtUs = atUs;
+}
+
+bool PollWaitIsIdle(int waitMs)
+{
+    const HostRunState& run = Machine().Host;
+    return !run.WaitCut && (waitMs >= IdleWaitMs || (waitMs > 0 && run.IdleWaitEndUs != 0));
 }
 
 void ResetHostPacing()

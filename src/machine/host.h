@@ -43,6 +43,9 @@ struct HostRunState {
     void (*EmergencyHook)();   // writes the unsaved work; null when none is installed
     bool EmergencyDone;        // the hook has run, or the end is orderly
     bool OrderlyEnd;           // DisarmEmergencyHook marked the end as orderly
+    uint64_t WakeAtUs;         // a waiting poll comes back by this moment (TicksUs) without input; 0: none
+    uint64_t IdleWaitEndUs;    // the end of the idle wait that a wake-up cut short, for its rest; 0: none
+    bool WaitCut;              // the wait the host makes now ends at the wake-up, before its own end
 };
 
 void SetHost(const HostInterface* host);
@@ -81,6 +84,15 @@ constexpr int NoPumpWait = -1;           // PumpEvents argument of a poll that n
 static_assert(FreePollCount > 2 * 15000, "the main loop's idle passes end within the free polls");
 // Starts the pacing afresh, as at program start.
 void ResetHostPacing();
+// Asks the polls to come back by the moment atUs (TicksUs), input or not: the first wait that
+// would last past it is cut short there, and later ones are not (0 asks nothing). An idle wait cut
+// short goes on at the next poll for the rest of its time, so the pacing after input, and the
+// idle passes it leads to, are as without it.
+void WakePollsBy(uint64_t atUs);
+// For a host, in PumpEvents: the wait it was asked for is one of the idle waits, which come only
+// when the loops have nothing to do (the idle wait after input, or its rest after a wake-up, and
+// the long waits), and not cut short by a wake-up.
+bool PollWaitIsIdle(int waitMs);
 
 // A request from outside to end the program: the window's close (RequestQuit) or a quit signal.
 // The quit dialog answers it; its answer clears every request that came meanwhile.

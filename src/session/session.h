@@ -27,7 +27,7 @@ struct DiskCopy {
 
 // The files of the editor's own that hold the unsaved work between two idle moments.
 struct RecoveryState {
-    std::string Name;               // the recovery file to write beside the document; "" until start-up names it
+    std::string Suffix;             // after the plain name of this run's file: "" or "." and the process id
     std::string Path;               // where the recovery file was last written, or "" when there is none
     std::vector<uint8_t> Written;   // the document and font bytes that file holds
     bool FailureShown = false;      // standard error has said that no recovery file could be written

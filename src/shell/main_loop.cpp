@@ -28,8 +28,9 @@
 
 namespace {
 
-constexpr int16_t IdleRefreshPasses = 15000;   // passes without input before the file length is refreshed
-constexpr uint16_t ClickPauseMs = 200;         // longest pause after each poll that found a button down
+constexpr int16_t IdleRefreshPasses = 15000;    // passes without input before the file length is refreshed
+constexpr uint16_t ClickPauseMs = 200;          // longest pause after each poll that found a button down
+constexpr uint64_t RecoveryDelayUs = 1000000;   // longest a change waits for the recovery file while input goes on
 
 bool InTextArea(int16_t x, int16_t y)
 {
@@ -304,6 +305,33 @@ void DrawModifiedMarks()
     }
 }
 
+// When the recovery file is to catch up with changes it does not hold yet, input or not.
+struct RecoveryDue {
+    uint64_t AtUs = 0;   // that moment (TicksUs); 0: no change waits
+};
+
+// After input: unsaved work gets a moment, RecoveryDelayUs on, by which it is written even while
+// input goes on; the polls come back by then.
+void ScheduleRecovery(RecoveryDue& due)
+{
+    const EditorStateData& editor = Session().Editor;
+    if (due.AtUs != 0 || (!editor.FileModified && !editor.FontModified))
+        return;
+    due.AtUs = Host().TicksUs() + RecoveryDelayUs;
+    WakePollsBy(due.AtUs);
+}
+
+// Writes the recovery file once its moment has come, between two keys, never while one waits;
+// also when the idle refresh comes first (idle).
+void RefreshRecoveryWhenDue(RecoveryDue& due, bool idle)
+{
+    if (KeyBuffered() || (!idle && (due.AtUs == 0 || Host().TicksUs() < due.AtUs)))
+        return;
+    RefreshRecovery();
+    due.AtUs = 0;
+    WakePollsBy(0);
+}
+
 }   // namespace
 
 void MainLoop()
@@ -312,6 +340,7 @@ void MainLoop()
     int16_t idleCount = 0;
     HoverState hover;
     TitleFacts title;
+    RecoveryDue recoveryDue;
 
     Session().Editor.Page = 1;
     DrawFirstPage();
@@ -338,6 +367,7 @@ void MainLoop()
         if (KeyWaiting()) {
             idleCount = 0;
             HandleKey();
+            ScheduleRecovery(recoveryDue);
         } else {
             const int16_t wasButton = mouse.Button;
             MouseRead(mouse.X, mouse.Y, mouse.Button);
@@ -351,12 +381,14 @@ void MainLoop()
                 HistoryBegin();
                 HandleLeftButton(mouse.X, mouse.Y, hover);
                 HistoryEnd();
+                ScheduleRecovery(recoveryDue);
             } else if (mouse.Button == ButtonRight) {
                 idleCount = 0;
                 ClearSelection();
                 HistoryBegin();
                 HandleRightButton(mouse.X, mouse.Y, hover);
                 HistoryEnd();
+                ScheduleRecovery(recoveryDue);
             }
             if (InFontTable(mouse.X, mouse.Y) && (!hover.Known || mouse.X != hover.X || mouse.Y != hover.Y))
                 ShowHoveredCode(hover, mouse.X, mouse.Y);
@@ -367,9 +399,9 @@ void MainLoop()
             idleCount = 0;
             ShowFileLength(mouse.X, mouse.Y);
             // An idle moment after a change: the recovery file catches up, unless a key came.
-            if (!KeyBuffered())
-                RefreshRecovery();
+            RefreshRecoveryWhenDue(recoveryDue, true);
         }
+        RefreshRecoveryWhenDue(recoveryDue, false);
 
         DrawModifiedMarks();
         const EditorStateData& editor = Session().Editor;

@@ -1,5 +1,7 @@
-// At start-up: the recovery file found for the document, damaged, kept by a running editor, or offered.
+// At start-up: the recovery files found for the document, damaged, kept by running editors, or offered one by one.
 #include "shell/recovery_start.h"
+
+#include <cstring>
 
 #include "dialogs/message_dialogs.h"
 #include "editing/viewport.h"
@@ -10,6 +12,8 @@
 #include "machine/process.h"
 #include "printable/printable.h"
 #include "screen/font_table.h"
+#include "screen/layout.h"
+#include "screen/places.h"
 #include "session/editor_state.h"
 #include "session/history.h"
 #include "session/mouse_wrapper.h"
@@ -20,10 +24,28 @@
 
 namespace {
 
-// The recovered work becomes the session's, as unsaved changes that one undo takes back.
-void TakeUp(const FoundRecovery& found)
+// The document and the font as loaded from their files, before any work was taken up.
+struct LoadedState {
+    DocumentBuffer Document;   // the document as read
+    GlyphTable Font;           // the font as read
+};
+
+bool SameFont(const GlyphTable& a, const GlyphTable& b)
+{
+    return std::memcmp(&a, &b, sizeof(GlyphTable)) == 0;
+}
+
+// The recovered work becomes the session's, as unsaved changes that one undo takes back; it
+// replaces the loaded state, and work taken up before it at this start.
+void TakeUp(const FoundRecovery& found, const LoadedState& loaded)
 {
     EditorSession& session = Session();
+    const GlyphTable shown = session.Font;
+    session.Document = loaded.Document;
+    session.Font = loaded.Font;
+    session.Editor.FileModified = false;
+    session.Editor.FontModified = false;
+    HistoryReset();
     const RecoveryContent& content = found.Parsed.Content;
     const bool documentDiffers = content.Document != DocumentFileBytes();
     HistoryBegin();
@@ -35,18 +57,23 @@ void TakeUp(const FoundRecovery& found)
     }
     HistoryEnd();
     MouseHide();
-    if (!content.Font.empty())
+    if (!SameFont(session.Font, shown))
         for (int code = 0; code < 256; code++)
             DrawTableGlyph(static_cast<uint8_t>(code));
+    // A mark of work taken up before and replaced now goes with it.
+    if (session.Editor.FileMarkShown && !session.Editor.FileModified) {
+        ClearMark(FileMark);
+        session.Editor.FileMarkShown = false;
+    }
+    if (session.Editor.FontMarkShown && !session.Editor.FontModified) {
+        ClearMark(FontMark);
+        session.Editor.FontMarkShown = false;
+    }
     RedrawPage();
     MouseShow();
-    // The next write puts this run's own file in its place.
-    session.Recovery.Path = found.Path;
-    session.Recovery.Written.clear();
-    RefreshRecovery();
 }
 
-// The recovered work goes to emergency copies; the recovery file goes only once they are written.
+// The recovered work goes to emergency copies; its recovery file goes only once they are written.
 void KeepAsCopies(const FoundRecovery& found)
 {
     const RecoveryContent& content = found.Parsed.Content;
@@ -58,8 +85,17 @@ void KeepAsCopies(const FoundRecovery& found)
         // (the browser's) keeps both changes now, not at some later write.
         if (RemoveFile(found.Path) && Host().FileKept)
             Host().FileKept(found.Path);
-    } else
-        Session().Recovery.Name = found.Path + "." + std::to_string(ProcessId());
+    }
+}
+
+// Waits for the left button to be let go, so that the click that answered one question does not
+// answer the next.
+void WaitForButtonUp()
+{
+    MouseState mouse;
+    do
+        MouseRead(mouse.X, mouse.Y, mouse.Button);
+    while (mouse.Button == ButtonLeft);
 }
 
 }   // namespace
@@ -68,37 +104,58 @@ void CheckRecoveryAtStart()
 {
     EditorSession& session = Session();
     const std::string& document = session.Editor.FileName;
-    session.Recovery.Name = RecoveryNameBeside(document);
-    const FoundRecovery found = FindRecovery(document);
-    if (found.Path.empty())
-        return;
-    const ParsedRecovery& parsed = found.Parsed;
-    const bool running = parsed.Ok && ProcessRunning(parsed.Content.ProcessId);
-    switch (JudgeRecovery(parsed, ProcessId(), MachineName(), running)) {
-    case RecoveryFinding::Damaged: {
-        std::string aside;
-        const bool moved = MoveAside(found.Path, ".damaged", aside);
-        WriteErrorLine("nledit: the recovery file " + Printable(found.Path) + " was not loaded: " + parsed.Reason +
-                       "; " + (moved ? "it was kept as " + Printable(aside) : "it stays where it is"));
-        if (!moved)
-            session.Recovery.Name = found.Path + "." + std::to_string(ProcessId());
-        MouseHide();
-        DamagedRecoveryNotice();
-        return;
+    session.Recovery.Suffix.clear();
+    std::vector<FoundRecovery> offers;
+    bool otherEditor = false, damaged = false;
+    for (const FoundRecovery& found : FindRecoveries(document)) {
+        const ParsedRecovery& parsed = found.Parsed;
+        const bool running = parsed.Ok && ProcessRunning(parsed.Content.ProcessId);
+        switch (JudgeRecovery(parsed, ProcessId(), MachineName(), running)) {
+        case RecoveryFinding::Damaged: {
+            std::string aside;
+            const bool moved = MoveAside(found.Path, ".damaged", aside);
+            WriteErrorLine("nledit: the recovery file " + Printable(found.Path) + " was not loaded: " + parsed.Reason +
+                           "; " + (moved ? "it was kept as " + Printable(aside) : "it stays where it is"));
+            damaged = true;
+            break;
+        }
+        case RecoveryFinding::OtherEditor:
+            WriteErrorLine("nledit: " + Printable(document) + " is open in another nledit (process " +
+                           std::to_string(parsed.Content.ProcessId) +
+                           "); a save asks first when the file has changed since this editor read it");
+            otherEditor = true;
+            break;
+        case RecoveryFinding::Offer: offers.push_back(found); break;
+        }
     }
-    case RecoveryFinding::OtherEditor:
-        WriteErrorLine("nledit: " + Printable(document) + " is open in another nledit (process " +
-                       std::to_string(parsed.Content.ProcessId) +
-                       "); a save asks first when the file has changed since this editor read it");
-        session.Recovery.Name = found.Path + "." + std::to_string(ProcessId());
+    // Another editor on the document is said before anything else.
+    if (otherEditor) {
         MouseHide();
         SecondEditorNotice();
-        return;
-    case RecoveryFinding::Offer:
-        if (RecoverDialog())
-            TakeUp(found);
-        else
+    }
+    if (damaged) {
+        MouseHide();
+        DamagedRecoveryNotice();
+    }
+    // Each work whose editor is gone is offered in turn; a later " Oui" takes its work up in place
+    // of the one taken before, which is kept as emergency copies, as a " Non" keeps its own.
+    const LoadedState loaded{session.Document, session.Font};
+    const FoundRecovery* taken = nullptr;
+    for (const FoundRecovery& found : offers) {
+        WaitForButtonUp();
+        if (!RecoverDialog()) {
             KeepAsCopies(found);
-        return;
+            continue;
+        }
+        if (taken != nullptr)
+            KeepAsCopies(*taken);
+        TakeUp(found, loaded);
+        taken = &found;
+    }
+    // This run's file replaces the file of the work taken up once it is written.
+    if (taken != nullptr) {
+        session.Recovery.Path = taken->Path;
+        session.Recovery.Written.clear();
+        RefreshRecovery();
     }
 }

@@ -1,8 +1,10 @@
-// At start-up: a recovery file left by an editor that ended without saving, or kept by one that runs.
+// At start-up: the recovery files left by editors that ended without saving, or kept by ones that run.
 #pragma once
 
-// With the main screen shown and the document loaded: names this run's recovery file, and
-// answers a recovery file found for the document. A damaged one is moved aside and said so; one
-// of an editor that runs now says that the document is open there; one whose editor is gone is
-// offered: " Oui" takes its work up as unsaved changes, " Non" keeps it as emergency copies.
+// With the main screen shown and the document loaded: answers every recovery file found for the
+// document (beside it and in the recovery folder, the plain name and those of second editors).
+// Those of editors that run now say that the document is open there, first; damaged ones are
+// moved aside and said so; each one whose editor is gone is offered in turn: " Oui" takes its work
+// up as unsaved changes (a work taken up before at this start goes to emergency copies), " Non"
+// keeps it as emergency copies.
 void CheckRecoveryAtStart();

@@ -1,6 +1,7 @@
 // Host table and headless host: poll pacing, script steps per poll, exhaustion, the clock and capture.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -143,6 +144,90 @@ TEST_F(PacingTest, FifteenThousandIdlePassesAfterInputWaitOnceAndNeverLong)
     }
     EXPECT_EQ(waits, 1);
 }
+
+// A host whose clock moves on by each wait, and which may bring input in one of them.
+uint64_t ClockUs = 0;
+size_t InputAtPump = SIZE_MAX;   // the pump, counted from 0, in which input comes
+std::vector<bool> PumpIdle;      // for each pump, whether its wait counted as an idle one
+void ClockPump(int waitMs)
+{
+    if (PumpWaits.size() == InputAtPump) {
+        ClockUs += 1000;   // the input comes 1 ms into the wait
+        NoteHostInput();
+    } else if (waitMs > 0) {
+        ClockUs += static_cast<uint64_t>(waitMs) * 1000;
+    }
+    PumpWaits.push_back(waitMs);
+    PumpIdle.push_back(PollWaitIsIdle(waitMs));
+}
+uint64_t ClockTicks()
+{
+    return ClockUs;
+}
+const HostInterface ClockHost = [] {
+    HostInterface host = RecordingHost;
+    host.Name = "clock";
+    host.PumpEvents = ClockPump;
+    host.TicksUs = ClockTicks;
+    return host;
+}();
+
+// A wake-up asked for after input, and the waits of the polls that follow.
+struct WakeCase {
+    const char* Name;         // readable case name
+    int64_t WakeMs;           // the wake-up, from the input; 0 for none
+    size_t SkipPolls;         // polls left out of Waits (and before the wake-up is asked for)
+    size_t InputAt;           // the recorded poll in which input comes; SIZE_MAX for none
+    std::vector<int> Waits;   // the waits of the polls after the skipped ones
+};
+
+class WakeTest : public PacingTest, public testing::WithParamInterface<WakeCase> {};
+
+TEST_P(WakeTest, CutsOneWaitShortAndKeepsThePacing)
+{
+    SetHost(&ClockHost);
+    ClockUs = 10000000;
+    InputAtPump = SIZE_MAX;
+    NoteHostInput();
+    for (size_t i = 0; i < GetParam().SkipPolls; ++i)
+        PollHost();
+    PumpWaits.clear();
+    InputAtPump = GetParam().InputAt;
+    if (GetParam().WakeMs != 0)
+        WakePollsBy(static_cast<uint64_t>(static_cast<int64_t>(ClockUs) + GetParam().WakeMs * 1000));
+    for (size_t i = 0; i < GetParam().Waits.size(); ++i)
+        PollHost();
+    EXPECT_EQ(PumpWaits, GetParam().Waits);
+    WakePollsBy(0);
+}
+
+TEST_F(PacingTest, OnlyTheRestOfAnIdleWaitCutShortCountsAsIdle)
+{
+    SetHost(&ClockHost);
+    ClockUs = 10000000;
+    InputAtPump = SIZE_MAX;
+    NoteHostInput();
+    WakePollsBy(ClockUs + 400000);
+    PumpWaits.clear();
+    PumpIdle.clear();
+    for (int i = 0; i < 4; ++i)
+        PollHost();
+    WakePollsBy(0);
+    EXPECT_EQ(PumpWaits, (std::vector<int>{0, 400, 600, NoPumpWait}));
+    EXPECT_EQ(PumpIdle, (std::vector<bool>{false, false, true, false}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wakes, WakeTest,
+    testing::Values(
+        WakeCase{"none", 0, 0, SIZE_MAX, {0, IdleWaitMs, NoPumpWait}},
+        WakeCase{"inside_the_idle_wait_which_then_goes_on", 400, 0, SIZE_MAX, {0, 400, 600, NoPumpWait}},
+        WakeCase{"after_the_idle_wait", 1500, 0, SIZE_MAX, {0, IdleWaitMs, NoPumpWait}},
+        WakeCase{"already_past", -1, 0, SIZE_MAX, {0, IdleWaitMs, NoPumpWait}},
+        WakeCase{
+            "input_in_the_cut_wait_starts_afresh_and_the_wake_up_stays", 400, 0, 1, {0, 400, 0, 399, 601, NoPumpWait}},
+        WakeCase{"in_a_long_wait_only_once", 5000, FirstLongPoll, SIZE_MAX, {5000, LongWaitMs, LongWaitMs}}),
+    [](const testing::TestParamInfo<WakeCase>& test) { return std::string(test.param.Name); });
 
 TEST_F(PacingTest, AQuitSignalInALongWaitMakesTheNextPollsOfThatPassWaitNoMore)
 {

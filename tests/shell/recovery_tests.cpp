@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include "formats/recovery_format.h"
 #include "hosts/host_headless.h"
 #include "machine/files.h"
+#include "machine/host.h"
 #include "machine/keyboard.h"
 #include "machine/process.h"
 #include "session/editor_state.h"
@@ -115,12 +117,18 @@ INSTANTIATE_TEST_SUITE_P(Scripts, RecoveryWriteTest,
                                                        ScriptIdle(IdlePolls);
                                                    },
                                                    true},
-                                         WriteCase{"change_without_an_idle_moment",
+                                         WriteCase{"change_within_the_second",
+                                                   [] {
+                                                       ScriptText("Zk");
+                                                       ScriptIdle(1);
+                                                   },
+                                                   false},
+                                         WriteCase{"a_second_after_the_change_without_an_idle_moment",
                                                    [] {
                                                        ScriptText("Zk");
                                                        ScriptIdle(20);
                                                    },
-                                                   false},
+                                                   true},
                                          WriteCase{"later_changes_follow",
                                                    [] {
                                                        ScriptText("Zk");
@@ -161,6 +169,29 @@ INSTANTIATE_TEST_SUITE_P(Scripts, RecoveryWriteTest,
                                                    },
                                                    true}),
                          [](const testing::TestParamInfo<WriteCase>& test) { return std::string(test.param.Name); });
+
+TEST_F(RecoveryTest, TypingOnWithoutAPauseIsWrittenWithinASecond)
+{
+    // 40 keys, one every 200 ms of the clock (100 ms a poll), and never an idle moment.
+    const std::string typed = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
+    for (char c : typed) {
+        ScriptText(std::string(1, c));
+        ScriptIdle(1);
+    }
+    SetHeadlessPollHook([] { Host().Sleep(100); });
+    RunResult run = Run();
+    ASSERT_FALSE(run.Exited);
+    ASSERT_EQ(LineOne(), typed);
+    const ParsedRecovery parsed = ParseRecoveryBytes(ReadFile(RecoveryName));
+    ASSERT_TRUE(parsed.Ok) << parsed.Reason;
+    // It holds the keys up to a second and a half before the end, at least: 32 of them.
+    const DocumentBuffer held = ParseDocumentBytes(parsed.Content.Document).Document;
+    std::string line;
+    for (int16_t column = 1; column <= LastNonBlank(held, 1); ++column)
+        line += static_cast<char>(held.Text[column][1]);
+    EXPECT_EQ(line, typed.substr(0, line.size()));
+    EXPECT_GE(line.size(), typed.size() - 8) << line;
+}
 
 TEST_F(RecoveryTest, TheQuitDialogsYesRemovesIt)
 {
@@ -363,6 +394,262 @@ TEST_F(RecoveryTest, AFolderThatRefusesItSendsItToTheRecoveryFolder)
     std::filesystem::permissions("locked", std::filesystem::perms::owner_all);
 }
 
+// One recovery file left on disk before a start.
+struct LeftFile {
+    const char* Suffix;   // after the plain name: "" or "." and a process id
+    bool InFolder;        // in the recovery folder, not beside the document
+    const char* Line;     // line 1 of the document it holds; nullptr for a damaged file
+    bool Running;         // its editor runs now (else it is gone)
+};
+
+// A start on doc.nl ("old" on disk) with recovery files left, and how it is answered.
+struct StartCase {
+    const char* Name;                     // readable case name
+    std::vector<LeftFile> Files;          // the files, written in this order
+    void (*Answers)();                    // the answers to the notices and questions, in turn
+    const char* Line;                     // line 1 of the document afterwards
+    std::vector<std::string> Copies;      // line 1 of doc.nl.save, doc.nl.save.1, ...
+    std::vector<std::string> Remaining;   // every other file left ("state/" for the recovery folder's;
+                                          // "{own}" for this process's id)
+};
+
+// A process that runs (the test's parent); Windows runs no case that needs one.
+uint64_t RunningProcess()
+{
+#ifdef _WIN32
+    return 0;
+#else
+    return static_cast<uint64_t>(getppid());
+#endif
+}
+
+void Keys(const char* keys)
+{
+    for (const char* key = keys; *key; key++)
+        ScriptKey(static_cast<uint8_t>(*key));
+}
+
+class RecoveryStartTest : public RecoveryTest, public testing::WithParamInterface<StartCase> {
+protected:
+    // Where a file of the table goes.
+    std::string PathOf(const LeftFile& file)
+    {
+        const std::string full = (folder_.Path() / "doc.nl").string();
+        return file.InFolder ? RecoveryNameInFolder(folder_.StateFolder(), full, file.Suffix)
+                             : RecoveryName + file.Suffix;
+    }
+    // The files left in the folder and the recovery folder, but for FONT., the document and its copies.
+    std::vector<std::string> Left()
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
+            const std::string name = entry.path().lexically_relative(".").generic_string();
+            // (Windows lists FONT. as FONT.)
+            if (!entry.is_regular_file() || name == "FONT." || name == "FONT" || name == "doc.nl" ||
+                name.rfind("doc.nl.save", 0) == 0)
+                continue;
+            names.push_back(name.rfind("state/", 0) == 0 ? "state/" + entry.path().filename().string() : name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_P(RecoveryStartTest, OffersEachGoneEditorsWorkInTurn)
+{
+#ifdef _WIN32
+    for (const LeftFile& file : GetParam().Files)
+        if (file.Running)
+            GTEST_SKIP() << "takes the parent process as the other editor";
+#endif
+    WriteFile("doc.nl", DocumentWithLine("old"));
+    std::filesystem::create_directories(folder_.StateFolder());
+    for (const LeftFile& file : GetParam().Files) {
+        RecoveryContent content;
+        content.Path = (folder_.Path() / "doc.nl").string();
+        content.ProcessId = file.Running ? RunningProcess() : GoneProcess;
+        content.HostName = MachineName();
+        content.Time = 1;
+        content.Document = DocumentWithLine(file.Line != nullptr ? file.Line : "");
+        std::vector<uint8_t> bytes = EncodeRecoveryBytes(content);
+        if (file.Line == nullptr)
+            bytes.resize(bytes.size() / 2);
+        WriteFile(PathOf(file), bytes);
+    }
+    ScriptIdle(3);
+    GetParam().Answers();
+    ScriptIdle(3);
+    RunResult run = Run();
+    ASSERT_FALSE(run.Exited);
+    EXPECT_NE(FramePixel(36, 60), 15) << "a box is still open";
+    EXPECT_EQ(LineOne(), GetParam().Line);
+    EXPECT_EQ(Session().Editor.FileModified, std::string(GetParam().Line) != "old");
+    EXPECT_EQ(ReadFile("doc.nl"), DocumentWithLine("old"));
+    for (size_t i = 0; i <= GetParam().Copies.size(); i++) {
+        const std::string copy = "doc.nl.save" + (i == 0 ? std::string() : "." + std::to_string(i));
+        if (i == GetParam().Copies.size())
+            EXPECT_FALSE(Exists(copy)) << copy;
+        else
+            EXPECT_EQ(ReadFile(copy), DocumentWithLine(GetParam().Copies[i])) << copy;
+    }
+    std::vector<std::string> remaining;
+    for (std::string name : GetParam().Remaining) {
+        const size_t own = name.find("{own}");
+        if (own != std::string::npos)
+            name.replace(own, 5, std::to_string(ProcessId()));
+        if (name.rfind("state/", 0) == 0)
+            name = "state/" +
+                   std::filesystem::path(RecoveryNameInFolder(folder_.StateFolder(),
+                                                              (folder_.Path() / "doc.nl").string(), name.substr(6)))
+                       .filename()
+                       .string();
+        remaining.push_back(name);
+    }
+    std::sort(remaining.begin(), remaining.end());
+    EXPECT_EQ(Left(), remaining);
+    // This run's file holds the session's work, when it has any.
+    int own = 0;
+    for (const std::string& name : remaining) {
+        const ParsedRecovery parsed = ParseRecoveryBytes(ReadFile(name));
+        if (parsed.Ok && parsed.Content.ProcessId == ProcessId()) {
+            own++;
+            EXPECT_EQ(parsed.Content.Document, DocumentFileBytes()) << name;
+        }
+    }
+    EXPECT_EQ(own, Session().Editor.FileModified ? 1 : 0);
+}
+
+const std::string Own = RecoveryName + ".{own}";
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, RecoveryStartTest,
+    testing::Values(
+        StartCase{"second_editors_file_yes",
+                  {{".77", false, "second", false}},
+                  [] { Keys("o"); },
+                  "second",
+                  {},
+                  {RecoveryName}},
+        StartCase{
+            "second_editors_file_no", {{".77", false, "second", false}}, [] { Keys("n"); }, "old", {"second"}, {}},
+        StartCase{"both_gone_yes_then_no",
+                  {{"", false, "first", false}, {".77", false, "second", false}},
+                  [] { Keys("on"); },
+                  "first",
+                  {"second"},
+                  {RecoveryName}},
+        StartCase{"both_gone_no_then_yes",
+                  {{"", false, "first", false}, {".77", false, "second", false}},
+                  [] { Keys("no"); },
+                  "second",
+                  {"first"},
+                  {RecoveryName}},
+        StartCase{"both_gone_yes_twice_keeps_the_first_as_a_copy",
+                  {{"", false, "first", false}, {".77", false, "second", false}},
+                  [] { Keys("oo"); },
+                  "second",
+                  {"first"},
+                  {RecoveryName}},
+        StartCase{"three_gone_no_each_time",
+                  {{"", false, "first", false}, {".77", false, "second", false}, {".8", false, "third", false}},
+                  [] { Keys("nnn"); },
+                  "old",
+                  {"first", "second", "third"},
+                  {}},
+        StartCase{"the_plain_one_first_then_by_name",
+                  {{".8", false, "third", false}, {".77", false, "second", false}, {"", false, "first", false}},
+                  [] { Keys("nnn"); },
+                  "old",
+                  {"first", "second", "third"},
+                  {}},
+        StartCase{"in_the_recovery_folder",
+                  {{".77", true, "second", false}, {"", true, "first", false}},
+                  [] { Keys("no"); },
+                  "second",
+                  {"first"},
+                  {RecoveryName}},
+        StartCase{"beside_before_the_recovery_folder",
+                  {{".77", true, "folder", false}, {".5", false, "beside", false}},
+                  [] { Keys("on"); },
+                  "beside",
+                  {"folder"},
+                  {RecoveryName}},
+        StartCase{"a_running_editor_first_then_the_gone_one",
+                  {{"", false, "theirs", true}, {".77", false, "second", false}},
+                  [] { Keys(" o"); },
+                  "second",
+                  {},
+                  {RecoveryName, Own}},
+        StartCase{"a_running_editor_and_no_keeps_its_file",
+                  {{"", false, "theirs", true}, {".77", false, "second", false}},
+                  [] { Keys(" n"); },
+                  "old",
+                  {"second"},
+                  {RecoveryName}},
+        StartCase{"a_damaged_one_aside_then_the_gone_one",
+                  {{".77", false, nullptr, false}, {"", false, "first", false}},
+                  [] { Keys(" o"); },
+                  "first",
+                  {},
+                  {RecoveryName, RecoveryName + ".77.damaged"}},
+        StartCase{
+            "other_names_are_not_offered",
+            {{".damaged", false, "aside", false}, {".12x", false, "other", false}, {".77", false, "second", false}},
+            [] { Keys("o"); },
+            "second",
+            {},
+            {RecoveryName, RecoveryName + ".12x", RecoveryName + ".damaged"}},
+        StartCase{"a_held_click_answers_one_question",
+                  {{"", false, "first", false}, {".77", false, "second", false}},
+                  [] {
+                      ScriptMouseMove(YesX, YesY);
+                      ScriptMouseButton(0, true);
+                      ScriptIdle(5);
+                      ScriptMouseButton(0, false);
+                      ScriptIdle(2);
+                      ScriptClick(NoX, NoY);
+                  },
+                  "first",
+                  {"second"},
+                  {RecoveryName}}),
+    [](const testing::TestParamInfo<StartCase>& test) { return std::string(test.param.Name); });
+
+#ifndef _WIN32
+// Windows drops the dot that ends a name.
+INSTANTIATE_TEST_SUITE_P(PosixNames, RecoveryStartTest,
+                         testing::Values(StartCase{"a_dot_without_a_process_id_is_not_offered",
+                                                   {{".", false, "dot", false}, {".77", false, "second", false}},
+                                                   [] { Keys("o"); },
+                                                   "second",
+                                                   {},
+                                                   {RecoveryName, RecoveryName + "."}}),
+                         [](const testing::TestParamInfo<StartCase>& test) { return std::string(test.param.Name); });
+#endif
+
+TEST_F(RecoveryTest, AFileAnotherEditorWroteSinceTheStartKeepsThePlainName)
+{
+    // This editor had nothing unsaved when another one started on the document and wrote its file.
+    WriteFile("doc.nl", DocumentWithLine("old"));
+    ScriptText("mine");
+    ScriptIdle(IdlePolls);
+    SetHeadlessPollHook([] {
+        if (ScriptStepsLeft() != IdlePolls)
+            return;
+        RecoveryContent content;
+        content.Path = AbsolutePath("doc.nl");
+        content.ProcessId = GoneProcess;
+        content.HostName = MachineName();
+        content.Document = DocumentWithLine("theirs");
+        WriteFile(RecoveryName, EncodeRecoveryBytes(content));
+    });
+    RunResult run = Run();
+    ASSERT_FALSE(run.Exited);
+    EXPECT_EQ(ParseRecoveryBytes(ReadFile(RecoveryName)).Content.Document, DocumentWithLine("theirs"));
+    const ParsedRecovery mine = ParseRecoveryBytes(ReadFile(RecoveryName + "." + std::to_string(ProcessId())));
+    ASSERT_TRUE(mine.Ok);
+    EXPECT_EQ(mine.Content.Document, DocumentFileBytes());
+}
+
 // Where a recovery file is found and what it calls for.
 struct JudgeCase {
     const char* Name;           // readable case name
@@ -394,24 +681,28 @@ INSTANTIATE_TEST_SUITE_P(Findings, JudgeRecoveryTest,
                          [](const testing::TestParamInfo<JudgeCase>& test) { return std::string(test.param.Name); });
 
 struct NameCase {
-    const char* Name;       // readable case name
-    std::string Document;   // the document's name
-    std::string Expected;   // its recovery file beside it
+    const char* Name;          // readable case name
+    std::string Document;      // the document's name
+    std::string Expected;      // its recovery file beside it
+    std::string Suffix = "";   // after the plain name: "" or a second editor's "." and process id
 };
 
 class RecoveryNameTest : public testing::TestWithParam<NameCase> {};
 
 TEST_P(RecoveryNameTest, IsHiddenBesideTheDocument)
 {
-    EXPECT_EQ(RecoveryNameBeside(GetParam().Document), GetParam().Expected);
+    EXPECT_EQ(RecoveryNameBeside(GetParam().Document, GetParam().Suffix), GetParam().Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, RecoveryNameTest,
-                         testing::Values(NameCase{"here", "doc.nl", ".doc.nl.nledit-recover"},
-                                         NameCase{"in_a_folder", "notes/doc.nl", "notes/.doc.nl.nledit-recover"},
-                                         NameCase{"at_the_root", "/doc.nl", "/.doc.nl.nledit-recover"},
-                                         NameCase{"long_name_cut", std::string(250, 'd'),
-                                                  "." + std::string(239, 'd') + ".nledit-recover"}),
-                         [](const testing::TestParamInfo<NameCase>& test) { return std::string(test.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Names, RecoveryNameTest,
+    testing::Values(NameCase{"here", "doc.nl", ".doc.nl.nledit-recover"},
+                    NameCase{"in_a_folder", "notes/doc.nl", "notes/.doc.nl.nledit-recover"},
+                    NameCase{"at_the_root", "/doc.nl", "/.doc.nl.nledit-recover"},
+                    NameCase{"long_name_cut", std::string(250, 'd'), "." + std::string(239, 'd') + ".nledit-recover"},
+                    NameCase{"a_second_editors", "notes/doc.nl", "notes/.doc.nl.nledit-recover.4242", ".4242"},
+                    NameCase{"long_name_cut_for_the_process_id", std::string(250, 'd'),
+                             "." + std::string(236, 'd') + ".nledit-recover.77", ".77"}),
+    [](const testing::TestParamInfo<NameCase>& test) { return std::string(test.param.Name); });
 
 }   // namespace

@@ -418,6 +418,11 @@ class Selecting(BrowserTest):
                 self.check_against_native(steps, "the screen after a refused copy")
                 self.page.wait_for("document.getElementById('status').textContent.startsWith("
                                    "'The browser refused the copy')", "the refusal in the bar")
+                # Given leave, the next copy goes through and the bar's word goes.
+                self.page.allow_clipboard()
+                self.page.steps(["ctrl:c"])
+                self.page.wait_for("document.getElementById('status').textContent === ''", "the refusal gone")
+                self.assertNotEqual(self.page.clipboard(), "")
 
     def test_cut_then_save_writes_the_native_bytes(self):
         self.page.open()
