@@ -65,6 +65,40 @@ bool MakeLink(const std::string& target, const std::string& link)
 const std::vector<uint8_t> OldBytes = {'o', 'l', 'd', 0, 26, 255};
 const std::vector<uint8_t> NewBytes = {'n', 'e', 'w', ' ', 'c', 'o', 'n', 't', 'e', 'n', 't'};
 
+struct PathPartsCase {
+    const char* Name;
+    const char* Path;
+    const char *Folder, *Prefix, *Base;   // PathFolder, PathFolderPrefix and PathBaseName
+};
+
+class PathPartsTest : public testing::TestWithParam<PathPartsCase> {};
+
+TEST_P(PathPartsTest, APathIsCutAtItsLastSeparator)
+{
+    const PathPartsCase& c = GetParam();
+    EXPECT_EQ(PathFolder(c.Path), c.Folder);
+    EXPECT_EQ(PathFolderPrefix(c.Path), c.Prefix);
+    EXPECT_EQ(PathBaseName(c.Path), c.Base);
+    EXPECT_EQ(PathFolderPrefix(c.Path) + PathBaseName(c.Path), c.Path) << "the two parts make the path again";
+}
+
+// A backslash separates folders on Windows only; elsewhere it is a character of a name.
+#ifdef _WIN32
+const PathPartsCase BackslashCase{"ABackslashSeparates", "a\\b.nl", "a", "a\\", "b.nl"};
+#else
+const PathPartsCase BackslashCase{"ABackslashIsANameHere", "a\\b.nl", ".", "", "a\\b.nl"};
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Paths, PathPartsTest,
+                         testing::Values(PathPartsCase{"BareName", "doc.nl", ".", "", "doc.nl"},
+                                         PathPartsCase{"InTheRoot", "/doc.nl", "/", "/", "doc.nl"},
+                                         PathPartsCase{"InFolders", "a/b c/d.nl", "a/b c", "a/b c/", "d.nl"},
+                                         PathPartsCase{"FolderOnly", "a/b/", "a/b", "a/b/", ""},
+                                         PathPartsCase{"Empty", "", ".", "", ""}, BackslashCase),
+                         [](const testing::TestParamInfo<PathPartsCase>& test) {
+                             return std::string(test.param.Name);
+                         });
+
 TEST(Files, OpensReadWriteOnlyForFilesThatCouldBeRewritten)
 {
     TempDir dir;
