@@ -411,6 +411,24 @@ TEST(ReplaceFileSafely, NamesBeyondAsciiAreKept)
     EXPECT_EQ(Strays(dir.Path, {}).size(), 3u);
 }
 
+// A backslash is a character of a name outside Windows: such a document saves beside the others
+// (its folder is the folder it is in, not the part of its name before the backslash).
+TEST(ReplaceFileSafely, ANameWithABackslashSavesWhereItIs)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "a backslash separates folders on Windows";
+#else
+    TempDir dir;
+    const std::string path = dir.File("a\\b.nl");
+    std::string message;
+    ASSERT_TRUE(ReplaceFileSafely(path, NewBytes, message)) << message;
+    EXPECT_EQ(ReadBytes(path), NewBytes);
+    ASSERT_TRUE(ReplaceFileSafely(path, OldBytes, message)) << message;
+    EXPECT_EQ(ReadBytes(path), OldBytes);
+    EXPECT_EQ(Strays(dir.Path, {}).size(), 1u);
+#endif
+}
+
 // Only a regular file opens, with its size; anything else is refused at once, never waited on.
 TEST(FileOpenRegular, OpensOnlyRegularFiles)
 {
