@@ -106,9 +106,11 @@ sent = [t for t in times if t <= kill]
 required = sum(1 for t in sent if t <= kill - 1.5)
 text = open(text_file).read().rstrip("\n")
 typed = "".join("\n" if k == "Return" else k for k in keys)
-# The longest prefix of the keys sent whose text is the document (a Return at the end shows as nothing).
+# The longest prefix of the keys sent whose text is the document (a Return at the end shows as
+# nothing); the key after them may have reached the editor before the kill although its time,
+# taken once it was sent, came after.
 match = -1
-for m in range(len(sent), -1, -1):
+for m in range(min(len(sent) + 1, len(keys)), -1, -1):
     if typed[:m].rstrip("\n") == text:
         match = m
         break
