@@ -234,8 +234,11 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     e.preventDefault();
     element('input').focus();
   });
+  // The page's texts are put in its language at once (this script comes after the page's
+  // elements), before the program starts: its first console lines, which may come before the
+  // document has finished loading, are never written over.
+  translatePage();
   document.addEventListener('DOMContentLoaded', () => {
-    translatePage();
     fitScreen();
     // The bar grows a row when a message or a link to a save wraps.
     new ResizeObserver(fitScreen).observe(element('bar'));

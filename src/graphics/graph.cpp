@@ -23,7 +23,7 @@ struct GraphState {
     uint8_t FillColour;   // fill colour of Bar, 0 to 15
 };
 
-GraphState Graph{false, GrOk, 15, SolidFill, 15};
+GraphState Graph{false, GrOk, 15, SolidFill, 15};   // as ResetGraphics leaves it
 
 constexpr uint32_t ImageHeaderBytes = 4;   // width - 1 and height - 1, 16 bits each, low byte first
 
@@ -119,6 +119,11 @@ void CloseGraph()
 bool GraphicsActive()
 {
     return Graph.Active;
+}
+
+void ResetGraphics()
+{
+    Graph = GraphState{false, GrOk, 15, SolidFill, 15};
 }
 
 int16_t GetMaxX()

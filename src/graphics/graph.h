@@ -48,6 +48,9 @@ void InitGraph(int16_t& driver, int16_t& mode, const std::string& path);
 int16_t GraphResult();
 void CloseGraph();
 bool GraphicsActive();
+// The library as a program starts with it: out of graphics mode, no failure waiting, the drawing
+// defaults (for a run of the program that starts after another one left graphics mode on).
+void ResetGraphics();
 int16_t GetMaxX();
 void SetColor(uint8_t colour);
 void SetFillStyle(uint8_t pattern, uint8_t colour);

@@ -24,7 +24,8 @@
 // The host's JavaScript half (host_web.js, in the same program) does the page's side of each.
 EM_JS(void, JsConnect, (), { NlHost.connect(); });
 EM_ASYNC_JS(void, JsWait, (int ms, int idle), { await NlHost.wait(ms, idle != 0); });
-EM_JS(void, JsPresent, (const uint32_t* pixels, int top, int rows), { NlHost.present(pixels, top, rows); });
+EM_JS(void, JsPresent, (const uint32_t* pixels, const int32_t* bands, int count),
+      { NlHost.present(pixels, HEAP32.subarray(bands >> 2, (bands >> 2) + 2 * count)); });
 EM_JS(void, JsSetTitle, (const char* title), { NlHost.setTitle(UTF8ToString(title)); });
 EM_ASYNC_JS(char*, JsClipboardText, (), { return allocateUTF8(await NlHost.clipboardText()); });
 EM_JS(void, JsSetClipboardText, (const char* text), { NlHost.setClipboardText(UTF8ToString(text)); });
@@ -76,19 +77,26 @@ uint32_t RgbaOf(uint32_t argb)
     return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFF) | ((argb & 0xFF) << 16);
 }
 
-// The rows of a present that differ from the canvas: first to last, none while First > Last.
-struct RowSpan {
-    int First = ScreenHeight, Last = -1;
+// Rows closer than this to the band above are handed over with it, in one copy to the canvas.
+constexpr int BandGap = 32;
+// At most this many bands in a present: the changed runs, and the pointer where it was and is.
+constexpr int MaxBands = MaxRowRuns + 2;
+
+// The rows of a present that differ from the canvas, as bands of rows in any order.
+struct Bands {
+    RowRun Of[MaxBands];   // the bands, each inside the screen
+    int Count = 0;         // bands in Of
     void Add(int first, int count)
     {
-        First = std::max(0, std::min(First, first));
-        Last = std::min(ScreenHeight - 1, std::max(Last, first + count - 1));
+        const int top = std::max(0, first), bottom = std::min(ScreenHeight, first + count);
+        if (top < bottom && Count < MaxBands)
+            Of[Count++] = RowRun{top, bottom - top};
     }
 };
 
 // Converts the rows of video memory that changed since the last present into Screen, and copies
 // them into Shown.
-void TakeChangedRows(RowSpan& span)
+void TakeChangedRows(Bands& bands)
 {
     RowRun runs[MaxRowRuns];
     const int count = FrameTakeChangedRows(runs);
@@ -99,19 +107,42 @@ void TakeChangedRows(RowSpan& span)
             *p = RgbaOf(*p);
         std::memcpy(&Web.Shown[runs[i].First * ScreenWidth], first,
                     sizeof(uint32_t) * ScreenWidth * size_t(runs[i].Count));
-        span.Add(runs[i].First, runs[i].Count);
+        bands.Add(runs[i].First, runs[i].Count);
     }
 }
 
 // Puts the screen's rows under the pointer drawn at row y back into Shown.
-void UnderPointer(int y, RowSpan& span)
+void UnderPointer(int y, Bands& bands)
 {
     const int first = std::max(0, y), last = std::min(ScreenHeight - 1, y + PointerRows - 1);
     if (first > last)
         return;
     std::memcpy(&Web.Shown[first * ScreenWidth], &Web.Screen[first * ScreenWidth],
                 sizeof(uint32_t) * ScreenWidth * size_t(last - first + 1));
-    span.Add(first, last - first + 1);
+    bands.Add(first, last - first + 1);
+}
+
+// Hands the bands' rows of Shown to the canvas: sorted, and joined where they overlap or lie
+// less than BandGap rows apart, so that a key's row and the field it changes far below go in
+// two small copies rather than one over every row between them.
+void HandOver(Bands& bands)
+{
+    std::sort(bands.Of, bands.Of + bands.Count, [](const RowRun& a, const RowRun& b) { return a.First < b.First; });
+    int32_t joined[2 * MaxBands];
+    int count = 0;
+    for (int i = 0; i < bands.Count; ++i) {
+        const RowRun& band = bands.Of[i];
+        int32_t* last = &joined[2 * (count - 1)];
+        if (count > 0 && band.First <= last[0] + last[1] + BandGap)
+            last[1] = std::max(last[1], band.First + band.Count - last[0]);
+        else {
+            joined[2 * count] = band.First;
+            joined[2 * count + 1] = band.Count;
+            ++count;
+        }
+    }
+    if (count > 0)
+        JsPresent(Web.Shown, joined, count);
 }
 
 bool PointerChanged()
@@ -130,8 +161,9 @@ bool PresentPending()
 
 // Presents when something changed and the last present is at least a frame old, or at once when
 // a key or button came since: Shown keeps the canvas's picture, and only the rows that differ
-// from it are taken and handed over; while the overlay is shown, or as it goes, it is blended
-// anew over the whole picture.
+// from it are taken and handed over (the pointer's rows only when it moved, showed or hid; where
+// changed rows cover it, it is drawn over them again); while the overlay is shown, or as it goes,
+// it is blended anew over the whole picture.
 void PresentIfDue()
 {
     if (!PresentPending())
@@ -139,19 +171,20 @@ void PresentIfDue()
     double now = NowMs();
     if (now - Web.LastPresentMs < FrameIntervalMs && !Web.Answer)
         return;
-    RowSpan span;
+    Bands bands;
     if (FrameWritten())
-        TakeChangedRows(span);
+        TakeChangedRows(bands);
     FrameSeen();
     Web.Exposed = false;
     Web.Answer = false;
     const bool overlay = !Overlay().empty(), whole = overlay || Web.OverlayShown;
+    const bool moved = PointerChanged();
     if (whole) {
         std::memcpy(Web.Shown, Web.Screen, sizeof Web.Shown);
         OverlayToPixels(Web.Shown, ScreenWidth, RgbaOf(OverlayRgb));
-        span.Add(0, ScreenHeight);
-    } else if (Web.DrawnPointer) {
-        UnderPointer(Web.DrawnY, span);
+        bands.Add(0, ScreenHeight);
+    } else if (Web.DrawnPointer && moved) {
+        UnderPointer(Web.DrawnY, bands);
     }
     Web.OverlayShown = overlay;
     Web.DrawnOverlay = OverlayVersion();
@@ -159,12 +192,11 @@ void PresentIfDue()
     Web.DrawnX = MousePointerPosition().X;
     Web.DrawnY = MousePointerPosition().Y;
     if (Web.DrawnPointer) {
-        if (!whole)
-            UnderPointer(Web.DrawnY, span);
+        if (moved && !whole)
+            UnderPointer(Web.DrawnY, bands);
         PointerToPixels(Web.Shown, Web.DrawnX, Web.DrawnY, 0xFF000000u, 0xFFFFFFFFu);
     }
-    if (span.First <= span.Last)
-        JsPresent(Web.Shown, span.First, span.Last - span.First + 1);
+    HandOver(bands);
     Web.LastPresentMs = now;
 }
 

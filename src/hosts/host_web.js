@@ -22,6 +22,7 @@ var NlHost = (function () {
   let wheel = 0;            // wheel travel not yet given as notches, in notches (down positive)
   let persistent = false;   // the store is kept in IndexedDB
   let syncing = Promise.resolve();   // the store's latest write to IndexedDB
+  let reading = null;       // the store's mounting and first read from IndexedDB, once begun
   let ended = false;        // the program has ended
   let afterDeadKey = false; // the latest key was a dead key: the next one's character is the field's to give
 
@@ -169,6 +170,23 @@ var NlHost = (function () {
     return syncing;
   }
 
+  // Mounts the store and reads it from IndexedDB, once; the page begins it before the program
+  // runs, so that the read goes on while the program's code compiles.
+  function readStore() {
+    if (reading) return reading;
+    FS.mkdir(StoreDir);
+    try {
+      FS.mount(IDBFS, {}, StoreDir);
+      persistent = true;
+      reading = sync(true);
+    } catch (error) {
+      persistent = false;
+      announce('nledit-store-failed', { error: String(error) });
+      reading = Promise.resolve();
+    }
+    return reading;
+  }
+
   function badName(name) {
     // The editor takes the name as UTF-8 bytes, at most 255 of them, as a file name.
     if (name === '' || name === '.' || name === '..' || new TextEncoder().encode(name).length > 255 ||
@@ -183,6 +201,7 @@ var NlHost = (function () {
     badName: badName,
     sync: sync,
     synced: function () { return syncing; },
+    readStore: readStore,
     presents: 0,            // canvas updates so far
     lastPresentMs: 0,       // time of the latest one (performance.now)
     firstPresentMs: 0,      // time of the first one: the page's start-up
@@ -226,11 +245,12 @@ var NlHost = (function () {
       });
     },
 
-    // Rows top to top + rows - 1 of the picture differ from the canvas's.
-    present: function (pixels, top, rows) {
+    // The picture's rows in bands differ from the canvas's: bands holds a first row and a
+    // count of rows for each.
+    present: function (pixels, bands) {
       if (!image || image.data.buffer !== HEAPU8.buffer)
         image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * 480 * 4), 640, 480);
-      context.putImageData(image, 0, 0, 0, top, 640, rows);
+      for (let i = 0; i < bands.length; i += 2) context.putImageData(image, 0, 0, 0, bands[i], 640, bands[i + 1]);
       this.presents++;
       this.lastPresentMs = performance.now();
       if (this.firstPresentMs === 0) this.firstPresentMs = this.lastPresentMs;
@@ -318,15 +338,7 @@ var NlHost = (function () {
         this.consoleLine(problem, true);
         return 0;
       }
-      FS.mkdir(StoreDir);
-      try {
-        FS.mount(IDBFS, {}, StoreDir);
-        persistent = true;
-        await sync(true);
-      } catch (error) {
-        persistent = false;
-        announce('nledit-store-failed', { error: String(error) });
-      }
+      await readStore();
       let copied = false;
       for (const file of FS.readdir(BundleDir)) {
         const target = StoreDir + '/' + file;
@@ -351,3 +363,7 @@ var NlHost = (function () {
     },
   };
 })();
+
+// The runtime calls its preInit functions as soon as its library is defined, while the program's
+// code is still compiling: the store's read from IndexedDB begins then.
+Module.preInit = [].concat(Module.preInit || [], () => NlHost.readStore());

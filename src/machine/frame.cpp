@@ -22,6 +22,21 @@ struct SpreadTable {
 };
 constexpr SpreadTable Spread;
 
+// Whether a plane's row differs from its copy taken, compared eight bytes at a time: a memcmp
+// goes a byte at a time in the browser's C library, and every present compares all 480 rows.
+bool RowDiffers(const uint8_t* now, const uint8_t* taken)
+{
+    static_assert(BytesPerLine % sizeof(uint64_t) == 0);
+    uint64_t differ = 0;
+    for (int i = 0; i < BytesPerLine; i += int(sizeof(uint64_t))) {
+        uint64_t a, b;
+        std::memcpy(&a, now + i, sizeof a);
+        std::memcpy(&b, taken + i, sizeof b);
+        differ |= a ^ b;
+    }
+    return differ != 0;
+}
+
 // Whether row y differs from the picture taken, which then takes it.
 bool TakeRow(int y)
 {
@@ -31,7 +46,7 @@ bool TakeRow(int y)
     for (int p = 0; p < 4; ++p) {
         const uint8_t* now = &vga.Plane[p][y * BytesPerLine];
         uint8_t* taken = &frame.Taken[y][p * BytesPerLine];
-        if (changed || std::memcmp(now, taken, BytesPerLine) != 0) {
+        if (changed || RowDiffers(now, taken)) {
             std::memcpy(taken, now, BytesPerLine);
             changed = true;
         }

@@ -38,14 +38,26 @@ LineRecord BlankRecord()
     return record;
 }
 
-// The last line that holds text or a flag, 0 when none does.
+// The last line that holds text or a flag, 0 when none does: the latest line of any column or
+// flag that is not blank, each column's bytes read from the end as they lie in memory (line by
+// line), rather than a record gathered across the columns for each line. Every step of typing
+// asks it of the document before and after.
 int16_t LastUsedLine(const DocumentBuffer& doc)
 {
-    const LineRecord blank = BlankRecord();
-    for (int16_t line = MaxLines; line >= 1; --line)
-        if (!(RecordOf(doc, line) == blank))
-            return line;
-    return 0;
+    int16_t last = 0;
+    const auto latest = [&last](const uint8_t* byLine, uint8_t blank) {
+        for (int16_t line = MaxLines; line > last; --line)
+            if (byLine[line] != blank) {
+                last = line;
+                return;
+            }
+    };
+    for (int16_t column = 1; column <= MaxColumns; ++column)
+        latest(doc.Text[column], ' ');
+    latest(doc.Underline, 0);
+    latest(doc.Inverse, 0);
+    latest(doc.Bold, 0);
+    return last;
 }
 
 ViewPlace PlaceNow()

@@ -257,11 +257,11 @@ TEST(TextToCodesTest, WithoutTheEditorOnlyAsciiTypesItself)
 // without any.
 TEST(TextToCodesTest, ACharacterTypesEachOfItsCodes)
 {
-    KeyboardReset();
+    HeadlessStart();   // a fresh keyboard, on a host that has nothing to give
     InstallTypedText();
     KeyboardHostEvent(Text("l\u2019\u00E9cole \u0153uvre\U0001F600"));
     std::string typed;
-    while (KeyWaiting())
+    while (KeyBuffered())   // the buffer as the text left it, without polling the host
         typed += static_cast<char>(ReadKey());
     EXPECT_EQ(typed, "l'\xE9"
                      "cole oeuvre");

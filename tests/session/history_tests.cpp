@@ -1,6 +1,8 @@
-// Tests of the undo history's trimming under lowered limits, and of the saved states it keeps.
+// Tests of the undo history's trimming under lowered limits, of the saved states it keeps, and of
+// steps on documents whose last used line holds one character alone.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -96,5 +98,76 @@ INSTANTIATE_TEST_SUITE_P(Limits, HistoryTrimTest,
                                            TrimCase{"BudgetTrimsDownToMinSteps", HistoryLimits{4, 0, 100000}, 4},
                                            TrimCase{"BudgetDropsTheSavedState", HistoryLimits{2, 0, 100000}, 2}),
                          CaseName);
+
+// A document whose last used line holds one character, maybe with a flag.
+struct LastLineCase {
+    const char* Name;
+    int16_t Column;                                   // column of the one character placed, 0 for none
+    int16_t Line;                                     // its line
+    uint8_t (DocumentBuffer::*Flags)[MaxLines + 1];   // a flag set on that line too, or none
+};
+
+void PrintTo(const LastLineCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+std::string LastLineName(const ::testing::TestParamInfo<LastLineCase>& info)
+{
+    return info.param.Name;
+}
+
+class HistoryLastLineTest : public ::testing::TestWithParam<LastLineCase> {};
+
+bool SameDocument(const DocumentBuffer& a, const DocumentBuffer& b)
+{
+    return std::memcmp(a.Text, b.Text, sizeof a.Text) == 0 &&
+           std::memcmp(a.Underline, b.Underline, sizeof a.Underline) == 0 &&
+           std::memcmp(a.Inverse, b.Inverse, sizeof a.Inverse) == 0 && std::memcmp(a.Bold, b.Bold, sizeof a.Bold) == 0;
+}
+
+// A character typed on line 1, then the line split at its start, each one step: undone and
+// redone, each state comes back whole, the far line and its flag included (on a full document
+// the split pushes the last line out).
+TEST_P(HistoryLastLineTest, StepsComeBackWhole)
+{
+    const LastLineCase& c = GetParam();
+    ResetSession();
+    DocumentBuffer& doc = Session().Document;
+    if (c.Column > 0)
+        doc.Text[c.Column][c.Line] = 'z';
+    if (c.Flags != nullptr)
+        (doc.*c.Flags)[c.Line] = 1;
+    FindLastLine(doc);
+    std::vector<DocumentBuffer> states{doc};
+    HistoryBegin();
+    InsertChar(Session(), 'q');
+    HistoryEnd();
+    states.push_back(doc);
+    Session().Editor.CursorColumn = 1;
+    HistoryBegin();
+    SplitLine(Session());
+    HistoryEnd();
+    states.push_back(doc);
+    ASSERT_FALSE(SameDocument(states[1], states[2]));
+    std::vector<uint8_t> glyphs;
+    for (size_t n = states.size() - 1; n-- > 0;) {
+        ASSERT_TRUE(HistoryUndo(glyphs));
+        EXPECT_TRUE(SameDocument(doc, states[n])) << "undone to state " << n;
+    }
+    for (size_t n = 1; n < states.size(); ++n) {
+        ASSERT_TRUE(HistoryRedo(glyphs));
+        EXPECT_TRUE(SameDocument(doc, states[n])) << "redone to state " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, HistoryLastLineTest,
+                         ::testing::Values(LastLineCase{"Blank", 0, 1, nullptr},
+                                           LastLineCase{"LastColumnOfLastLine", MaxColumns, MaxLines, nullptr},
+                                           LastLineCase{"FirstColumnOfLine300", 1, 300, nullptr},
+                                           LastLineCase{"UnderlinedLine200", 20, 200, &DocumentBuffer::Underline},
+                                           LastLineCase{"InverseLastLine", 1, MaxLines, &DocumentBuffer::Inverse},
+                                           LastLineCase{"BoldLine2", MaxColumns, 2, &DocumentBuffer::Bold}),
+                         LastLineName);
 
 }   // namespace

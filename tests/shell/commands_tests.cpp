@@ -587,6 +587,7 @@ TEST(WindowTitleTest, ABadlyEncodedNameShowsReplacementCharacters)
 {
     ScratchFolder folder;
     HeadlessStart();
+    ResetSession();
     RunScripted({"caf\xE9 \xC3\xA9t\xC3\xA9.nl"});   // Latin-1 e acute, then UTF-8 ones
     ASSERT_FALSE(HeadlessTitles().empty());
     EXPECT_EQ(HeadlessTitles().front(), "caf\xEF\xBF\xBD \xC3\xA9t\xC3\xA9.nl - ligne 1 - nledit");

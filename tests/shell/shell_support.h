@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/graph.h"
 #include "hosts/host_headless.h"
 #include "session/session.h"
 #include "shell/startup.h"
@@ -61,8 +62,11 @@ struct RunResult {
     int Code = 0;          // its exit code, when it did
 };
 
+// Runs the program as a process starts it: a run the script cut short before leaves graphics
+// mode on.
 inline RunResult RunScripted(const std::vector<std::string>& args)
 {
+    ResetGraphics();
     RunResult result;
     try {
         result.Code = RunProgram(args);
