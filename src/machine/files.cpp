@@ -223,6 +223,35 @@ CreateResult CreateFileSafely(const std::string& name, const std::vector<uint8_t
 
 namespace {
 
+// What separates the folders of a path.
+#ifdef _WIN32
+const char* const Separators = "/\\";
+#else
+const char* const Separators = "/";
+#endif
+
+}   // namespace
+
+std::string PathFolder(const std::string& path)
+{
+    const size_t slash = path.find_last_of(Separators);
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string PathFolderPrefix(const std::string& path)
+{
+    const size_t slash = path.find_last_of(Separators);
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+std::string PathBaseName(const std::string& path)
+{
+    const size_t slash = path.find_last_of(Separators);
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+namespace {
+
 // A name given as UTF-8 bytes as a path, and back.
 std::filesystem::path PathOf(const std::string& name)
 {

@@ -86,6 +86,14 @@ enum class CreateResult : uint8_t {
 CreateResult CreateFileSafely(const std::string& name, const std::vector<uint8_t>& bytes, const std::string& modelName,
                               std::string& message);
 
+// The parts of a name as the recovery file and the emergency copies place theirs beside it, cut
+// at its last separator ("/", and "\\" on Windows): the folder ("." for a bare name, "/" for a
+// name in the root), the folder with its separator ("" for a bare name), and the last name. (The
+// save steps' FolderOf, files_native.h, is the system's own view of the folder.)
+std::string PathFolder(const std::string& path);
+std::string PathFolderPrefix(const std::string& path);
+std::string PathBaseName(const std::string& path);
+
 // The longest name, in bytes, that the directory's file system takes for one entry (255 mostly).
 size_t NameLengthLimit(const std::string& directory);
 // The name cut to at most maxBytes bytes, never inside a UTF-8 sequence.

@@ -16,20 +16,15 @@
 #include "machine/files_native.h"
 #include "printable/printable.h"
 
+// A name's folder and last part as the system sees them: only "/" separates ("a\\b.nl" is one name).
 std::string FolderOf(const std::string& path)
 {
-    size_t slash = path.find_last_of("/\\");
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
+    return PathFolder(path);
 }
 
 std::string LastPartOf(const std::string& path)
 {
-    size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return PathBaseName(path);
 }
 
 static bool PathExists(const std::string& path)

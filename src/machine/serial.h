@@ -37,5 +37,7 @@ bool SerialWrite(SerialPort& port, const uint8_t* bytes, size_t count);
 // The serial ports present, by name (/dev/ttyUSB0, COM3); usb lists only USB adapters where the
 // system tells them apart (on Windows every COM port is listed).
 std::vector<std::string> SerialPortsPresent(bool usb);
+// The ports present, as the message of a port that is not there says them, or that there is none.
+std::string SerialPortsPresentText();
 // Whether the standard error is a terminal, where a transfer's progress line may go.
 bool ErrorStreamIsTerminal();

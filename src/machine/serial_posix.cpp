@@ -33,17 +33,6 @@ speed_t SpeedConstant(int speed)
     }
 }
 
-std::string PortList()
-{
-    std::vector<std::string> ports = SerialPortsPresent(false);
-    if (ports.empty())
-        return "no serial port is present: is the cable plugged in?";
-    std::string text = "the ports present are ";
-    for (size_t i = 0; i < ports.size(); ++i)
-        text += (i > 0 ? ", " : "") + ports[i];
-    return text;
-}
-
 }   // namespace
 
 const std::vector<int>& SerialSpeeds()
@@ -71,7 +60,7 @@ SerialFailure SerialOpen(const std::string& name, int speed, SerialPort& port, s
     if (fd < 0) {
         int error = errno;
         if (error == ENOENT || error == ENXIO || error == ENODEV) {
-            message = "no serial port " + Printable(name) + "; " + PortList();
+            message = "no serial port " + Printable(name) + "; " + SerialPortsPresentText();
             return SerialFailure::NoSuchPort;
         }
         if (error == EACCES || error == EPERM) {

@@ -23,17 +23,6 @@ std::string PortName(const std::string& name)
     return bare;
 }
 
-std::string PortList()
-{
-    std::vector<std::string> ports = SerialPortsPresent(false);
-    if (ports.empty())
-        return "no serial port is present: is the cable plugged in?";
-    std::string text = "the ports present are ";
-    for (size_t i = 0; i < ports.size(); ++i)
-        text += (i > 0 ? ", " : "") + ports[i];
-    return text;
-}
-
 // Reads return at once with what has come (the form of a timed read that waits for a first byte
 // is not kept to by every serial driver: Wine's waits the whole time).
 bool SetImmediateReads(HANDLE handle)
@@ -73,7 +62,7 @@ SerialFailure SerialOpen(const std::string& name, int speed, SerialPort& port, s
     if (handle == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-            message = "no serial port " + Printable(bare) + "; " + PortList();
+            message = "no serial port " + Printable(bare) + "; " + SerialPortsPresentText();
             return SerialFailure::NoSuchPort;
         }
         if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) {

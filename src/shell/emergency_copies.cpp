@@ -18,32 +18,13 @@ const char* const FontCopyStem = "FONT";
 
 namespace {
 
-// What separates the folders of a path.
-#ifdef _WIN32
-const char* const Separators = "/\\";
-#else
-const char* const Separators = "/";
-#endif
-
 constexpr int MaxCopyIndex = 999;   // the last numbered name tried before giving up
-
-std::string FolderOf(const std::string& path)
-{
-    size_t slash = path.find_last_of(Separators);
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& path)
-{
-    size_t slash = path.find_last_of(Separators);
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // Writes one copy under the first free name of the stem's; gives the name, or why none was written.
 bool WriteCopyAt(const std::string& stem, const std::string& model, const std::vector<uint8_t>& bytes,
                  std::string& name, std::string& message)
 {
-    size_t nameMax = NameLengthLimit(FolderOf(stem));
+    size_t nameMax = NameLengthLimit(PathFolder(stem));
     for (int index = 0; index <= MaxCopyIndex; index++) {
         name = EmergencyCopyName(stem, index, nameMax);
         switch (CreateFileSafely(name, bytes, model, message)) {
@@ -61,7 +42,7 @@ bool WriteCopyAt(const std::string& stem, const std::string& model, const std::v
 bool WriteCopy(const char* what, const std::string& stem, const std::string& model, const std::vector<uint8_t>& bytes)
 {
     for (const std::string& folder : EmergencyCopyFolders()) {
-        const std::string at = folder.empty() ? stem : folder + "/" + BaseNameOf(stem);
+        const std::string at = folder.empty() ? stem : folder + "/" + PathBaseName(stem);
         std::string name, message;
         if (!folder.empty() && !MakeFolders(folder))
             message = "cannot make the folder " + Printable(folder);
@@ -78,7 +59,7 @@ bool WriteCopy(const char* what, const std::string& stem, const std::string& mod
 // named FONT), whose copies would then pass for the font's.
 std::string DocumentCopyStem(const std::string& document)
 {
-    std::string base = BaseNameOf(document);
+    std::string base = PathBaseName(document);
     while (!base.empty() && base.back() == '.')
         base.pop_back();
     std::string upper = base;

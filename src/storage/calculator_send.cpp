@@ -1,38 +1,16 @@
-// F5: the saved document and font to the calculator, by Kermit over its serial port, with the
-// transfer dialog; the window is kept alive while the line is waited on.
+// F5: the saved document and font to the calculator over its serial port, with the transfer
+// dialog and its words for each ending.
 #include "storage/calculator_send.h"
-
-#include <algorithm>
 
 #include "dialogs/message_dialogs.h"
 #include "machine/files.h"
 #include "machine/host.h"
 #include "session/session.h"
+#include "storage/calculator_line.h"
 #include "storage/font_file.h"
 #include "transfer/calculator_link.h"
 
 namespace {
-
-// The line over the port; its waits are cut into short ones between which the host takes its
-// events and shows the screen.
-KermitLine WindowedLine(SerialPort& port)
-{
-    KermitLine line;
-    line.Write = [&port](const KermitBytes& bytes) { return SerialWrite(port, bytes.data(), bytes.size()); };
-    line.Read = [&port](uint8_t* bytes, size_t size, int waitMs) -> long {
-        uint64_t end = Host().TicksUs() + static_cast<uint64_t>(std::max(waitMs, 0)) * 1000;
-        for (;;) {
-            PollHost(true);
-            uint64_t now = Host().TicksUs();
-            int slice = now >= end ? 0 : static_cast<int>(std::min<uint64_t>((end - now) / 1000, 30));
-            long count = SerialRead(port, bytes, size, slice);
-            if (count != 0 || Host().TicksUs() >= end)
-                return count;
-        }
-    };
-    line.NowMs = [] { return static_cast<int64_t>(Host().TicksUs() / 1000); };
-    return line;
-}
 
 // The dialog's words for a port that did not open.
 TransferOutcome OpenFailure(SerialFailure failure)
@@ -85,10 +63,7 @@ TransferOutcome SendSavedFiles(const TransferProgress& show)
         WriteErrorLine("nledit: " + message);
         return OpenFailure(failure);
     }
-    KermitResult result = KermitSend(WindowedLine(port), CalculatorSettings(3, 5), files, [&](const KermitProgress& p) {
-        size_t percent = p.Total > 0 ? p.Done * 100 / p.Total : 0;
-        show(" " + p.Name.substr(0, 10) + " " + std::to_string(percent) + "%");
-    });
+    KermitResult result = SendOverPort(port, files, show);
     if (result.Outcome != KermitOutcome::Done) {
         WriteErrorLine("nledit: " + FailureMessage(result, port.Name));
         return TransferFailure(result);

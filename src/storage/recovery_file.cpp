@@ -14,26 +14,7 @@
 
 namespace {
 
-// What separates the folders of a path.
-#ifdef _WIN32
-const char* const Separators = "/\\";
-#else
-const char* const Separators = "/";
-#endif
-
 const std::string RecoverySuffix = ".nledit-recover";
-
-std::string FolderOf(const std::string& path)
-{
-    size_t slash = path.find_last_of(Separators);
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& path)
-{
-    size_t slash = path.find_last_of(Separators);
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // Where the recovery file may go, in order: beside the document, then the recovery folder, each
 // with the suffix start-up chose.
@@ -93,15 +74,15 @@ FoundRecovery ReadRecovery(const std::string& name, bool plain)
 void FindIn(const std::string& folder, const std::string& prefix,
             const std::function<std::string(const std::string&)>& nameFor, std::vector<FoundRecovery>& found)
 {
-    const std::string plain = BaseNameOf(nameFor(""));
-    const std::string shortest = BaseNameOf(nameFor(std::string(LongestSuffix, '9')));
+    const std::string plain = PathBaseName(nameFor(""));
+    const std::string shortest = PathBaseName(nameFor(std::string(LongestSuffix, '9')));
     const size_t stem = shortest.size() - RecoverySuffix.size() - LongestSuffix;
     std::vector<std::string> names = NamesInFolder(folder, shortest.substr(0, stem), NamesLookedAt);
     std::stable_partition(names.begin(), names.end(), [&](const std::string& name) { return name == plain; });
     size_t kept = 0;
     for (const std::string& name : names) {
         std::string suffix;
-        if (kept < RecoveryFilesLimit && RecoverySuffixOf(name, suffix) && BaseNameOf(nameFor(suffix)) == name) {
+        if (kept < RecoveryFilesLimit && RecoverySuffixOf(name, suffix) && PathBaseName(nameFor(suffix)) == name) {
             found.push_back(ReadRecovery(prefix + name, suffix.empty()));
             kept++;
         }
@@ -112,13 +93,12 @@ void FindIn(const std::string& folder, const std::string& prefix,
 
 std::string RecoveryNameBeside(const std::string& document, const std::string& suffix)
 {
-    const std::string folder = FolderOf(document);
-    const std::string name = "." + BaseNameOf(document);
+    const std::string folder = PathFolder(document);
+    const std::string name = "." + PathBaseName(document);
     const size_t limit = NameLengthLimit(folder);
     const size_t tail = RecoverySuffix.size() + suffix.size();
     const std::string cut = CutName(name, limit > tail ? limit - tail : 0);
-    const size_t slash = document.find_last_of(Separators);
-    return (slash == std::string::npos ? "" : document.substr(0, slash + 1)) + cut + RecoverySuffix + suffix;
+    return PathFolderPrefix(document) + cut + RecoverySuffix + suffix;
 }
 
 std::string RecoveryFolder()
@@ -161,9 +141,8 @@ RecoveryFinding JudgeRecovery(const ParsedRecovery& parsed, uint64_t ownId, cons
 std::vector<FoundRecovery> FindRecoveries(const std::string& document)
 {
     std::vector<FoundRecovery> found;
-    const size_t slash = document.find_last_of(Separators);
     FindIn(
-        FolderOf(document), slash == std::string::npos ? "" : document.substr(0, slash + 1),
+        PathFolder(document), PathFolderPrefix(document),
         [&](const std::string& suffix) { return RecoveryNameBeside(document, suffix); }, found);
     const std::string folder = RecoveryFolder();
     const std::string fullPath = AbsolutePath(document);

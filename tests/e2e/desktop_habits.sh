@@ -23,6 +23,7 @@ title() { xdotool getwindowname "$WID"; }
 
 step "undo and redo"
 park_pointer
+wait_for "the pointer out of the way" pointer_parked
 loaded=$(hash_now 0 0 544 479)
 # A cursor move ends a run of typing, which is one undo step: x and y are two.
 type_text 'x'

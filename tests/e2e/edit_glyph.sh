@@ -82,6 +82,7 @@ hash_is_not "$table_before" $((8 * (Code % 64 + 1) + 13)) $((10 * (Code / 64 + 1
     $((8 * (Code % 64 + 1) + 18)) $((10 * (Code / 64 + 1) + 404)) || fail "the font table still shows the old glyph"
 cmp -s run/FONT. original-font || fail "FONT. changed before it was saved"
 park_pointer
+wait_for "the pointer out of the way" pointer_parked
 under_dialog=$(hash_now 35 35 200 85)
 click_quit
 wait_for "the quit dialog" quit_dialog_open

@@ -250,6 +250,8 @@ warning_shown() { count_at_least 1 41 49 192 56 "$Black"; }
 glyph_editor_open() { count_at_least 70 76 80 76 160 "$White"; }
 glyph_editor_closed() { count_at_most 4 76 80 76 160 "$White"; }
 # The marks that the document or the font changed, at (553, 257) and (553, 273).
+# The file-length field shows a value (it is blank until the first idle refresh).
+file_length_shown() { count_at_least 10 560 366 630 378 "$Black"; }
 file_mark_shown() { count_at_least 20 553 257 632 264 "$Black"; }
 file_mark_clear() { count_at_most 0 553 257 632 264 "$Black"; }
 font_mark_shown() { count_at_least 20 553 273 632 280 "$Black"; }

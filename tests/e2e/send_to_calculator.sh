@@ -37,6 +37,8 @@ wait_for "the dialog closed" dialog_closed
 step "saved, then F5: the document goes to the calculator"
 press_keys ctrl+s
 wait_for "the mark cleared by the save" file_mark_clear
+# The picture to come back to is the settled one: the idle refresh has written the file's length.
+wait_for "the file's length shown" file_length_shown
 before=$(hash_now 0 0 639 479)
 press_keys F5
 wait_for "the transfer's outcome with its Suite button" saved_dialog_open

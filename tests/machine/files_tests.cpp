@@ -65,6 +65,40 @@ bool MakeLink(const std::string& target, const std::string& link)
 const std::vector<uint8_t> OldBytes = {'o', 'l', 'd', 0, 26, 255};
 const std::vector<uint8_t> NewBytes = {'n', 'e', 'w', ' ', 'c', 'o', 'n', 't', 'e', 'n', 't'};
 
+struct PathPartsCase {
+    const char* Name;
+    const char* Path;
+    const char *Folder, *Prefix, *Base;   // PathFolder, PathFolderPrefix and PathBaseName
+};
+
+class PathPartsTest : public testing::TestWithParam<PathPartsCase> {};
+
+TEST_P(PathPartsTest, APathIsCutAtItsLastSeparator)
+{
+    const PathPartsCase& c = GetParam();
+    EXPECT_EQ(PathFolder(c.Path), c.Folder);
+    EXPECT_EQ(PathFolderPrefix(c.Path), c.Prefix);
+    EXPECT_EQ(PathBaseName(c.Path), c.Base);
+    EXPECT_EQ(PathFolderPrefix(c.Path) + PathBaseName(c.Path), c.Path) << "the two parts make the path again";
+}
+
+// A backslash separates folders on Windows only; elsewhere it is a character of a name.
+#ifdef _WIN32
+const PathPartsCase BackslashCase{"ABackslashSeparates", "a\\b.nl", "a", "a\\", "b.nl"};
+#else
+const PathPartsCase BackslashCase{"ABackslashIsANameHere", "a\\b.nl", ".", "", "a\\b.nl"};
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Paths, PathPartsTest,
+                         testing::Values(PathPartsCase{"BareName", "doc.nl", ".", "", "doc.nl"},
+                                         PathPartsCase{"InTheRoot", "/doc.nl", "/", "/", "doc.nl"},
+                                         PathPartsCase{"InFolders", "a/b c/d.nl", "a/b c", "a/b c/", "d.nl"},
+                                         PathPartsCase{"FolderOnly", "a/b/", "a/b", "a/b/", ""},
+                                         PathPartsCase{"Empty", "", ".", "", ""}, BackslashCase),
+                         [](const testing::TestParamInfo<PathPartsCase>& test) {
+                             return std::string(test.param.Name);
+                         });
+
 TEST(Files, OpensReadWriteOnlyForFilesThatCouldBeRewritten)
 {
     TempDir dir;
@@ -375,6 +409,24 @@ TEST(ReplaceFileSafely, NamesBeyondAsciiAreKept)
         EXPECT_EQ(FileOpenRead(path, file), 0);
     }
     EXPECT_EQ(Strays(dir.Path, {}).size(), 3u);
+}
+
+// A backslash is a character of a name outside Windows: such a document saves beside the others
+// (its folder is the folder it is in, not the part of its name before the backslash).
+TEST(ReplaceFileSafely, ANameWithABackslashSavesWhereItIs)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "a backslash separates folders on Windows";
+#else
+    TempDir dir;
+    const std::string path = dir.File("a\\b.nl");
+    std::string message;
+    ASSERT_TRUE(ReplaceFileSafely(path, NewBytes, message)) << message;
+    EXPECT_EQ(ReadBytes(path), NewBytes);
+    ASSERT_TRUE(ReplaceFileSafely(path, OldBytes, message)) << message;
+    EXPECT_EQ(ReadBytes(path), OldBytes);
+    EXPECT_EQ(Strays(dir.Path, {}).size(), 1u);
+#endif
 }
 
 // Only a regular file opens, with its size; anything else is refused at once, never waited on.
