@@ -10,7 +10,8 @@
 # page (bench/web_bench.py). Results go to build-bench/bench-results/; the summary is printed at the end.
 # BENCH_RUNS sets how many start-ups of each program are timed (default 11), BENCH_ROUNDS how many
 # rounds of input each program gets (default 2), BENCH_TRANSFER_RUNS how many transfers each of
-# nltool and C-Kermit makes over the 9600 bit/s line (default 3, about 35 s each).
+# nltool and C-Kermit makes over the 9600 bit/s line (default 3, about 35 s each), BENCH_KILLS how
+# many times the editor is killed while typing goes on (default 300, about 6 s each).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -129,6 +130,8 @@ sleep 0.3
 
 echo "== Input, ${BENCH_ROUNDS:-2} rounds each"
 input_rows=$(bash "$root/scripts/bench_input.sh" "$build" "$results" "${BENCH_ROUNDS:-2}")
+echo "== The recovery file's write and input, ${BENCH_ROUNDS:-2} rounds"
+recovery_rows=$(bash "$root/scripts/bench_recovery_input.sh" "$build" "$results" "${BENCH_ROUNDS:-2}")
 echo_ms=$(grep '^region=1 ' "$results/refresh.txt" | field ms | median)
 refresh_ms=$(grep '^region=2 ' "$results/refresh.txt" | field ms | median)
 refresh_worst=$(grep '^region=2 ' "$results/refresh.txt" | field ms | sort -n | tail -1)
@@ -141,6 +144,7 @@ row "start-up to main screen (ms)" "$ned_frame" "$bare_frame" "$(ratio "$ned_fra
     "$(verdict "$(ratio "$ned_frame" "$bare_frame")" 1.3)"
 row "start-up to window mapped (ms)" "$ned_map" "$bare_map" "$(ratio "$ned_map" "$bare_map")x" "-" ""
 say "$input_rows"
+say "$recovery_rows"
 row "file-length refresh after a key (ms)" "$refresh_ms" "$echo_ms" "$(ratio "$refresh_ms" "$echo_ms")x" \
     "<= 1500 ms" "$(verdict "$refresh_worst" 1500) (worst $refresh_worst)"
 row "peak memory VmHWM (KiB)" "$ned_peak" "$bare_peak" "$(ratio "$ned_peak" "$bare_peak")x" "<= 1.2x" \
@@ -160,4 +164,7 @@ say ""
 say "== Transfers to the calculator (a line held to 9600 bit/s; medians of interleaved runs)"
 bash "$root/bench/transfer_bench.sh" "$build/nltool" "${BENCH_TRANSFER_RUNS:-3}" 2>"$results/transfer_runs.txt" |
     tee -a "$summary"
+say ""
+say "== Work kept through kill -9 (${BENCH_KILLS:-300} kills at random moments while typing in the real window)"
+bash "$root/scripts/bench_recovery.sh" "${BENCH_KILLS:-300}" "$build" 2>"$results/recovery_kills.log" | tee -a "$summary"
 echo "Summary written to $summary"
