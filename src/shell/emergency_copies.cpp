@@ -97,12 +97,12 @@ bool WriteFontCopy(const std::vector<uint8_t>& bytes)
 std::string EmergencyCopyName(const std::string& stem, int index, size_t nameMax)
 {
     std::string suffix = index == 0 ? ".save" : ".save." + std::to_string(index);
-    size_t slash = stem.find_last_of('/');
-    size_t start = slash == std::string::npos ? 0 : slash + 1;
-    std::string last = stem.substr(start);
+    // Only the last part is cut to the folder's name limit, never the folders (on Windows a
+    // backslash separates them too).
+    std::string last = PathBaseName(stem);
     if (last.size() + suffix.size() > nameMax)
         last = CutName(last, nameMax > suffix.size() ? nameMax - suffix.size() : 0);
-    return stem.substr(0, start) + last + suffix;
+    return PathFolderPrefix(stem) + last + suffix;
 }
 
 void WriteEmergencyCopies()

@@ -14,6 +14,7 @@
 #include "session/editor_state.h"
 #include "storage/document_file.h"
 #include "storage/font_file.h"
+#include "machine/files.h"
 #include "machine/host.h"
 #include "hosts/host_headless.h"
 #include "shell/emergency_copies.h"
@@ -35,6 +36,16 @@ const std::string Long250(250, 'd');
 // 247 ASCII bytes then "é" (2 bytes): a cut to 248 bytes would fall inside the é.
 const std::string LongAccented = std::string(247, 'd') + "\xC3\xA9";
 
+#ifdef _WIN32
+// On Windows a backslash separates folders: only the last name is cut there too.
+const NameCase BackslashFolderCase{"only_the_last_name_is_cut_after_a_backslash",
+                                   std::string(300, 'f') + "\\" + Long250, 1, 255,
+                                   std::string(300, 'f') + "\\" + std::string(248, 'd') + ".save.1"};
+#else
+// Elsewhere a backslash is a character of the name, which is cut as one.
+const NameCase BackslashFolderCase{"a_backslash_is_part_of_the_name", "a\\b.nl", 0, 255, "a\\b.nl.save"};
+#endif
+
 class EmergencyCopyNameTest : public testing::TestWithParam<NameCase> {};
 
 TEST_P(EmergencyCopyNameTest, GivesTheExpectedName)
@@ -42,7 +53,7 @@ TEST_P(EmergencyCopyNameTest, GivesTheExpectedName)
     const NameCase& c = GetParam();
     std::string name = EmergencyCopyName(c.Stem, c.Index, c.NameMax);
     EXPECT_EQ(name, c.Expected);
-    EXPECT_LE(name.size() - (name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1), c.NameMax);
+    EXPECT_LE(PathBaseName(name).size(), c.NameMax);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"long_name_cut_for_a_number", Long250, 1, 255, std::string(248, 'd') + ".save.1"},
                     NameCase{"cut_before_a_whole_character", LongAccented, 1, 255, std::string(247, 'd') + ".save.1"},
                     NameCase{"only_the_last_name_is_cut", std::string(300, 'f') + "/" + Long250, 1, 255,
-                             std::string(300, 'f') + "/" + std::string(248, 'd') + ".save.1"}),
+                             std::string(300, 'f') + "/" + std::string(248, 'd') + ".save.1"},
+                    BackslashFolderCase),
     [](const testing::TestParamInfo<NameCase>& test) { return std::string(test.param.Name); });
 
 // Points of the screen that the runs click.
