@@ -42,10 +42,7 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
 say() { echo "$*" | tee -a "$summary"; }
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
-verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v ~ /^[0-9.]+$/ && v + 0 <= t + 0) ? "met" : "MISSED" }'; }
-field() { sed -n "s/.*\b$1=\([^ ]*\).*/\1/p"; }
+source "$root/scripts/bench_figures.sh"
 
 echo "== Drawing and files (headless host)"
 NLEDIT_BENCH_DIR=$results/files "$build/bench/nlbench" --benchmark_repetitions=5 \
@@ -139,16 +136,17 @@ refresh_worst=$(grep '^region=2 ' "$results/refresh.txt" | field ms | sort -n | 
 say ""
 say "== Figures measured from outside (Xvfb, window 640 x 480; medians)"
 printf '%-44s %12s %12s %8s  %-16s %s\n' figure value floor ratio target verdict | tee -a "$summary"
-row() { printf '%-44s %12s %12s %8s  %-16s %s\n' "$@" | tee -a "$summary"; }
-row "start-up to main screen (ms)" "$ned_frame" "$bare_frame" "$(ratio "$ned_frame" "$bare_frame")x" "<= 1.3x" \
-    "$(verdict "$(ratio "$ned_frame" "$bare_frame")" 1.3)"
-row "start-up to window mapped (ms)" "$ned_map" "$bare_map" "$(ratio "$ned_map" "$bare_map")x" "-" ""
+# The figures measured here also go to the summary.
+summary_row() { row "$@" | tee -a "$summary"; }
+summary_row "start-up to main screen (ms)" "$ned_frame" "$bare_frame" "$(ratio "$ned_frame" "$bare_frame")x" "<= 1.3x" \
+    "$(at_most "$(ratio "$ned_frame" "$bare_frame")" 1.3)"
+summary_row "start-up to window mapped (ms)" "$ned_map" "$bare_map" "$(ratio "$ned_map" "$bare_map")x" "-" ""
 say "$input_rows"
 say "$recovery_rows"
-row "file-length refresh after a key (ms)" "$refresh_ms" "$echo_ms" "$(ratio "$refresh_ms" "$echo_ms")x" \
-    "<= 1500 ms" "$(verdict "$refresh_worst" 1500) (worst $refresh_worst)"
-row "peak memory VmHWM (KiB)" "$ned_peak" "$bare_peak" "$(ratio "$ned_peak" "$bare_peak")x" "<= 1.2x" \
-    "$(verdict "$(ratio "$ned_peak" "$bare_peak")" 1.2)"
+summary_row "file-length refresh after a key (ms)" "$refresh_ms" "$echo_ms" "$(ratio "$refresh_ms" "$echo_ms")x" \
+    "<= 1500 ms" "$(at_most "$refresh_worst" 1500) (worst $refresh_worst)"
+summary_row "peak memory VmHWM (KiB)" "$ned_peak" "$bare_peak" "$(ratio "$ned_peak" "$bare_peak")x" "<= 1.2x" \
+    "$(at_most "$(ratio "$ned_peak" "$bare_peak")" 1.2)"
 say "(floors: the minimal SDL program for start-up, input, idle and memory; the echo of the typed key for the refresh)"
 say ""
 say "== Figures of the benchmark programs (ratio tables)"

@@ -23,11 +23,7 @@ log=$results/recovery_input.txt
 PID=""   # the editor being measured
 trap '[ -n "$PID" ] && kill -KILL "$PID" 2>/dev/null || true' EXIT
 
-field() { sed -n "s/.*\b$1=\([^ ]*\).*/\1/p"; }
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
-at_most() { awk -v v="$1" -v t="$2" 'BEGIN { print (v ~ /^[0-9.]+$/ && v + 0 <= t + 0) ? "met" : "MISSED" }'; }
-row() { printf '%-44s %12s %12s %8s  %-16s %s\n' "$@"; }
+source "$(dirname "$0")/bench_figures.sh"
 
 start() {
     local line
