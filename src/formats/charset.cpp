@@ -197,9 +197,16 @@ std::string EncodeUtf8(char32_t point)
 
 std::vector<TextChar> TextToCalcCodes(std::string_view utf8)
 {
+    std::vector<TextChar> codes;
+    TextToCalcCodes(utf8, codes);
+    return codes;
+}
+
+void TextToCalcCodes(std::string_view utf8, std::vector<TextChar>& codes)
+{
     // The characters are decoded as they are taken, the one after an x only to see whether it is
     // the overline that makes x-bar.
-    std::vector<TextChar> codes;
+    codes.clear();
     codes.reserve(utf8.size());
     for (size_t offset = 0; offset < utf8.size();) {
         Utf8Char source = DecodeOne(utf8, offset);
@@ -220,7 +227,6 @@ std::vector<TextChar> TextToCalcCodes(std::string_view utf8)
             c.Codes = close;
         codes.push_back(std::move(c));
     }
-    return codes;
 }
 
 std::string CalcCodesOfText(std::string_view utf8)

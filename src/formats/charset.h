@@ -59,6 +59,8 @@ struct TextChar {
 // of its transliteration. "x" followed by U+0305 or U+0304 is x-bar (129); a combining mark after
 // anything else has no code.
 std::vector<TextChar> TextToCalcCodes(std::string_view utf8);
+// The same into codes, whose room is used again: readers that take text a line at a time.
+void TextToCalcCodes(std::string_view utf8, std::vector<TextChar>& codes);
 
 // The codes of the characters in the text, those without any left out (typed and pasted text).
 std::string CalcCodesOfText(std::string_view utf8);
