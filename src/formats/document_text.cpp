@@ -87,19 +87,19 @@ bool Refuse(TextRefusal& refusal, int line, int column, const std::string& messa
     return false;
 }
 
-// The characters of a line as TextToCalcCodes gives them.
+// The characters of a line as TextToCalcChars gives them.
 struct DecodedChars {
-    const std::vector<TextChar>& Chars;   // every character, with its codes
+    const std::vector<CalcChar>& Chars;   // every character, with its codes
 
     size_t size() const { return Chars.size(); }
     char32_t Point(size_t i) const { return Chars[i].Source.Point; }
     bool Valid(size_t i) const { return Chars[i].Source.Valid; }
     size_t Offset(size_t i) const { return Chars[i].Source.Offset; }
-    std::string_view Codes(size_t i) const { return Chars[i].Codes; }
+    std::string_view Codes(size_t i) const { return Chars[i].Codes(); }
 };
 
 // The characters of a line of printable ASCII and tabs alone, each byte one character that is
-// its own code: what TextToCalcCodes would give, without building it.
+// its own code: what TextToCalcChars would give, without building it.
 struct AsciiChars {
     std::string_view Bytes;   // the line
 
@@ -237,11 +237,11 @@ bool ReadChars(const Chars& chars, std::string_view bytes, int number, TextEscap
 // A line of printable ASCII is read byte by byte; any other through its decoded characters, in
 // chars, whose room the lines share.
 bool ReadInputLine(std::string_view bytes, int number, TextEscapes escapes, ReadLine& line,
-                   std::vector<TextChar>& chars, TextRefusal& refusal)
+                   std::vector<CalcChar>& chars, TextRefusal& refusal)
 {
     if (IsPlainAscii(bytes))
         return ReadChars(AsciiChars{bytes}, bytes, number, escapes, line, refusal);
-    TextToCalcCodes(bytes, chars);
+    TextToCalcChars(bytes, chars);
     return ReadChars(DecodedChars{chars}, bytes, number, escapes, line, refusal);
 }
 
@@ -312,7 +312,7 @@ bool DocumentFromText(std::string_view text, const DocumentTextOptions& options,
     int number = 0;
     std::string_view bytes;
     ReadLine read;                   // each line in turn, in the room of the longest so far
-    std::vector<TextChar> decoded;   // the characters of each line that is not plain ASCII, likewise
+    std::vector<CalcChar> decoded;   // the characters of each line that is not plain ASCII, likewise
     while (NextTextLine(text, bytes)) {
         ++number;
         read.Bold = read.Underline = read.Inverse = false;
