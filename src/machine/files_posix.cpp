@@ -96,13 +96,16 @@ bool FileOpensForReading(const std::string& name)
 // Reads from fd up to limit bytes into bytes, expecting about expected of them: straight into the
 // vector, that many and one more first, so that a file as long as it said takes one read, which
 // stops there; one that grew meanwhile goes on in pieces of 32 KiB until a read finds its end.
+// What the vector held is read over, not cleared first: only where it grows is it filled before
+// the read, and it ends as long as what was read.
 static int ReadDescriptorUpTo(int fd, size_t limit, size_t expected, std::vector<uint8_t>& bytes)
 {
-    size_t piece = expected + 1;
+    size_t piece = expected + 1, have = 0;
     bool ended = false;
-    while (!ended && bytes.size() < limit) {
-        const size_t have = bytes.size(), want = std::min(piece, limit - have);
-        bytes.resize(have + want);
+    while (!ended && have < limit) {
+        const size_t want = std::min(piece, limit - have);
+        if (bytes.size() < have + want)
+            bytes.resize(have + want);
         size_t filled = 0;
         while (filled < want) {
             const ssize_t got = read(fd, bytes.data() + have + filled, want - filled);
@@ -123,9 +126,10 @@ static int ReadDescriptorUpTo(int fd, size_t limit, size_t expected, std::vector
                 break;
             }
         }
-        bytes.resize(have + filled);
+        have += filled;
         piece = 32768;
     }
+    bytes.resize(have);
     return 0;
 }
 
@@ -144,24 +148,28 @@ static FileStamp StampOf(const struct stat& st)
 int FileReadForLoading(const std::string& name, size_t limit, std::vector<uint8_t>& bytes, LoadAccess& access,
                        FileStamp& stamp)
 {
-    bytes.clear();
     access = LoadAccess::None;
     stamp = FileStamp{};
+    // Nothing read: no bytes. The bytes of a file that is read replace those held before.
+    const auto unread = [&bytes] {
+        bytes.clear();
+        return 0;
+    };
     struct stat st;
     // The look of StampOfFile, then the tests of FileOpensReadWrite and FileOpensForReading on
     // what it saw, with the file kept open by the one that passes.
     if (name.empty() || stat(name.c_str(), &st) != 0)
-        return 0;
+        return unread();
     stamp = StampOf(st);
     if (!S_ISREG(st.st_mode) || !BitsAllow(st, R_OK))
-        return 0;
+        return unread();
     int fd = BitsAllow(st, W_OK) ? open(name.c_str(), O_RDWR | O_CLOEXEC) : -1;
     if (fd >= 0) {
         access = LoadAccess::ReadWrite;
     } else {
         fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
-            return 0;
+            return unread();
         access = LoadAccess::ReadOnly;
     }
     const int error = ReadDescriptorUpTo(fd, limit, static_cast<size_t>(std::max<off_t>(st.st_size, 0)), bytes);

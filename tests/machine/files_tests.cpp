@@ -184,7 +184,8 @@ TEST(Files, ReadFailureIsDiskReadError)
 
 // The loader's read says of each file what the two opening tests and StampOfFile say, and reads
 // what can be read: whole, or up to the limit, with sizes around its pieces, and a file whose
-// length the system does not know (a /proc file tells 0).
+// length the system does not know (a /proc file tells 0). What the vector held before, shorter or
+// longer than the file, is gone.
 TEST(Files, ReadForLoadingAgreesWithTheOpeningTestsAndTheStampAndReadsUpToTheLimit)
 {
     TempDir dir;
@@ -222,19 +223,20 @@ TEST(Files, ReadForLoadingAgreesWithTheOpeningTestsAndTheStampAndReadsUpToTheLim
                                {dir.File("pipe"), 1000, LoadAccess::None, {}},
                                {"/dev/null", 1000, LoadAccess::None, {}}});
 #endif
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name + ", limit " + std::to_string(c.Limit));
-        std::vector<uint8_t> bytes{9, 9};
-        LoadAccess access = LoadAccess::ReadWrite;
-        FileStamp stamp{true, 9, 9, 9, 9};
-        EXPECT_EQ(FileReadForLoading(c.Name, c.Limit, bytes, access, stamp), 0);
-        EXPECT_EQ(access, c.Access);
-        EXPECT_EQ(bytes, c.Bytes);
-        EXPECT_TRUE(stamp == StampOfFile(c.Name));
-        EXPECT_EQ(stamp.Exists, c.Name != dir.File("missing") && !c.Name.empty());
-        EXPECT_EQ(access == LoadAccess::ReadWrite, FileOpensReadWrite(c.Name));
-        EXPECT_EQ(access != LoadAccess::None, FileOpensForReading(c.Name));
-    }
+    for (const Case& c : cases)
+        for (const size_t held : {size_t(2), big.size() + 1}) {
+            SCOPED_TRACE(c.Name + ", limit " + std::to_string(c.Limit) + ", " + std::to_string(held) + " bytes held");
+            std::vector<uint8_t> bytes(held, 9);
+            LoadAccess access = LoadAccess::ReadWrite;
+            FileStamp stamp{true, 9, 9, 9, 9};
+            EXPECT_EQ(FileReadForLoading(c.Name, c.Limit, bytes, access, stamp), 0);
+            EXPECT_EQ(access, c.Access);
+            EXPECT_EQ(bytes, c.Bytes);
+            EXPECT_TRUE(stamp == StampOfFile(c.Name));
+            EXPECT_EQ(stamp.Exists, c.Name != dir.File("missing") && !c.Name.empty());
+            EXPECT_EQ(access == LoadAccess::ReadWrite, FileOpensReadWrite(c.Name));
+            EXPECT_EQ(access != LoadAccess::None, FileOpensForReading(c.Name));
+        }
 #ifndef _WIN32
     std::vector<uint8_t> status;
     LoadAccess access = LoadAccess::None;
