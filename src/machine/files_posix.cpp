@@ -1,5 +1,7 @@
 // Files on POSIX systems: opening, the loader's read, DOS error numbers from errno, the rights of a
-// file, and the steps of a save: mkstemp, write, fsync, rename (or a rename that never replaces).
+// file, the steps of a save: mkstemp, write, fsync, rename (or a rename that never replaces), and
+// the folders and names beside the saves.
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "machine/files.h"
@@ -435,4 +438,88 @@ FileStamp StampOfFile(const std::string& name)
 {
     struct stat st;
     return stat(name.c_str(), &st) == 0 ? StampOf(st) : FileStamp{};
+}
+
+int RenameFile(const std::string& name, const std::string& newName)
+{
+    return rename(name.c_str(), newName.c_str()) == 0 ? 0 : errno;
+}
+
+bool RemoveFile(const std::string& name)
+{
+    return remove(name.c_str()) == 0 || errno == ENOENT;
+}
+
+namespace {
+
+// An absolute path in its normal form: one "/" between names, no "." and no name followed by
+// "..", no ".." right after the root; a path that ended in a folder ("/", "." or "..") keeps
+// its last "/".
+std::string NormalPath(const std::string& path)
+{
+    std::vector<std::string> names;
+    bool folder = false;
+    for (size_t start = 0; start <= path.size();) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string name = path.substr(start, end - start);
+        folder = name.empty() || name == "." || name == "..";
+        if (name == ".." && !names.empty())
+            names.pop_back();
+        else if (!folder)
+            names.push_back(name);
+        start = end + 1;
+    }
+    std::string normal;
+    for (const std::string& name : names)
+        normal += "/" + name;
+    return normal.empty() ? "/" : folder ? normal + "/" : normal;
+}
+
+}   // namespace
+
+std::string AbsolutePath(const std::string& name)
+{
+    if (name.empty() || name[0] == '/')
+        return name.empty() ? name : NormalPath(name);
+    char* folder = getcwd(nullptr, 0);
+    if (folder == nullptr)
+        return name;
+    const std::string path = std::string(folder) + "/" + name;
+    std::free(folder);
+    return NormalPath(path);
+}
+
+std::vector<std::string> NamesInFolder(const std::string& folder, const std::string& prefix, size_t limit)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return names;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != ".." && name.rfind(prefix, 0) == 0 && names.size() < limit)
+            names.push_back(name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool MakeFolders(const std::string& folder)
+{
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    bool made = false;
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        made = mkdir(path.substr(0, slash).c_str(), 0777) == 0;
+        if (slash == std::string::npos)
+            break;
+    }
+    if (made)
+        chmod(path.c_str(), S_IRWXU);
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
