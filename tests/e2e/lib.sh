@@ -105,6 +105,28 @@ start_display() {
     "$KEYMAP" eacute agrave ccedilla Greek_pi integral Greek_SIGMA || fail "cannot bind the typed characters to keys"
 }
 
+# The Windows build under Wine: start_wine EXE WINE_RUN PREFIX skips the test without the build
+# or Wine, starts the prefix's server and services here, detached, so that nothing the test runs
+# waits on them, and writes WORKDIR/nledit-wine, which runs EXE in the prefix as NLEDIT would run.
+# A server still ending (stopped by the test before) is waited for first: wine would otherwise
+# reach a server on its way out. stop_wine ends the server and waits until it has gone.
+stop_wine() { wineserver -k </dev/null >/dev/null 2>&1 || true; wineserver -w </dev/null >/dev/null 2>&1 || true; }
+start_wine() {
+    [ -f "$1" ] || { echo "skipped: no Windows build at $1 (bash scripts/windows.sh makes it)"; exit 77; }
+    require_tools wine wineserver
+    export WINEPREFIX=$3 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    stop_wine
+    wineserver -p </dev/null >/dev/null 2>&1 || true
+    wine wineboot </dev/null >/dev/null 2>&1 || true
+    cat >"$WORK/nledit-wine" <<WRAP
+#!/usr/bin/env bash
+unset SDL_VIDEODRIVER   # the Windows build has its own video driver only
+export LANG=C.UTF-8     # Wine reads the command line's bytes as UTF-8
+exec "$2" "$3" "$(realpath "$1")" "\$@"
+WRAP
+    chmod +x "$WORK/nledit-wine"
+}
+
 # True while the editor runs (an ended child stays a zombie until it is waited for).
 editor_alive() {
     [ -n "$APID" ] || return 1
@@ -251,7 +273,7 @@ glyph_editor_open() { count_at_least 70 76 80 76 160 "$White"; }
 glyph_editor_closed() { count_at_most 4 76 80 76 160 "$White"; }
 # The marks that the document or the font changed, at (553, 257) and (553, 273).
 # The file-length field shows a value (it is blank until the first idle refresh).
-file_length_shown() { count_at_least 10 560 366 630 378 "$Black"; }
+file_length_shown() { count_at_least 10 560 366 625 378 "$Black"; }
 file_mark_shown() { count_at_least 20 553 257 632 264 "$Black"; }
 file_mark_clear() { count_at_most 0 553 257 632 264 "$Black"; }
 font_mark_shown() { count_at_least 20 553 273 632 280 "$Black"; }

@@ -10,32 +10,14 @@ source "$(dirname "$0")/lib.sh"
 EXE=${1:-}
 WINE_RUN=${2:-}
 PREFIX=${3:-}
-[ -f "$EXE" ] || { echo "skipped: no Windows build at $EXE (bash scripts/windows.sh makes it)"; exit 77; }
-require_tools wine wineserver xclip
-EXE=$(realpath "$EXE")
 LINUX_NLEDIT=$NLEDIT
 
 start_display 1600x1200
-
-# The Wine prefix's server and services start here, detached, so that nothing this test runs
-# waits on them; the server goes when the test ends.
-export WINEPREFIX=$PREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# A server still ending (stopped by the test before) is waited for: the next test's wine would
-# otherwise reach a server on its way out.
-stop_wine() { wineserver -k </dev/null >/dev/null 2>&1 || true; wineserver -w </dev/null >/dev/null 2>&1 || true; }
-stop_wine
-wineserver -p </dev/null >/dev/null 2>&1 || true
-wine wineboot </dev/null >/dev/null 2>&1 || true
-# The script's own status goes on to cleanup, which ends with it.
+start_wine "$EXE" "$WINE_RUN" "$PREFIX"
+require_tools xclip
+EXE=$(realpath "$EXE")
+# The script's own status goes on to cleanup, which ends with it; the Wine server goes too.
 trap 'rc=$?; stop_wine; (exit $rc); cleanup' EXIT
-
-cat >"$WORK/nledit-wine" <<WRAP
-#!/usr/bin/env bash
-unset SDL_VIDEODRIVER   # the Windows build has its own video driver only
-export LANG=C.UTF-8     # Wine reads the command line's bytes as UTF-8
-exec "$WINE_RUN" "$PREFIX" "$EXE" "\$@"
-WRAP
-chmod +x "$WORK/nledit-wine"
 
 Code=66   # the glyph edited: B
 

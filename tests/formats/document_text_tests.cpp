@@ -5,44 +5,9 @@
 #include <vector>
 
 #include "formats/document_text.h"
+#include "support/text_lines.h"
 
 namespace {
-
-DocumentBuffer Blank()
-{
-    DocumentBuffer document;
-    ClearDocument(document);
-    return document;
-}
-
-// A line of a test document: its codes from column 1 and its attributes.
-struct Line {
-    std::string Codes;   // bytes are calculator codes
-    bool Bold = false, Underline = false, Inverse = false;
-};
-
-DocumentBuffer MakeDocument(const std::vector<Line>& lines)
-{
-    DocumentBuffer document = Blank();
-    for (size_t l = 0; l < lines.size(); ++l) {
-        for (size_t c = 0; c < lines[l].Codes.size(); ++c)
-            document.Text[c + 1][l + 1] = static_cast<uint8_t>(lines[l].Codes[c]);
-        document.Bold[l + 1] = lines[l].Bold;
-        document.Underline[l + 1] = lines[l].Underline;
-        document.Inverse[l + 1] = lines[l].Inverse;
-    }
-    document.LastLine = static_cast<int16_t>(lines.empty() ? 1 : lines.size());
-    return document;
-}
-
-// The codes of a line without its trailing blanks.
-std::string LineCodes(const DocumentBuffer& document, int line)
-{
-    std::string codes;
-    for (int column = 1; column <= MaxColumns; ++column)
-        codes += static_cast<char>(document.Text[column][line]);
-    return codes.substr(0, codes.find_last_not_of(' ') + 1);
-}
 
 DocumentBuffer Read(const std::string& text, bool wrap = false, TextEscapes escapes = TextEscapes::Standard)
 {
@@ -73,10 +38,10 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info)
 
 struct WriteCase {
     const char* Name;
-    std::vector<Line> Lines;   // the document
-    std::string Text;          // its text
-    std::string HpText;        // its text with --hp
-    std::string PlainText;     // its plain text, without attributes or escapes
+    std::vector<TextLine> Lines;   // the document
+    std::string Text;              // its text
+    std::string HpText;            // its text with --hp
+    std::string PlainText;         // its plain text, without attributes or escapes
 };
 void PrintTo(const WriteCase& c, std::ostream* out)
 {
@@ -98,8 +63,8 @@ TEST_P(DocumentToTextTest, WritesAndReadsBack)
         SCOPED_TRACE(text);
         DocumentBuffer back = Read(text, false, escapes);
         for (size_t l = 0; l < GetParam().Lines.size(); ++l) {
-            int line = static_cast<int>(l) + 1;
-            const Line& want = GetParam().Lines[l];
+            int16_t line = static_cast<int16_t>(l + 1);
+            const TextLine& want = GetParam().Lines[l];
             EXPECT_EQ(LineCodes(back, line), want.Codes.substr(0, want.Codes.find_last_not_of(' ') + 1));
             if (escapes == TextEscapes::None) {
                 EXPECT_FALSE(back.Bold[line] || back.Underline[line] || back.Inverse[line]);
@@ -146,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Every code survives both forms of text, whatever its neighbours.
 TEST(DocumentText, EveryCodeRoundTripsInBothForms)
 {
-    std::vector<Line> lines;
+    std::vector<TextLine> lines;
     for (int code = 0; code < 256; code += 40) {
         std::string codes;
         for (int c = code; c < code + 40 && c < 256; ++c)
@@ -164,7 +129,7 @@ TEST(DocumentText, EveryCodeRoundTripsInBothForms)
         }
         DocumentBuffer back = Read(text, false, escapes);
         for (size_t l = 0; l < lines.size(); ++l)
-            EXPECT_EQ(LineCodes(back, static_cast<int>(l) + 1),
+            EXPECT_EQ(LineCodes(back, static_cast<int16_t>(l + 1)),
                       lines[l].Codes.substr(0, lines[l].Codes.find_last_not_of(' ') + 1));
     }
 }
@@ -172,7 +137,7 @@ TEST(DocumentText, EveryCodeRoundTripsInBothForms)
 struct ReadCase {
     const char* Name;
     std::string Text;                              // input
-    std::vector<Line> Lines;                       // the document it gives
+    std::vector<TextLine> Lines;                   // the document it gives
     TextEscapes Escapes = TextEscapes::Standard;   // the escapes it is read with
 };
 void PrintTo(const ReadCase& c, std::ostream* out)
@@ -186,9 +151,9 @@ TEST_P(DocumentFromTextTest, Reads)
 {
     DocumentBuffer document = Read(GetParam().Text, false, GetParam().Escapes);
     for (size_t l = 0; l < GetParam().Lines.size() + 2 && l < static_cast<size_t>(MaxLines); ++l) {
-        int line = static_cast<int>(l) + 1;
+        int16_t line = static_cast<int16_t>(l + 1);
         SCOPED_TRACE("line " + std::to_string(line));
-        Line want = l < GetParam().Lines.size() ? GetParam().Lines[l] : Line{};
+        TextLine want = l < GetParam().Lines.size() ? GetParam().Lines[l] : TextLine{};
         EXPECT_EQ(LineCodes(document, line), want.Codes);
         EXPECT_EQ(document.Bold[line] != 0, want.Bold);
         EXPECT_EQ(document.Underline[line] != 0, want.Underline);
@@ -315,7 +280,7 @@ TEST_P(DocumentTextWrap, BreaksAtABlank)
 {
     DocumentBuffer document = Read("\\U" + GetParam().Text, true);
     for (size_t l = 0; l < GetParam().Lines.size() + 1; ++l) {
-        int line = static_cast<int>(l) + 1;
+        int16_t line = static_cast<int16_t>(l + 1);
         bool filled = l < GetParam().Lines.size();
         EXPECT_EQ(LineCodes(document, line), filled ? GetParam().Lines[l] : "") << "line " << line;
         EXPECT_EQ(document.Underline[line] != 0, filled) << "line " << line;
