@@ -6,7 +6,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "formats/byte_stream.h"
@@ -15,16 +15,24 @@
 
 namespace {
 
+// The attributes that the marks of each line set, bit 0 bold, 1 inverse, 2 underline: [line].
+using LineAttributes = uint8_t[MaxLines + 1];
+
 // Where the next character goes, and what the reading changed so far.
 struct TextCursor {
     int Line = 1;           // line being filled, 1 to 496
     int Column = 1;         // next column, 1 to 45 (45: the line is full)
     int64_t Wrapped = 0;    // lines continued on the next one for being over 44 characters
     int64_t PastLast = 0;   // lines begun after line 496, each written over it
+    unsigned Pending = 0;   // attribute bits set by the marks of the line being filled, not yet stored
 };
 
-void NextLine(TextCursor& at)
+// The line being filled is done: its marks' attributes are stored (a line past 496 adds its own
+// to line 496's) and the next character goes to the start of the next line.
+[[gnu::always_inline]] inline void NextLine(TextCursor& at, LineAttributes& attributes)
 {
+    attributes[at.Line] |= uint8_t(at.Pending);
+    at.Pending = 0;
     if (at.Line < MaxLines)
         at.Line++;
     else
@@ -33,16 +41,17 @@ void NextLine(TextCursor& at)
 }
 
 // A character comes after column 44: the line goes on at the start of the next one.
-void WrapLine(TextCursor& at)
+[[gnu::always_inline]] inline void WrapLine(TextCursor& at, LineAttributes& attributes)
 {
     at.Wrapped++;
-    NextLine(at);
+    NextLine(at, attributes);
 }
 
-void StoreChar(TextRows& rows, TextCursor& at, uint8_t character)
+[[gnu::always_inline]] inline void StoreChar(TextRows& rows, TextCursor& at, LineAttributes& attributes,
+                                             uint8_t character)
 {
     if (at.Column > MaxColumns)
-        WrapLine(at);
+        WrapLine(at, attributes);
     rows[at.Line][at.Column - 1] = character;
     at.Column++;
 }
@@ -85,6 +94,74 @@ bool IsControl(uint8_t b)
     return std::min(i, count);
 }
 
+#if defined(__SSE2__)
+// The bytes looked at together by the reader's main loop: the line ends and marks among them are
+// found at once, and each is then a step of its own.
+constexpr size_t Window = 64;
+
+// Bit k set when byte k of the Window bytes is a line end or a mark (10 or 11: 10 with its lowest
+// bit cleared).
+[[gnu::always_inline]] inline uint64_t ControlBits(const uint8_t* bytes)
+{
+    const __m128i evens = _mm_set1_epi8(static_cast<char>(0xFE)), lineEnds = _mm_set1_epi8(LineEndByte);
+    uint64_t bits = 0;
+#pragma GCC unroll 4
+    for (size_t k = 0; k < Window; k += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
+        const auto found = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(block, evens), lineEnds)));
+        bits |= uint64_t{found} << k;
+    }
+    return bits;
+}
+#endif
+
+// Copies count bytes, 1 to 44, in at most three moves that may overlap each other (never a byte
+// outside the count on either side): a stretch of plain text without a call.
+[[gnu::always_inline]] inline void CopyRun(uint8_t* to, const uint8_t* from, size_t count)
+{
+    uint8_t a[16], b[16], c[16];
+    if (count >= 16) {
+        std::memcpy(a, from, 16);
+        std::memcpy(b, from + count - 16, 16);
+        if (count > 32) {
+            std::memcpy(c, from + 16, 16);
+            std::memcpy(to + 16, c, 16);
+        }
+        std::memcpy(to, a, 16);
+        std::memcpy(to + count - 16, b, 16);
+    } else if (count >= 8) {
+        std::memcpy(a, from, 8);
+        std::memcpy(b, from + count - 8, 8);
+        std::memcpy(to, a, 8);
+        std::memcpy(to + count - 8, b, 8);
+    } else if (count >= 4) {
+        std::memcpy(a, from, 4);
+        std::memcpy(b, from + count - 4, 4);
+        std::memcpy(to, a, 4);
+        std::memcpy(to + count - 4, b, 4);
+    } else {
+        to[0] = from[0];
+        to[count / 2] = from[count / 2];
+        to[count - 1] = from[count - 1];
+    }
+}
+
+// Copies the plain characters from text + i up to text + stop into the rows, wrapping the lines
+// they overflow; returns stop.
+[[gnu::always_inline]] inline size_t CopyPlain(TextRows& rows, TextCursor& at, LineAttributes& attributes,
+                                               const uint8_t* text, size_t i, size_t stop)
+{
+    while (i < stop) {
+        if (at.Column > MaxColumns)
+            WrapLine(at, attributes);
+        const size_t take = std::min(stop - i, size_t(MaxColumns + 1 - at.Column));
+        CopyRun(&rows[at.Line][at.Column - 1], text + i, take);
+        at.Column += int(take);
+        i += take;
+    }
+    return i;
+}
+
 // The line attribute that a mark followed by a letter sets: bit 0 bold, 1 inverse, 2 underline,
 // none for any other byte, which leaves the mark a character.
 struct AttributeLetters {
@@ -98,73 +175,191 @@ struct AttributeLetters {
 };
 constexpr AttributeLetters AttributeOfLetter;
 
-// Reads count text bytes from the file's bytes at text (the first inFile of them; the others
-// read as 26) into rows and the document's line attributes; returns where the reading ended.
-// A stretch of plain characters is copied a line's worth at a time. A line end goes to the next
-// line, except as the last byte; a mark followed by B, I or U sets that attribute of the line
-// being filled; any other mark, or a mark as the last byte, is a character, and the byte after
-// it is read again on its own.
-TextCursor ReadText(const uint8_t* text, size_t inFile, size_t count, TextRows& rows, DocumentBuffer& document)
+#if defined(__SSE2__)
+// Reads the line ends and marks of the window at text + i, and the stretches of plain text up to
+// the last of them (all of it when there is none), each control a step of its own; returns where
+// it stopped. Every byte of the window must have its next byte in the text, so that a mark's
+// letter needs no check. The next window starts after the last control, so that a stretch is cut
+// only when it outgrows a window, and the windows of alike lines begin alike: their branches are
+// foreseen.
+[[gnu::always_inline]] inline size_t ReadWindow(const uint8_t* text, size_t i, TextRows& rows, TextCursor& at,
+                                                LineAttributes& attributes)
 {
+    const size_t start = i;
+    uint64_t controls = ControlBits(text + start);
+    if (controls == 0)
+        return CopyPlain(rows, at, attributes, text, i, start + Window);
+    do {
+        i = CopyPlain(rows, at, attributes, text, i, start + size_t(std::countr_zero(controls)));
+        controls &= controls - 1;
+        if (text[i] == LineEndByte) {
+            NextLine(at, attributes);
+            i++;
+        } else if (const unsigned attribute = AttributeOfLetter.Of[text[i + 1]]; attribute != 0) {
+            // The letter is no line end or mark, so no bit of controls stands for it.
+            at.Pending |= attribute;
+            i += 2;
+        } else {
+            StoreChar(rows, at, attributes, MarkByte);
+            i++;
+        }
+    } while (controls != 0);
+    return i;
+}
+
+// The line from text + i to its line end at text + end byte after byte, stretches of plain text
+// at once, and the line end; every byte of it has its next byte in the text.
+[[gnu::always_inline]] inline void ReadLineStepwise(const uint8_t* text, size_t i, size_t end, TextRows& rows,
+                                                    TextCursor& at, LineAttributes& attributes)
+{
+    while (i < end)
+        if (text[i] != MarkByte)
+            i = CopyPlain(rows, at, attributes, text, i, i + FirstControl(text + i, end - i, end - i));
+        else if (const unsigned attribute = AttributeOfLetter.Of[text[i + 1]]; attribute != 0) {
+            at.Pending |= attribute;
+            i += 2;
+        } else {
+            StoreChar(rows, at, attributes, MarkByte);
+            i++;
+        }
+    NextLine(at, attributes);
+}
+
+// Window after window while each byte of one has its next byte in the text (the first inText
+// bytes); returns where the windows stopped.
+size_t ReadWindows(const uint8_t* text, size_t inText, TextRows& rows, TextCursor& cursor, LineAttributes& attributes)
+{
+    TextCursor at = cursor;   // in registers while the windows are read
+    size_t i = 0;
+    while (i + Window < inText)
+        i = ReadWindow(text, i, rows, at, attributes);
+    cursor = at;
+    return i;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+#define NLEDIT_WIDE_WINDOWS "avx512f,avx512bw,avx512vbmi2,bmi,bmi2,popcnt"
+
+// Whether the processor compares 64 bytes at once and gathers the bytes a mask picks.
+const bool WideWindows = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi2");
+
+// The line from text + i to its line end at text + end, in one step when it is shorter than 64
+// bytes and its characters fit the line being filled: the marks with letters are found by
+// comparing all its bytes at once (a mark is followed by B, I or U), the bytes that are neither
+// they nor their letters are gathered and stored at once, and the line end is taken. Returns
+// false, having changed nothing, for any other line. The 64 bytes from text + i must be in the
+// text.
+[[gnu::target(NLEDIT_WIDE_WINDOWS)]] [[gnu::always_inline]] inline bool
+ReadWideLine(const uint8_t* text, size_t i, size_t end, TextRows& rows, TextCursor& at, LineAttributes& attributes)
+{
+    if (end - i >= 64)
+        return false;
+    const __m512i bytes = _mm512_loadu_si512(text + i);
+    const uint64_t before = _bzhi_u64(~uint64_t{0}, unsigned(end - i));
+    const uint64_t marks = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(MarkByte)) & before;
+    uint64_t kept = before;
+    unsigned attribute = 0;
+    if (marks != 0) {
+        const uint64_t bold = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('B'));
+        const uint64_t inverse = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('I'));
+        const uint64_t underline = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('U'));
+        // A letter is no mark, so no mark is another one's letter: each mark stands on its own.
+        const uint64_t letters = (marks << 1) & (bold | inverse | underline);
+        kept &= ~(letters | (letters >> 1));
+        attribute = ((letters & bold) != 0 ? 1u : 0u) | ((letters & inverse) != 0 ? 2u : 0u) |
+                    ((letters & underline) != 0 ? 4u : 0u);
+    }
+    const unsigned characters = unsigned(std::popcount(kept));
+    if (characters > unsigned(MaxColumns + 1 - at.Column))
+        return false;
+    _mm512_mask_storeu_epi8(&rows[at.Line][at.Column - 1], _bzhi_u64(~uint64_t{0}, characters),
+                            _mm512_maskz_compress_epi8(kept, bytes));
+    at.Column += int(characters);
+    at.Pending |= attribute;
+    NextLine(at, attributes);
+    return true;
+}
+
+// The lines of the text that end before its last 127 bytes, line after line, each in one step by
+// ReadWideLine when it can, else byte after byte; then the windows as ReadWindows reads them.
+// The line ends are found first, a stretch of text at a time, so that the reading of a line does
+// not wait for the end of the one before it to be found.
+[[gnu::target(NLEDIT_WIDE_WINDOWS)]] size_t ReadWindowsWide(const uint8_t* text, size_t inText, TextRows& rows,
+                                                            TextCursor& cursor, LineAttributes& attributes)
+{
+    TextCursor at = cursor;
+    size_t i = 0;                      // where the next line begins
+    constexpr size_t Stretch = 1024;   // bytes whose line ends are found at once
+    uint32_t ends[Stretch];
+    for (size_t scan = 0; scan + 2 * Window <= inText;) {
+        size_t found = 0;
+        for (const size_t stop = std::min(scan + Stretch, inText - 2 * Window + 1); scan + Window <= stop;
+             scan += Window) {
+            uint64_t lineEnds = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(text + scan), _mm512_set1_epi8(LineEndByte));
+            for (; lineEnds != 0; lineEnds &= lineEnds - 1)
+                ends[found++] = uint32_t(scan + size_t(std::countr_zero(lineEnds)));
+        }
+        for (size_t k = 0; k < found; ++k) {
+            const size_t end = ends[k];
+            if (!ReadWideLine(text, i, end, rows, at, attributes))
+                ReadLineStepwise(text, i, end, rows, at, attributes);
+            i = end + 1;
+        }
+        if (scan + Window > inText - 2 * Window)
+            break;
+    }
+    while (i + Window < inText)
+        i = ReadWindow(text, i, rows, at, attributes);
+    cursor = at;
+    return i;
+}
+#endif
+#endif
+
+// Reads count text bytes from the file's bytes at text (the first inFile of them; the others
+// read as 26) into rows and the lines' attributes; returns where the reading ended. A stretch of
+// plain characters is copied a line's worth at a time. A line end goes to the next line, except
+// as the last byte; a mark followed by B, I or U sets that attribute of the line being filled;
+// any other mark, or a mark as the last byte, is a character, and the byte after it is read
+// again on its own.
+TextCursor ReadText(const uint8_t* text, size_t inFile, size_t count, TextRows& rows, LineAttributes& attributes)
+{
+    // First the bytes whose next byte is in the file: no control among them is the last byte and
+    // a mark's letter needs no check, so each byte takes one of three plain steps. The cursor is a
+    // local, which no store into the rows or attributes can change, and the attributes of the line
+    // being filled are gathered in it: a line's marks make no chain of stores.
     TextCursor at;
     size_t i = 0;
-    // First the bytes whose next byte is in the file: no control among them is the last byte and
-    // a mark's letter needs no check, so each byte takes one of three plain steps. The cursor is
-    // kept in locals and the attributes of the line being filled are gathered in bits, so that no
-    // store into the document can make the compiler fetch them again.
-    int line = 1, column = 1;
-    int64_t wrapped = 0, pastLast = 0;
-    unsigned pending = 0;   // attributes the marks of the line being filled set, AttributeOfLetter bits
-    auto flush = [&] {
-        if (pending != 0) {
-            document.Bold[line] = (pending & 1) != 0 ? 1 : document.Bold[line];
-            document.Inverse[line] = (pending & 2) != 0 ? 1 : document.Inverse[line];
-            document.Underline[line] = (pending & 4) != 0 ? 1 : document.Underline[line];
-            pending = 0;
-        }
-    };
-    auto nextLine = [&] {
-        flush();
-        if (line < MaxLines)
-            line++;
-        else
-            pastLast++;
-        column = 1;
-    };
     const size_t inText = std::min(inFile, count);
+#if defined(NLEDIT_WIDE_WINDOWS)
+    i = WideWindows ? ReadWindowsWide(text, inText, rows, at, attributes)
+                    : ReadWindows(text, inText, rows, at, attributes);
+#elif defined(__SSE2__)
+    i = ReadWindows(text, inText, rows, at, attributes);
+#endif
     while (i + 1 < inText) {
         const uint8_t b = text[i];
         if (b == MarkByte) {
             if (const unsigned attribute = AttributeOfLetter.Of[text[i + 1]]; attribute != 0) {
-                pending |= attribute;
+                at.Pending |= attribute;
                 i += 2;
-                continue;
+            } else {
+                StoreChar(rows, at, attributes, MarkByte);
+                i++;
             }
-            if (column > MaxColumns) {
-                wrapped++;
-                nextLine();
-            }
-            rows[line][column - 1] = MarkByte;
-            column++;
+        } else if (b == LineEndByte) {
+            NextLine(at, attributes);
             i++;
-            continue;
+        } else {
+            if (at.Column > MaxColumns)
+                WrapLine(at, attributes);
+            const size_t take =
+                FirstControl(text + i, std::min(size_t(MaxColumns + 1 - at.Column), inText - i), inFile - i);
+            CopyRun(&rows[at.Line][at.Column - 1], text + i, take);
+            at.Column += int(take);
+            i += take;
         }
-        if (b == LineEndByte) {
-            nextLine();
-            i++;
-            continue;
-        }
-        if (column > MaxColumns) {
-            wrapped++;
-            nextLine();
-        }
-        const size_t take = FirstControl(text + i, std::min(size_t(MaxColumns + 1 - column), inText - i), inFile - i);
-        std::memcpy(&rows[line][column - 1], text + i, take);
-        column += int(take);
-        i += take;
     }
-    flush();
-    at = TextCursor{line, column, wrapped, pastLast};
     // Then the rest, the last byte and the bytes past the end of the file among them.
     while (i < count) {
         const uint8_t b = i < inFile ? text[i] : PastEndByte;
@@ -179,12 +374,12 @@ TextCursor ReadText(const uint8_t* text, size_t inFile, size_t count, TextRows& 
                 i += rounds * size_t(MaxColumns);
             }
             if (at.Column > MaxColumns)
-                WrapLine(at);
+                WrapLine(at, attributes);
             size_t take = std::min(size_t(MaxColumns + 1 - at.Column), count - i);
             uint8_t* out = &rows[at.Line][at.Column - 1];
             if (i < inFile) {
                 take = FirstControl(text + i, std::min(take, inFile - i), inFile - i);
-                std::memcpy(out, text + i, take);
+                CopyRun(out, text + i, take);
             } else {
                 std::memset(out, PastEndByte, take);
             }
@@ -198,25 +393,41 @@ TextCursor ReadText(const uint8_t* text, size_t inFile, size_t count, TextRows& 
             if (last)
                 at.Column = 1;
             else
-                NextLine(at);
+                NextLine(at, attributes);
         } else if (last) {
-            StoreChar(rows, at, MarkByte);
+            StoreChar(rows, at, attributes, MarkByte);
         } else {
             const uint8_t c = i < inFile ? text[i] : PastEndByte;
             ++i;
-            if (c == 'B')
-                document.Bold[at.Line] = 1;
-            else if (c == 'I')
-                document.Inverse[at.Line] = 1;
-            else if (c == 'U')
-                document.Underline[at.Line] = 1;
-            else {
-                StoreChar(rows, at, MarkByte);
+            if (const uint8_t attribute = AttributeOfLetter.Of[c]; attribute != 0) {
+                at.Pending |= attribute;
+            } else {
+                StoreChar(rows, at, attributes, MarkByte);
                 --i;
             }
         }
     }
+    attributes[at.Line] |= uint8_t(at.Pending);
     return at;
+}
+
+// Each line's attribute bits into the document's three flags, eight lines in a word at a time
+// (the lowest bit of each byte is a flag), the last line on its own.
+void StoreAttributes(const LineAttributes& attributes, DocumentBuffer& document)
+{
+    static_assert(MaxLines % 8 == 0);
+    constexpr uint64_t Lows = 0x0101010101010101;
+    for (size_t line = 0; line < size_t(MaxLines); line += 8) {
+        uint64_t bits;
+        std::memcpy(&bits, &attributes[line], 8);
+        const uint64_t bold = bits & Lows, inverse = (bits >> 1) & Lows, underline = (bits >> 2) & Lows;
+        std::memcpy(&document.Bold[line], &bold, 8);
+        std::memcpy(&document.Inverse[line], &inverse, 8);
+        std::memcpy(&document.Underline[line], &underline, 8);
+    }
+    document.Bold[MaxLines] = attributes[MaxLines] & 1;
+    document.Inverse[MaxLines] = (attributes[MaxLines] >> 1) & 1;
+    document.Underline[MaxLines] = (attributes[MaxLines] >> 2) & 1;
 }
 
 // Takes the header "HPHP48-", the version letter and the program prologue; false with the offset
@@ -300,21 +511,20 @@ bool ParseDocumentInto(std::span<const uint8_t> bytes, DocumentBuffer& document,
     const size_t inFile = stream.Next < bytes.size() ? std::min(bytes.size() - stream.Next, count) : 0;
     reading.MissingBytes = int64_t(count - inFile);
     reading.BytesAfterText = bytes.size() > reading.TextEnd ? int64_t(bytes.size() - reading.TextEnd) : 0;
-    // Every character is written by StoreColumns; the line attributes and the unused index 0 are
-    // zero, as in a document value made afresh.
+    // Every character is written by StoreColumns and every attribute from the marks' bits; the
+    // unused index 0 is zero, as in a document value made afresh.
     std::memset(document.Text[0], 0, sizeof document.Text[0]);
     for (int16_t column = 1; column <= MaxColumns; ++column)
         document.Text[column][0] = 0;
-    std::memset(document.Underline, 0, sizeof document.Underline);
-    std::memset(document.Inverse, 0, sizeof document.Inverse);
-    std::memset(document.Bold, 0, sizeof document.Bold);
     TextRows rows;
     std::memset(rows, ' ', sizeof rows);
+    LineAttributes attributes = {};
     TextCursor at;
     if (count >= 1)
-        at = ReadText(bytes.data() + std::min(stream.Next, bytes.size()), inFile, count, rows, document);
+        at = ReadText(bytes.data() + std::min(stream.Next, bytes.size()), inFile, count, rows, attributes);
     reading.WrappedLines = at.Wrapped;
     reading.LinesPast496 = at.PastLast;
+    StoreAttributes(attributes, document);
     StoreColumns(rows, document);
     document.LastLine = static_cast<int16_t>(at.Line);
     return true;

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <exception>
-#include <filesystem>
 
 #include "machine/files_native.h"
 #include "machine/host.h"
@@ -250,88 +248,12 @@ std::string PathBaseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-namespace {
-
-// A name given as UTF-8 bytes as a path, and back.
-std::filesystem::path PathOf(const std::string& name)
-{
-    return std::filesystem::path(std::u8string(name.begin(), name.end()));
-}
-
-std::string NameOf(const std::filesystem::path& path)
-{
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-}   // namespace
-
-// A name the system cannot take as a path (not UTF-8, on Windows) makes each of these fail.
-bool RemoveFile(const std::string& name)
-{
-    std::error_code error;
-    try {
-        std::filesystem::remove(PathOf(name), error);
-    } catch (const std::exception&) {
-        return false;
-    }
-    return !error;
-}
-
-std::string AbsolutePath(const std::string& name)
-{
-    std::error_code error;
-    try {
-        std::filesystem::path full = std::filesystem::absolute(PathOf(name), error);
-        return error ? name : NameOf(full.lexically_normal());
-    } catch (const std::exception&) {
-        return name;
-    }
-}
-
-std::vector<std::string> NamesInFolder(const std::string& folder, const std::string& prefix, size_t limit)
-{
-    std::vector<std::string> names;
-    std::error_code error;
-    try {
-        for (std::filesystem::directory_iterator entry(PathOf(folder), error), end; !error && entry != end;
-             entry.increment(error)) {
-            const std::string name = NameOf(entry->path().filename());
-            if (name.rfind(prefix, 0) == 0 && names.size() < limit)
-                names.push_back(name);
-        }
-    } catch (const std::exception&) {
-        names.clear();
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-bool MakeFolders(const std::string& folder)
-{
-    std::error_code error;
-    try {
-        if (std::filesystem::create_directories(PathOf(folder), error))
-            std::filesystem::permissions(PathOf(folder), std::filesystem::perms::owner_all, error);
-        return std::filesystem::is_directory(PathOf(folder), error);
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 bool MoveAside(const std::string& name, const std::string& suffix, std::string& aside)
 {
     for (int index = 0; index < 1000; index++) {
         aside = name + suffix + (index == 0 ? "" : "." + std::to_string(index));
-        if (NameTaken(aside))
-            continue;
-        std::error_code error;
-        try {
-            std::filesystem::rename(PathOf(name), PathOf(aside), error);
-        } catch (const std::exception&) {
-            return false;
-        }
-        return !error;
+        if (!NameTaken(aside))
+            return RenameFile(name, aside) == 0;
     }
     return false;
 }

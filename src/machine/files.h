@@ -107,7 +107,8 @@ std::string TemporaryNameFor(const std::string& base, size_t nameMax);
 // The whole content of a file, for tools and checks; false when it cannot be read.
 bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& bytes);
 
-// Removes the file; true when it is gone (or was never there).
+// The folders and names of the recovery file and the emergency copies, each the system's own
+// (files_posix.cpp, files_windows.cpp). Removes the file; true when it is gone (or was never there).
 bool RemoveFile(const std::string& name);
 // The name as a full path from the root (the name as given when the system cannot say).
 std::string AbsolutePath(const std::string& name);

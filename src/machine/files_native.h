@@ -61,5 +61,8 @@ bool IsNameTakenError(int error);
 void DropNewFile(NewFile& file);
 // Makes a new name in the folder durable; best effort.
 void SyncFolder(const std::string& folder);
+// Gives the file the new name (which nothing has); returns 0 or the system's error number.
+int RenameFile(const std::string& name, const std::string& newName);
+
 // The system's words for one of its error numbers.
 std::string SystemErrorText(int error);

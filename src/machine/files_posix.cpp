@@ -1,5 +1,7 @@
 // Files on POSIX systems: opening, the loader's read, DOS error numbers from errno, the rights of a
-// file, and the steps of a save: mkstemp, write, fsync, rename (or a rename that never replaces).
+// file, the steps of a save: mkstemp, write, fsync, rename (or a rename that never replaces), and
+// the folders and names beside the saves.
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "machine/files.h"
@@ -93,13 +96,16 @@ bool FileOpensForReading(const std::string& name)
 // Reads from fd up to limit bytes into bytes, expecting about expected of them: straight into the
 // vector, that many and one more first, so that a file as long as it said takes one read, which
 // stops there; one that grew meanwhile goes on in pieces of 32 KiB until a read finds its end.
+// What the vector held is read over, not cleared first: only where it grows is it filled before
+// the read, and it ends as long as what was read.
 static int ReadDescriptorUpTo(int fd, size_t limit, size_t expected, std::vector<uint8_t>& bytes)
 {
-    size_t piece = expected + 1;
+    size_t piece = expected + 1, have = 0;
     bool ended = false;
-    while (!ended && bytes.size() < limit) {
-        const size_t have = bytes.size(), want = std::min(piece, limit - have);
-        bytes.resize(have + want);
+    while (!ended && have < limit) {
+        const size_t want = std::min(piece, limit - have);
+        if (bytes.size() < have + want)
+            bytes.resize(have + want);
         size_t filled = 0;
         while (filled < want) {
             const ssize_t got = read(fd, bytes.data() + have + filled, want - filled);
@@ -120,9 +126,10 @@ static int ReadDescriptorUpTo(int fd, size_t limit, size_t expected, std::vector
                 break;
             }
         }
-        bytes.resize(have + filled);
+        have += filled;
         piece = 32768;
     }
+    bytes.resize(have);
     return 0;
 }
 
@@ -141,24 +148,28 @@ static FileStamp StampOf(const struct stat& st)
 int FileReadForLoading(const std::string& name, size_t limit, std::vector<uint8_t>& bytes, LoadAccess& access,
                        FileStamp& stamp)
 {
-    bytes.clear();
     access = LoadAccess::None;
     stamp = FileStamp{};
+    // Nothing read: no bytes. The bytes of a file that is read replace those held before.
+    const auto unread = [&bytes] {
+        bytes.clear();
+        return 0;
+    };
     struct stat st;
     // The look of StampOfFile, then the tests of FileOpensReadWrite and FileOpensForReading on
     // what it saw, with the file kept open by the one that passes.
     if (name.empty() || stat(name.c_str(), &st) != 0)
-        return 0;
+        return unread();
     stamp = StampOf(st);
     if (!S_ISREG(st.st_mode) || !BitsAllow(st, R_OK))
-        return 0;
+        return unread();
     int fd = BitsAllow(st, W_OK) ? open(name.c_str(), O_RDWR | O_CLOEXEC) : -1;
     if (fd >= 0) {
         access = LoadAccess::ReadWrite;
     } else {
         fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
-            return 0;
+            return unread();
         access = LoadAccess::ReadOnly;
     }
     const int error = ReadDescriptorUpTo(fd, limit, static_cast<size_t>(std::max<off_t>(st.st_size, 0)), bytes);
@@ -427,4 +438,88 @@ FileStamp StampOfFile(const std::string& name)
 {
     struct stat st;
     return stat(name.c_str(), &st) == 0 ? StampOf(st) : FileStamp{};
+}
+
+int RenameFile(const std::string& name, const std::string& newName)
+{
+    return rename(name.c_str(), newName.c_str()) == 0 ? 0 : errno;
+}
+
+bool RemoveFile(const std::string& name)
+{
+    return remove(name.c_str()) == 0 || errno == ENOENT;
+}
+
+namespace {
+
+// An absolute path in its normal form: one "/" between names, no "." and no name followed by
+// "..", no ".." right after the root; a path that ended in a folder ("/", "." or "..") keeps
+// its last "/".
+std::string NormalPath(const std::string& path)
+{
+    std::vector<std::string> names;
+    bool folder = false;
+    for (size_t start = 0; start <= path.size();) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string name = path.substr(start, end - start);
+        folder = name.empty() || name == "." || name == "..";
+        if (name == ".." && !names.empty())
+            names.pop_back();
+        else if (!folder)
+            names.push_back(name);
+        start = end + 1;
+    }
+    std::string normal;
+    for (const std::string& name : names)
+        normal += "/" + name;
+    return normal.empty() ? "/" : folder ? normal + "/" : normal;
+}
+
+}   // namespace
+
+std::string AbsolutePath(const std::string& name)
+{
+    if (name.empty() || name[0] == '/')
+        return name.empty() ? name : NormalPath(name);
+    char* folder = getcwd(nullptr, 0);
+    if (folder == nullptr)
+        return name;
+    const std::string path = std::string(folder) + "/" + name;
+    std::free(folder);
+    return NormalPath(path);
+}
+
+std::vector<std::string> NamesInFolder(const std::string& folder, const std::string& prefix, size_t limit)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return names;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != ".." && name.rfind(prefix, 0) == 0 && names.size() < limit)
+            names.push_back(name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool MakeFolders(const std::string& folder)
+{
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    bool made = false;
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        made = mkdir(path.substr(0, slash).c_str(), 0777) == 0;
+        if (slash == std::string::npos)
+            break;
+    }
+    if (made)
+        chmod(path.c_str(), S_IRWXU);
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }

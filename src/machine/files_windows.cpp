@@ -1,6 +1,7 @@
 // Files on Windows: UTF-8 names through the wide API, DOS error numbers from Windows error codes,
 // what a name is, the loader's read, and the steps of a save: CreateFileW with CREATE_NEW, WriteFile,
-// FlushFileBuffers, MoveFileExW; the new file takes the old one's attributes and rights.
+// FlushFileBuffers, MoveFileExW; the new file takes the old one's attributes and rights. The folders
+// and names beside the saves go through std::filesystem, which takes the UTF-8 names as wide ones.
 #include "machine/files.h"
 
 #include <fcntl.h>
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <cwchar>
 #include <cwctype>
+#include <exception>
+#include <filesystem>
 #include <string>
 
 #include "machine/files_native.h"
@@ -497,4 +500,84 @@ FileStamp StampOfFile(const std::string& name)
         (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
     stamp.ModifiedNs = static_cast<int64_t>(ticks) * 100;   // 100-nanosecond ticks
     return stamp;
+}
+
+namespace {
+
+// A name given as UTF-8 bytes as a path, and back.
+std::filesystem::path PathOf(const std::string& name)
+{
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
+std::string NameOf(const std::filesystem::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+}   // namespace
+
+// A name the system cannot take as a path (not UTF-8, on Windows) makes each of these fail.
+bool RemoveFile(const std::string& name)
+{
+    std::error_code error;
+    try {
+        std::filesystem::remove(PathOf(name), error);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return !error;
+}
+
+std::string AbsolutePath(const std::string& name)
+{
+    std::error_code error;
+    try {
+        std::filesystem::path full = std::filesystem::absolute(PathOf(name), error);
+        return error ? name : NameOf(full.lexically_normal());
+    } catch (const std::exception&) {
+        return name;
+    }
+}
+
+std::vector<std::string> NamesInFolder(const std::string& folder, const std::string& prefix, size_t limit)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    try {
+        for (std::filesystem::directory_iterator entry(PathOf(folder), error), end; !error && entry != end;
+             entry.increment(error)) {
+            const std::string name = NameOf(entry->path().filename());
+            if (name.rfind(prefix, 0) == 0 && names.size() < limit)
+                names.push_back(name);
+        }
+    } catch (const std::exception&) {
+        names.clear();
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool MakeFolders(const std::string& folder)
+{
+    std::error_code error;
+    try {
+        if (std::filesystem::create_directories(PathOf(folder), error))
+            std::filesystem::permissions(PathOf(folder), std::filesystem::perms::owner_all, error);
+        return std::filesystem::is_directory(PathOf(folder), error);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+int RenameFile(const std::string& name, const std::string& newName)
+{
+    std::error_code error;
+    try {
+        std::filesystem::rename(PathOf(name), PathOf(newName), error);
+    } catch (const std::exception&) {
+        return ERROR_INVALID_NAME;
+    }
+    return error ? error.value() : 0;
 }

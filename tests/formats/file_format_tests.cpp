@@ -313,6 +313,29 @@ PlainReading ReadPlainly(const std::vector<uint8_t>& text, size_t count)
     return r;
 }
 
+// The next number of a congruential series from seed, below below.
+uint32_t NextBelow(uint32_t& seed, uint32_t below)
+{
+    seed = seed * 1664525 + 1013904223;
+    return (seed >> 8) % below;
+}
+
+// The text in a document file whose length field announces count bytes (the file ends with the
+// text when that is more) is read as ReadPlainly reads it.
+void ExpectReadPlainly(const std::string& text, size_t count)
+{
+    std::vector<uint8_t> bytes = DocumentFileWithText(text, long(2 * count + 5));
+    if (count > text.size())
+        bytes.resize(bytes.size() - ProgramEpilogue.size());
+    const PlainReading plain = ReadPlainly(std::vector<uint8_t>(text.begin(), text.end()), count);
+    const ParsedDocument parsed = ParseDocumentBytes(bytes);
+    ASSERT_TRUE(parsed.Ok) << parsed.Reason;
+    ASSERT_EQ(std::memcmp(&parsed.Document, &plain.Document, sizeof plain.Document), 0)
+        << text.size() << " bytes, " << count << " announced";
+    EXPECT_EQ(parsed.Reading.WrappedLines, plain.Wrapped);
+    EXPECT_EQ(parsed.Reading.LinesPast496, plain.PastLast);
+}
+
 // Texts of the reader's hard parts: runs of marks, letters after them and alone, line ends, blanks,
 // the byte 26 and high codes, short and full lines, more than 496 lines; some of them announced
 // longer than they are.
@@ -336,10 +359,7 @@ TEST_P(ReaderAgreementTest, ReadsAsTheRulesTakenByteByByte)
 {
     const TextKind& kind = GetParam();
     uint32_t seed = 2024;
-    auto next = [&seed](uint32_t below) {
-        seed = seed * 1664525 + 1013904223;
-        return (seed >> 8) % below;
-    };
+    auto next = [&seed](uint32_t below) { return NextBelow(seed, below); };
     const uint8_t others[] = {MarkByte, MarkByte, 'B', 'I', 'U', 'a', 'z', ' ', 26, 0, 0xFF, 9};
     for (int n = 0; n < 300; ++n) {
         std::string text(next(uint32_t(kind.MaxLength)), 'x');
@@ -349,21 +369,73 @@ TEST_P(ReaderAgreementTest, ReadsAsTheRulesTakenByteByByte)
                                                        : char('A' + next(26));
         // One text in four is announced longer than the file holds: the rest reads as 26.
         const size_t count = text.size() + (n % 4 == 0 ? next(60) : 0);
-        std::vector<uint8_t> bytes = DocumentFileWithText(text, long(2 * count + 5));
-        if (count > text.size())
-            bytes.resize(bytes.size() - ProgramEpilogue.size());
-        const PlainReading plain = ReadPlainly(std::vector<uint8_t>(text.begin(), text.end()), count);
-        const ParsedDocument parsed = ParseDocumentBytes(bytes);
-        ASSERT_TRUE(parsed.Ok) << parsed.Reason;
-        ASSERT_EQ(std::memcmp(&parsed.Document, &plain.Document, sizeof plain.Document), 0)
-            << "text " << n << " of " << text.size() << " bytes, " << count << " announced";
-        EXPECT_EQ(parsed.Reading.WrappedLines, plain.Wrapped) << "text " << n;
-        EXPECT_EQ(parsed.Reading.LinesPast496, plain.PastLast) << "text " << n;
+        ASSERT_NO_FATAL_FAILURE(ExpectReadPlainly(text, count)) << "text " << n;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ReaderAgreementTest, testing::ValuesIn(TextKinds),
                          [](const testing::TestParamInfo<TextKind>& test) { return std::string(test.param.Name); });
+
+namespace {
+
+// Texts made of lines as a writer makes them, each of a length in a range, with marks among the
+// characters; the reader takes a whole short line at once, so these reach the lines that fill
+// all 44 columns, the lines just over and under the 64 bytes it takes together, marks at their
+// edges, and texts that end in a mark.
+struct LineKind {
+    const char* Name;   // what the lines are like
+    int Lines;          // how many lines a text has, at most
+    int Shortest;       // the fewest characters and marks a line has
+    int Longest;        // the most
+    int MarkPercent;    // how often an item of a line is a mark (with a letter or without)
+    const char* End;    // what ends the text after the lines
+};
+
+const LineKind LineKinds[] = {
+    {"WrittenLinesOfUpTo44Characters", 40, 0, 44, 8, ""},
+    {"LinesAroundSixtyFourBytesEndingInAMark", 30, 50, 80, 15, "\x0B"},
+    {"ManyMarksEndingInAMarkAndItsLetter", 30, 0, 64, 50,
+     "\x0B"
+     "B"},
+    {"PastLine496EndingInALineEnd", 620, 0, 50, 10, "\n"},
+};
+
+class ReaderLinesTest : public testing::TestWithParam<LineKind> {};
+
+}   // namespace
+
+TEST_P(ReaderLinesTest, ReadsAsTheRulesTakenByteByByte)
+{
+    const LineKind& kind = GetParam();
+    uint32_t seed = 4096;
+    auto next = [&seed](uint32_t below) { return NextBelow(seed, below); };
+    const char* const marks[] = {"\x0B"
+                                 "B",
+                                 "\x0B"
+                                 "I",
+                                 "\x0B"
+                                 "U",
+                                 "\x0B",
+                                 "\x0B"
+                                 "b",
+                                 "\x0B\n"};
+    for (int n = 0; n < 100; ++n) {
+        std::string text;
+        for (int line = int(next(uint32_t(kind.Lines))) + 1; line > 0; --line) {
+            for (int item = kind.Shortest + int(next(uint32_t(kind.Longest - kind.Shortest + 1))); item > 0; --item)
+                text += next(100) < uint32_t(kind.MarkPercent) ? std::string(marks[next(6)])
+                                                               : std::string(1, char('A' + next(26)));
+            text += '\n';
+        }
+        text += kind.End;
+        // One text in four is announced longer than the file holds: the rest reads as 26.
+        const size_t count = text.size() + (n % 4 == 0 ? next(100) : 0);
+        ASSERT_NO_FATAL_FAILURE(ExpectReadPlainly(text, count)) << "text " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ReaderLinesTest, testing::ValuesIn(LineKinds),
+                         [](const testing::TestParamInfo<LineKind>& test) { return std::string(test.param.Name); });
 
 // Read straight into a document, the bytes give the very document the parsed value holds, whatever
 // the document held before; refused bytes leave it as it was.

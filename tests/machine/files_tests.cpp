@@ -184,7 +184,8 @@ TEST(Files, ReadFailureIsDiskReadError)
 
 // The loader's read says of each file what the two opening tests and StampOfFile say, and reads
 // what can be read: whole, or up to the limit, with sizes around its pieces, and a file whose
-// length the system does not know (a /proc file tells 0).
+// length the system does not know (a /proc file tells 0). What the vector held before, shorter or
+// longer than the file, is gone.
 TEST(Files, ReadForLoadingAgreesWithTheOpeningTestsAndTheStampAndReadsUpToTheLimit)
 {
     TempDir dir;
@@ -222,19 +223,20 @@ TEST(Files, ReadForLoadingAgreesWithTheOpeningTestsAndTheStampAndReadsUpToTheLim
                                {dir.File("pipe"), 1000, LoadAccess::None, {}},
                                {"/dev/null", 1000, LoadAccess::None, {}}});
 #endif
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name + ", limit " + std::to_string(c.Limit));
-        std::vector<uint8_t> bytes{9, 9};
-        LoadAccess access = LoadAccess::ReadWrite;
-        FileStamp stamp{true, 9, 9, 9, 9};
-        EXPECT_EQ(FileReadForLoading(c.Name, c.Limit, bytes, access, stamp), 0);
-        EXPECT_EQ(access, c.Access);
-        EXPECT_EQ(bytes, c.Bytes);
-        EXPECT_TRUE(stamp == StampOfFile(c.Name));
-        EXPECT_EQ(stamp.Exists, c.Name != dir.File("missing") && !c.Name.empty());
-        EXPECT_EQ(access == LoadAccess::ReadWrite, FileOpensReadWrite(c.Name));
-        EXPECT_EQ(access != LoadAccess::None, FileOpensForReading(c.Name));
-    }
+    for (const Case& c : cases)
+        for (const size_t held : {size_t(2), big.size() + 1}) {
+            SCOPED_TRACE(c.Name + ", limit " + std::to_string(c.Limit) + ", " + std::to_string(held) + " bytes held");
+            std::vector<uint8_t> bytes(held, 9);
+            LoadAccess access = LoadAccess::ReadWrite;
+            FileStamp stamp{true, 9, 9, 9, 9};
+            EXPECT_EQ(FileReadForLoading(c.Name, c.Limit, bytes, access, stamp), 0);
+            EXPECT_EQ(access, c.Access);
+            EXPECT_EQ(bytes, c.Bytes);
+            EXPECT_TRUE(stamp == StampOfFile(c.Name));
+            EXPECT_EQ(stamp.Exists, c.Name != dir.File("missing") && !c.Name.empty());
+            EXPECT_EQ(access == LoadAccess::ReadWrite, FileOpensReadWrite(c.Name));
+            EXPECT_EQ(access != LoadAccess::None, FileOpensForReading(c.Name));
+        }
 #ifndef _WIN32
     std::vector<uint8_t> status;
     LoadAccess access = LoadAccess::None;
@@ -678,3 +680,97 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileNameTest,
                          [](const ::testing::TestParamInfo<HostileName>& test) {
                              return std::string(test.param.Name);
                          });
+
+// The folders and names beside the saves (the recovery file's and the emergency copies').
+#ifndef _WIN32
+struct AbsolutePathCase {
+    const char* Label;   // the test's name
+    const char* Name;    // the name given
+};
+
+class AbsolutePathTest : public testing::TestWithParam<AbsolutePathCase> {};
+
+// The C++ library's own normal form of the name taken from the current folder is the judge.
+TEST_P(AbsolutePathTest, IsTheNormalFormOfTheNameFromTheCurrentFolder)
+{
+    const std::string name = GetParam().Name;
+    EXPECT_EQ(AbsolutePath(name), std::filesystem::absolute(std::filesystem::path(name)).lexically_normal().string());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, AbsolutePathTest,
+    testing::Values(AbsolutePathCase{"Bare", "doc.nl"}, AbsolutePathCase{"Dot", "./doc.nl"},
+                    AbsolutePathCase{"InAndOut", "a/../doc.nl"}, AbsolutePathCase{"DoubleSlashAndDot", "a//b/./c.nl"},
+                    AbsolutePathCase{"Up", "../up.nl"}, AbsolutePathCase{"UpUp", "../.."},
+                    AbsolutePathCase{"EndsUp", "a/b/.."}, AbsolutePathCase{"EndsInDot", "a/."},
+                    AbsolutePathCase{"EndsInSlash", "a/b/"}, AbsolutePathCase{"CurrentFolder", "."},
+                    AbsolutePathCase{"Absolute", "/abs/../x.nl"}, AbsolutePathCase{"Root", "/"},
+                    AbsolutePathCase{"AboveTheRoot", "/a/b/../../../c"}, AbsolutePathCase{"RootUp", "/.."},
+                    AbsolutePathCase{"NotAscii", "d\xC3\xA9j\xC3\xA0.nl"}),
+    [](const testing::TestParamInfo<AbsolutePathCase>& test) { return test.param.Label; });
+#endif
+
+TEST(Folders, AnEmptyNameHasNoPath)
+{
+    EXPECT_EQ(AbsolutePath(""), "");
+}
+
+TEST(Folders, MakeFoldersMakesEachFolderTheLastForItsOwnerOnly)
+{
+    TempDir dir;
+    const std::string folder = dir.File("a/b/c");
+    EXPECT_TRUE(MakeFolders(folder + "/"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(MakeFolders(folder));   // there already
+#ifndef _WIN32
+    EXPECT_EQ(ModeOf(folder), 0700u);
+#endif
+    WriteBytes(dir.File("file"), OldBytes);
+    EXPECT_FALSE(MakeFolders(dir.File("file")));
+    EXPECT_FALSE(MakeFolders(dir.File("file/below")));
+    EXPECT_FALSE(MakeFolders(""));
+}
+
+TEST(Folders, NamesInFolderAreThoseWithThePrefixSortedUpToTheLimit)
+{
+    TempDir dir;
+    for (const char* name : {"rec.b", "other", "rec.a", "rec.c", "re"})
+        WriteBytes(dir.File(name), OldBytes);
+    EXPECT_EQ(NamesInFolder(dir.Path, "rec.", 10), (std::vector<std::string>{"rec.a", "rec.b", "rec.c"}));
+    EXPECT_EQ(NamesInFolder(dir.Path, "", 10), (std::vector<std::string>{"other", "re", "rec.a", "rec.b", "rec.c"}));
+    const std::vector<std::string> two = NamesInFolder(dir.Path, "rec.", 2);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_LT(two[0], two[1]);
+    EXPECT_EQ(two[0].rfind("rec.", 0), 0u);
+    EXPECT_TRUE(NamesInFolder(dir.File("missing"), "", 10).empty());
+    EXPECT_TRUE(NamesInFolder(dir.File("other"), "", 10).empty());
+}
+
+TEST(Folders, RemoveFileLeavesNothingUnderTheNameButAFullFolder)
+{
+    TempDir dir;
+    WriteBytes(dir.File("file"), OldBytes);
+    EXPECT_TRUE(RemoveFile(dir.File("file")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("file")));
+    EXPECT_TRUE(RemoveFile(dir.File("file")));   // never there, or gone already
+    std::filesystem::create_directory(dir.File("empty"));
+    EXPECT_TRUE(RemoveFile(dir.File("empty")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("empty")));
+    std::filesystem::create_directory(dir.File("full"));
+    WriteBytes(dir.File("full/inside"), OldBytes);
+    EXPECT_FALSE(RemoveFile(dir.File("full")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("full/inside")));
+}
+
+TEST(Folders, MoveAsideTakesTheFirstFreeNameAndKeepsTheBytes)
+{
+    TempDir dir;
+    WriteBytes(dir.File("doc.nl"), OldBytes);
+    WriteBytes(dir.File("doc.nl.old"), {});
+    std::string aside;
+    EXPECT_TRUE(MoveAside(dir.File("doc.nl"), ".old", aside));
+    EXPECT_EQ(aside, dir.File("doc.nl.old.1"));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("doc.nl")));
+    EXPECT_EQ(ReadBytes(aside), OldBytes);
+    EXPECT_FALSE(MoveAside(dir.File("missing"), ".old", aside));
+}

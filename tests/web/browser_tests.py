@@ -631,6 +631,18 @@ class Offline(BrowserTest):
         write_worker(copy, files)
         self.assertNotEqual(worker_files(copy)[0], version)
 
+    def test_files_an_older_build_left_in_the_site_go_when_its_worker_is_written(self):
+        version, files = worker_files(SITE)
+        copy = tempfile.mkdtemp(prefix="nledit-web-site-")
+        self.addCleanup(shutil.rmtree, copy, True)
+        shutil.copytree(SITE, copy, dirs_exist_ok=True)
+        for stale in ("nledit.data", "nledit.worker.js", ".old"):
+            with open(os.path.join(copy, stale), "wb") as f:
+                f.write(b"left by an older build")
+        write_worker(copy, files)
+        self.assertEqual(sorted(os.listdir(copy)), sorted(files[1:] + ["service-worker.js"]))
+        self.assertEqual(worker_files(copy), (version, files))
+
     def test_the_site_carries_the_notices_of_what_it_holds(self):
         # Ours (the licence, and the notice of the bundled font) and those of the emscripten
         # runtime linked into nledit.wasm and nledit.js, each whole; the worker keeps them too.
