@@ -8,7 +8,7 @@ need=${1:-test}
 run_packages=(cmake g++ ninja-build pkg-config libsdl2-dev libcli11-dev libpng-dev libdbus-1-dev libx11-dev
               librsvg2-bin)
 package_packages=(dpkg-dev lintian)
-test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xfonts-base xdotool xclip openbox imagemagick
+test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xfonts-base x11-utils xdotool xclip openbox imagemagick
                clang clang-format libclang-rt-14-dev man-db libfreetype-dev fontconfig xfonts-utils pcf2bdf
                libxtst-dev libxdamage-dev emscripten chromium chromium-driver python3-selenium
                appstream shared-mime-info xdg-utils libglib2.0-bin desktop-file-utils bash-completion

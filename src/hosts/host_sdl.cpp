@@ -199,12 +199,14 @@ void CloseWindow()
     Sdl.Window = nullptr;
 }
 
+// The window is made hidden and shown once its renderer is there: an accelerated renderer may
+// make SDL replace the window with another one, and a desktop would see the first come and go.
 bool OpenWindow()
 {
     int scale = StartScale();
     Sdl.Window =
         SDL_CreateWindow(DisplayTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
-                         ScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                         ScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (Sdl.Window)
         SDL_SetWindowMinimumSize(Sdl.Window, ScreenWidth, ScreenHeight);
     if (!Sdl.Window || !PresenterOpen(Sdl.Window)) {
@@ -212,6 +214,7 @@ bool OpenWindow()
         CloseWindow();
         return false;
     }
+    SDL_ShowWindow(Sdl.Window);
     Sdl.WindowWasOpened = true;
     Sdl.KeptLines.clear();
 #ifdef _WIN32

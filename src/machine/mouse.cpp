@@ -41,10 +41,13 @@ void HidePointer()
 void ReadPointer(uint16_t& bx, uint16_t& cx, uint16_t& dx)
 {
     MouseDriverState& mouse = Machine().Mouse;
+    // A press that no call has reported yet is reported where it was made: a host that hands over
+    // a click and the motion after it at once (a loaded machine) does not move the click.
+    const bool pressWaits = mouse.Pressed != 0;
     bx = mouse.Held | mouse.Pressed;
     mouse.Pressed = 0;
-    cx = static_cast<uint16_t>(mouse.X);
-    dx = static_cast<uint16_t>(mouse.Y);
+    cx = static_cast<uint16_t>(pressWaits ? mouse.PressX : mouse.X);
+    dx = static_cast<uint16_t>(pressWaits ? mouse.PressY : mouse.Y);
 }
 
 }   // namespace
@@ -82,6 +85,10 @@ void MouseDriverButton(int bit, bool down)
         return;
     uint16_t mask = static_cast<uint16_t>(1u << bit);
     if (down) {
+        if (mouse.Pressed == 0) {
+            mouse.PressX = mouse.X;
+            mouse.PressY = mouse.Y;
+        }
         mouse.Held |= mask;
         mouse.Pressed |= mask;
     } else {

@@ -20,7 +20,7 @@ wait_for "X typed after abc" cursor_at 5 1
 kill -"$Signal" "$APID"
 wait_for "the quit dialog" quit_dialog_open
 warning_shown || fail "no warning although the document is unsaved"
-sleep 0.5
+# (It goes on running: the steps below would find it ended.)
 editor_alive || fail "the editor ended on SIG$Signal"
 expect_bytes run/abc.nl "${AbcDocument[@]}"
 answer_no_with_cursor_at 5 1

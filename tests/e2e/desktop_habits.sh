@@ -11,11 +11,17 @@ cp "$FONT" run/FONT.
 AbcDocument=(48 50 48 50 34 38 2D 53 9D 2D E0 61 23 2C 2A D0 00 00 61 62 63 0A 92 2E 00 64 00 90 63 23 2B 31 00)
 for hex in "${AbcDocument[@]}"; do printf "\\x$hex"; done >run/abc.nl
 start_display 1600x1200
-openbox >"$WORK/openbox.log" 2>&1 &
+openbox --startup "touch $WORK/openbox-started" >"$WORK/openbox.log" 2>&1 &
 OPID=$!
 # The script's own status goes on to cleanup, which ends with it.
 trap 'rc=$?; kill "$OPID" 2>/dev/null; (exit $rc); cleanup' EXIT
-sleep 0.5
+# Openbox runs its start-up command once it manages the screen.
+deadline=$((SECONDS + 20))
+while [ ! -e "$WORK/openbox-started" ]; do
+    kill -0 "$OPID" 2>/dev/null || fail "openbox ended at start: $(cat "$WORK/openbox.log")"
+    [ $SECONDS -lt $deadline ] || fail "openbox did not start within 20 s"
+    sleep 0.05
+done
 start_editor abc.nl
 wait_for "the main screen" cursor_at 1 1
 title() { xdotool getwindowname "$WID"; }
@@ -60,9 +66,12 @@ park_pointer
 wait_for "the save confirmation" saved_dialog_open
 press_keys Return
 wait_for "the confirmation closed" dialog_closed
-sleep 0.3
-shot
-cursor_at 2 2 || fail "the Enter that closed the confirmation reached the document"
+# Keys are taken in order: once the Right after the Enter has moved the cursor along line 2, the
+# Enter is known not to have split the line (it would have put the cursor at the start of line 3).
+press_keys Right
+wait_for "Right moving the cursor along line 2, not the Enter that closed the confirmation splitting it" cursor_at 3 2
+press_keys Left
+wait_for "the cursor back at 2, 2" cursor_at 2 2
 cmp -s run/abc.nl "$WORK/expected.nl" || fail "the saved file is not xde / fabc"
 
 step "the wheel pages"
@@ -95,14 +104,22 @@ wait_geometry "$windowed"
 step "a window of 500 x 400"
 xdotool windowsize "$WID" 500 400
 wait_geometry 500x400
-sleep 0.5
-import -window "$WID" "$WORK/small.png"
-# The picture, scaled by 500 / 640, fills 500 x 375 between black bands of 12 and 13 rows.
+# The picture, scaled by 500 / 640, fills 500 x 375 between black bands of 12 and 13 rows; the
+# bottom-right corner of the picture, where the white edge of the credit panel lies, shows. The
+# editor draws the new size once it has had the change, so screenshots are taken until it shows.
 mean() { convert "$WORK/small.png" -crop "$1" +repage -format '%[fx:mean]' info:; }
-[ "$(mean 500x12+0+0)" = 0 ] || fail "the band above the picture is not black"
-awk -v m="$(mean 500x375+0+12)" 'BEGIN { exit !(m > 0.5) }' || fail "the picture does not fill the window"
-# The bottom-right corner of the picture, where the white edge of the credit panel lies, shows.
-awk -v m="$(mean 60x30+440+350)" 'BEGIN { exit !(m > 0.5) }' || fail "the bottom right of the picture is cut off"
+small_window_wrong() {
+    import -window "$WID" "$WORK/small.png" || { echo "no screenshot"; return; }
+    [ "$(mean 500x12+0+0)" = 0 ] || { echo "the band above the picture is not black"; return; }
+    [ "$(mean 500x13+0+387)" = 0 ] || { echo "the band below the picture is not black"; return; }
+    awk -v m="$(mean 500x375+0+12)" 'BEGIN { exit !(m > 0.5) }' || { echo "the picture does not fill the window"; return; }
+    awk -v m="$(mean 60x30+440+350)" 'BEGIN { exit !(m > 0.5) }' || echo "the bottom right of the picture is cut off"
+}
+deadline=$((SECONDS + 20))
+while wrong=$(small_window_wrong); [ -n "$wrong" ]; do
+    [ $SECONDS -lt $deadline ] || fail "in the 500 x 400 window after 20 s: $wrong"
+    sleep 0.1
+done
 # "Quitter" is at picture (580, 108): window (453, 12 + 84). The quit dialog's box, picture
 # (36, 36) to (200, 84), is window (28, 40) to (156, 78).
 dialog_box() {

@@ -1,13 +1,25 @@
 #!/usr/bin/env bash
 # Types a short document with accents and calculator symbols, edits it with the editing and moving
 # keys, sets each line attribute, saves it, checks its exact bytes, and quits with nothing unsaved.
+# The editor maps one window, the one it keeps.
 source "$(dirname "$0")/lib.sh"
 
 cp "$FONT" run/FONT.
 start_display 1600x1200
+# xev reports each window mapped on the screen; it listens once it reports a property set on the root.
+require_tools xev xprop stdbuf
+stdbuf -oL xev -root -event substructure -event property >"$WORK/xev.txt" 2>&1 &
+deadline=$((SECONDS + 20))
+until xprop -root -f NLEDIT_E2E 8s -set NLEDIT_E2E listening; grep -q '^PropertyNotify' "$WORK/xev.txt"; do
+    [ $SECONDS -lt $deadline ] || fail "xev did not start listening"
+    sleep 0.05
+done
 start_editor doc.nl
 
 wait_for "the main screen with the cursor at column 1, row 1" cursor_at 1 1
+step "the only window mapped is the one the editor keeps, none came and went before it"
+mapped=$(grep -A1 '^MapNotify' "$WORK/xev.txt" | sed -n 's/.* window \(0x[0-9a-f]*\), override.*/\1/p' | tr '\n' ' ')
+[ "$mapped" = "$(printf '0x%x ' "$WID")" ] || fail "windows mapped: $mapped; the editor's is $(printf '0x%x' "$WID")"
 [ "$(probe mixed 0 0 639 479)" = 0 ] || fail "the picture is not scaled by whole pixels"
 file_mark_clear || fail "the document is marked as changed at start"
 

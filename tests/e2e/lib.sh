@@ -150,6 +150,19 @@ read_geometry() {
     OffY=$(((WinH - 480 * Scale) / 2))
 }
 
+# find_window SEARCH-ARGUMENTS...: sets WID to the first mapped window that xdotool search finds
+# with them, waiting up to 30 s while the editor (APID) runs. A search that meets a window going
+# away meanwhile (xclip's, a window manager's frame) ends in an X error and is made again.
+find_window() {
+    local deadline=$((SECONDS + 30))
+    WID=""
+    while WID=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1); [ -z "$WID" ]; do
+        editor_alive || fail "the editor ended before its window appeared"
+        [ $SECONDS -lt $deadline ] || fail "no window of the editor appeared within 30 s"
+        sleep 0.05
+    done
+}
+
 # Starts the editor in WORKDIR/run with the given arguments and finds its window.
 start_editor() {
     # In a sanitizer build the leak check stays off here: the system libraries behind SDL (D-Bus, and
@@ -157,8 +170,7 @@ start_editor() {
     (cd "$WORK/run" && export SDL_VIDEODRIVER=x11 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" &&
         exec "$NLEDIT" "$@") >"$WORK/stdout" 2>"$WORK/stderr" &
     APID=$!
-    WID=$(timeout 15 xdotool search --sync --onlyvisible --pid "$APID" 2>/dev/null | head -n 1) || true
-    [ -n "$WID" ] || fail "no window of the editor appeared"
+    find_window --pid "$APID"
     read_geometry
     step "window $WID: ${WinW}x${WinH}, scale $Scale, picture at $OffX,$OffY"
 }

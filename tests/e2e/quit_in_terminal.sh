@@ -18,8 +18,7 @@ start_editor_in_terminal() {
     (cd "$WORK/run" && export SDL_VIDEODRIVER=x11 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" &&
         exec script -q -e -c "$command" "$WORK/terminal") </dev/null >"$WORK/stdout" 2>"$WORK/stderr" &
     APID=$!
-    WID=$(timeout 15 xdotool search --sync --onlyvisible --name "^$1 - ligne" 2>/dev/null | head -n 1) || true
-    [ -n "$WID" ] || fail "no window of the editor appeared"
+    find_window --name "^$1 - ligne"
     read_geometry
 }
 

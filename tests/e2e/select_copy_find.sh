@@ -36,10 +36,14 @@ press_keys Escape Left Left Left Left Left
 wait_for "the picture without a selection" hash_is "$plain" 10 10 543 399
 
 step "a drag selects from the press to the pointer"
+# While the button is held the cursor follows the pointer, and the title names its line: the press
+# on line 1 and the drag to line 2 are each seen before the next input.
+press_keys Down
+wait_for "the cursor on line 2" title_is "doc.nl - ligne 2 - nledit"
 xdotool mousemove --window "$WID" "$(window_x 15)" "$(window_y 20)" mousedown 1
-sleep 0.3
+wait_for "the press on line 1" title_is "doc.nl - ligne 1 - nledit"
 xdotool mousemove --window "$WID" "$(window_x 78)" "$(window_y 36)"
-sleep 0.5
+wait_for "the drag to line 2" title_is "doc.nl - ligne 2 - nledit"
 xdotool mouseup 1
 park_pointer
 press_keys ctrl+c
@@ -48,6 +52,8 @@ wait_for "the clipboard holds the dragged text" clipboard_is "$(printf "Premiere
 step "Ctrl+X cuts whole lines; Ctrl+S saves what is left"
 press_keys Escape
 click_at 20 20
+# Keys and clicks are read apart: the keys go only once the click has put the cursor on line 1.
+wait_for "the click on line 1" title_is "doc.nl - ligne 1 - nledit"
 park_pointer
 press_keys shift+Down shift+Down ctrl+x
 wait_for "the cut lines on the clipboard" clipboard_is "$(printf 'Premiere ligne\nen gras')"

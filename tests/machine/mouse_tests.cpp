@@ -1,7 +1,11 @@
-// Mouse driver model and wrapper: reset, the hide counter, button codes, quick clicks and clamping.
+// Mouse driver model and wrapper: reset, the hide counter, button codes, quick clicks, presses
+// reported where they were made, and clamping.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "hosts/host_headless.h"
 #include "machine/mouse.h"
@@ -114,6 +118,55 @@ TEST_F(MouseTest, PressAndReleaseBetweenTwoPollsIsSeenByOnePoll)
     MouseRead(x, y, button);
     EXPECT_EQ(button, ButtonNone);
 }
+
+// Host input that arrives between two calls of function 3 (a loaded machine hands over a click
+// and the motion after it at once), and what the two calls report.
+struct HandedOver {
+    const char* Name;
+    std::vector<std::array<int, 3>> Input;   // {x, y, -1} a motion, {bit, down, 1} a button change
+    std::array<uint16_t, 3> First;           // BX, CX, DX of the first call
+    std::array<uint16_t, 3> Second;          // and of the one after it, with no input between
+};
+
+void PrintTo(const HandedOver& handed, std::ostream* out)
+{
+    *out << handed.Name;
+}
+
+class MouseHandedOverTest : public ::testing::TestWithParam<HandedOver> {};
+
+TEST_P(MouseHandedOverTest, APressIsReportedWhereItWasMade)
+{
+    HeadlessStart();
+    ASSERT_TRUE(MouseReset());
+    for (const std::array<int, 3>& input : GetParam().Input) {
+        if (input[2] < 0)
+            MouseDriverMove(input[0], input[1]);
+        else
+            MouseDriverButton(input[0], input[1] != 0);
+    }
+    for (const std::array<uint16_t, 3>& expected : {GetParam().First, GetParam().Second}) {
+        uint16_t ax = 3, bx = 0, cx = 0, dx = 0;
+        MouseInterrupt(ax, bx, cx, dx);
+        EXPECT_EQ((std::array<uint16_t, 3>{bx, cx, dx}), expected)
+            << (&expected == &GetParam().First ? "first" : "second");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MouseHandedOverTest,
+    ::testing::Values(
+        HandedOver{"MotionAlone", {{10, 20, -1}, {30, 40, -1}}, {0, 30, 40}, {0, 30, 40}},
+        HandedOver{
+            "ClickThenMotionAway", {{15, 20, -1}, {0, 1, 1}, {0, 0, 1}, {600, 135, -1}}, {1, 15, 20}, {0, 600, 135}},
+        HandedOver{"PressThenDrag", {{15, 20, -1}, {0, 1, 1}, {78, 36, -1}}, {1, 15, 20}, {1, 78, 36}},
+        HandedOver{"MotionThenClick", {{5, 5, -1}, {100, 200, -1}, {1, 1, 1}, {1, 0, 1}}, {2, 100, 200}, {0, 100, 200}},
+        HandedOver{"TwoClicksTheFirstCounts",
+                   {{50, 60, -1}, {0, 1, 1}, {0, 0, 1}, {70, 80, -1}, {1, 1, 1}, {1, 0, 1}, {90, 99, -1}},
+                   {3, 50, 60},
+                   {0, 90, 99}},
+        HandedOver{"PressHeldWithoutMotion", {{0, 1, 1}}, {1, 320, 240}, {1, 320, 240}}),
+    [](const ::testing::TestParamInfo<HandedOver>& test) { return std::string(test.param.Name); });
 
 struct ClampCase {
     int X, Y;                   // position the host reports

@@ -14,7 +14,6 @@ import re
 import shutil
 import subprocess
 import tempfile
-import time
 import unittest
 
 from web_page import LINES_TYPE, Page, start_server
@@ -205,7 +204,7 @@ class Screen(BrowserTest):
                 # A message in the bar gives it another row, and the screen shrinks to stay whole.
                 rows = page.js("return document.getElementById('bar').offsetHeight")
                 page.js("document.dispatchEvent(new CustomEvent('nledit-store-failed'))")
-                time.sleep(0.3)
+                page.wait_for("document.getElementById('bar').offsetHeight > %d" % rows, "the message in the bar")
                 self.assertGreater(page.js("return document.getElementById('bar').offsetHeight"), rows)
                 self.assertLessEqual(page.js("return document.getElementById('screen').getBoundingClientRect().bottom"),
                                      height)
@@ -271,7 +270,7 @@ class Files(BrowserTest):
             f.write(font)
         self.page.js("window.beforeOpening = true")
         self.page.driver.find_element("id", "open-font").send_keys(local)
-        alert = self.page.driver.switch_to.alert
+        alert = self.page.alert("the question whether to replace FONT.")
         self.assertEqual(alert.text, "Replace FONT. in the browser's store with myfont?")
         alert.accept()
         self.page.wait_for("!window.beforeOpening && document.body.classList.contains('graphics')",

@@ -15,7 +15,10 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.actions.mouse_button import MouseButton
 from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
+from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support import expected_conditions
+from selenium.webdriver.support.wait import WebDriverWait
 
 KEYS = {"Enter": Keys.ENTER, "Backspace": Keys.BACKSPACE, "Tab": Keys.TAB, "Escape": Keys.ESCAPE,
         "Home": Keys.HOME, "End": Keys.END, "PageUp": Keys.PAGE_UP, "PageDown": Keys.PAGE_DOWN,
@@ -73,6 +76,14 @@ class Page:
             if time.time() > deadline:
                 raise AssertionError("timed out waiting for " + what)
             time.sleep(0.05)
+
+    def alert(self, what, seconds=20):
+        """The page's alert or question box, once it shows (the page may ask only after reading a
+        file, a turn or more after the input that led to it)."""
+        try:
+            return WebDriverWait(self.driver, seconds, poll_frequency=0.05).until(expected_conditions.alert_is_present())
+        except TimeoutException:
+            raise AssertionError("timed out waiting for " + what) from None
 
     def open(self, query=""):
         self.driver.get(self.url + query)
