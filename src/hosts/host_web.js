@@ -161,36 +161,60 @@ var NlHost = (function () {
   // Writes the store to IndexedDB (or reads it with populate), after any write still running.
   function sync(populate) {
     if (!persistent) return syncing;
-    syncing = syncing.then(() => new Promise((resolve) => {
+    syncing = syncing.then(() => exchange(populate));
+    return syncing;
+  }
+
+  function exchange(populate) {
+    return new Promise((resolve) => {
       FS.syncfs(populate, (error) => {
         if (error) announce('nledit-store-failed', { error: String(error) });
         resolve();
       });
-    }));
-    return syncing;
+    });
   }
 
   // The page's own connection to the store, opened before the program's code arrived
   // (index.html), becomes the one IDBFS reads and writes through when it is the store's database
   // at IDBFS's version; any other is closed, and IDBFS opens (or makes) the store itself.
+  // Returns whether it was adopted.
   function adoptStore(db) {
-    if (!db) return;
-    if (db.name === StoreDir && db.version === IDBFS.DB_VERSION && db.objectStoreNames.contains(IDBFS.DB_STORE_NAME))
+    if (!db) return false;
+    if (db.name === StoreDir && db.version === IDBFS.DB_VERSION && db.objectStoreNames.contains(IDBFS.DB_STORE_NAME)) {
       IDBFS.dbs[StoreDir] = db;
-    else
-      db.close();
+      return true;
+    }
+    db.close();
+    return false;
+  }
+
+  // Makes the store's folders and files from the whole of IndexedDB as the page read it in one
+  // transaction (index.html), each entry as IDBFS itself stores it, folders before what they
+  // hold; returns false when there is no such read or an entry would not go in.
+  function storeWhole(read) {
+    if (!read || read.paths.length !== read.entries.length) return false;
+    const order = read.paths.map((path, i) => i).sort((a, b) => (read.paths[a] < read.paths[b] ? -1 : 1));
+    let failed = false;
+    for (const i of order) {
+      IDBFS.storeLocalEntry(read.paths[i], read.entries[i], (error) => { if (error) failed = true; });
+      if (failed) return false;
+    }
+    return true;
   }
 
   // Mounts the store and reads it from IndexedDB, once; the page begins it before the program
-  // runs, so that the read goes on while the program's code compiles.
+  // runs, so that the read goes on while the program's code compiles. Without the page's whole
+  // read, or where it falls short, IDBFS reads the store (it reads only what is missing).
   function readStore() {
     if (reading) return reading;
     FS.mkdir(StoreDir);
     try {
       FS.mount(IDBFS, {}, StoreDir);
       persistent = true;
-      syncing = syncing.then(() => Module.storeOpening).then(adoptStore);
-      reading = sync(true);
+      syncing = syncing.then(() => Module.storeOpening).then(async (db) => {
+        if (!(adoptStore(db) && Module.storeRead && storeWhole(await Module.storeRead))) await exchange(true);
+      });
+      reading = syncing;
     } catch (error) {
       persistent = false;
       announce('nledit-store-failed', { error: String(error) });

@@ -237,6 +237,66 @@ class Files(BrowserTest):
         self.assertEqual(self.page.stored("bienvenue.nl"), saved)
         self.check_against_native([], "the saved document opened again")
 
+    # Records as IDBFS writes them (path, folder or file mode, contents or none, time in ms): what
+    # every earlier build left in a user's store. A folder takes the time of the latest file made
+    # in it, as it did when IDBFS read the store: only files keep theirs.
+    IDBFS_RECORDS = (
+        ("/store/dossier", 0o40777, None, 1500000000000),
+        ("/store/dossier/dedans.nl", 0o100666, list(range(256)), 1500000001000),
+        ("/store/vide.nl", 0o100666, [], 1600000000000),
+        ("/store/été.nl", 0o100666, [0x82, 0x74, 0x82, 0x0D, 0x0A], 1700000000123),
+    )
+
+    def test_a_store_idbfs_wrote_loads_whole_with_its_times_and_is_not_written_again(self):
+        self.page.open()
+        put = """
+            const records = arguments[0];
+            return new Promise((resolve, reject) => {
+              const request = indexedDB.open('/store');
+              request.onsuccess = () => {
+                const db = request.result;
+                const t = db.transaction(['FILE_DATA'], 'readwrite');
+                for (const [path, mode, contents, ms] of records) {
+                  const entry = { timestamp: new Date(ms), mode: mode };
+                  if (contents !== null) entry.contents = new Uint8Array(contents);
+                  t.objectStore('FILE_DATA').put(entry, path);
+                }
+                t.oncomplete = () => { db.close(); resolve(true); };
+                t.onerror = () => reject(t.error);
+              };
+            });"""
+        self.assertTrue(self.page.js(put, [list(r) for r in self.IDBFS_RECORDS]))
+        self.page.open()
+        self.assertTrue(self.page.js("return Module.storeRead.then((read) => read !== null)"),
+                        "the page's whole read of the store")
+        self.page.js("return NlHost.synced()")
+        for path, mode, contents, ms in self.IDBFS_RECORDS:
+            with self.subTest(path=path):
+                found = self.page.js("""
+                    const stat = Module.FS.stat(arguments[0]);
+                    return [stat.mode, stat.mtime.getTime(),
+                            Module.FS.isFile(stat.mode) ? Array.from(Module.FS.readFile(arguments[0])) : null];""",
+                                     path)
+                self.assertEqual(found, [mode, ms if contents is not None else found[1], contents])
+        # Nothing came back changed: IDBFS would write again a file whose time the load lost.
+        times = self.page.js("""
+            return new Promise((resolve) => {
+              const request = indexedDB.open('/store');
+              request.onsuccess = () => {
+                const keys = request.result.transaction(['FILE_DATA']).objectStore('FILE_DATA').index('timestamp').openKeyCursor();
+                const times = {};
+                keys.onsuccess = () => {
+                  const cursor = keys.result;
+                  if (!cursor) { request.result.close(); resolve(times); return; }
+                  times[cursor.primaryKey] = cursor.key.getTime();
+                  cursor.continue();
+                };
+              };
+            });""")
+        for path, mode, contents, ms in self.IDBFS_RECORDS:
+            if contents is not None:
+                self.assertEqual(times[path], ms, path)
+
     def test_font_save_writes_native_bytes(self):
         self.page.open()
         steps = [click(table_glyph(66), 1), click(grid_cell(1, 1)), click(grid_cell(6, 8)), click(OK),
