@@ -5,8 +5,14 @@
 # started again on the document, the work is taken up (O) and saved (Ctrl+S), and the document is
 # compared with the keys sent: it must be what was typed up to some moment, and hold every key
 # sent at least 1.5 s before the kill. Prints the count of kills, the failures (the target is 0)
-# and the worst age of lost work (the kill's time less that of the oldest key sent before it that
-# the document lacks).
+# and the median, 99th percentile and worst age of lost work (the kill's time less that of the
+# oldest key sent before it that the document lacks). Each kill's line also splits that age: how
+# old the recovery file was at the kill (file_age_ms, from its time stamp, which is the end of its
+# data's write; the flush and rename follow), how long before that stamp the oldest lost key had
+# been sent (key_before_file_ms: positive when the key waited in the X server or the editor's
+# queue while the file was written), whether the kill cut a write (in_write, its temporary file
+# left), how long xdotool took to send that key (xdotool_ms: its time stamp is taken after it, so
+# the age is short by up to that), and the load average.
 #   bench_recovery.sh [KILLS [BUILD [NAME]]]   (300 kills; BUILD holds nledit and nltool, default
 #   build-bench; NAME, default recovery, names this run's folder and log, so that runs can go side by side)
 # Each kill's line goes to BUILD/bench-results/NAME_kills.txt; the summary is printed at the end.
@@ -37,6 +43,7 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
+source scripts/bench_figures.sh
 
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
@@ -78,12 +85,13 @@ make_keys() {
 }
 
 # Sends the keys as a typist does: mostly 50 to 250 ms apart, now and then a pause of 0.6 to 2 s;
-# after each key its time and number go to the log.
+# after each key its time (once sent), the time xdotool was started and its number go to the log.
 typist() {
-    local keys=$1 out=$2 i=0 key ms
+    local keys=$1 out=$2 i=0 key ms started
     while read -r key; do
+        started=$EPOCHREALTIME
         xdotool key "$key"
-        echo "$EPOCHREALTIME $i" >>"$out"
+        echo "$EPOCHREALTIME $started $i" >>"$out"
         i=$((i + 1))
         if [ $((RANDOM % 10)) = 0 ]; then
             ms=$((600 + RANDOM % 1400))
@@ -94,14 +102,18 @@ typist() {
     done <"$keys"
 }
 
-# Judges one kill: prints "ok|FAIL sent=N required=R recovered=M lost_age_ms=A".
+# Judges one kill: prints "ok|FAIL sent=N required=R recovered=M lost_age_ms=A" and the parts of
+# the age (file_age_ms, key_before_file_ms, in_write, xdotool_ms; - where there is none).
+# FILE_TIME is the recovery file's time stamp at the kill (empty: none), WRITE_CUT 1 when a
+# temporary file of a write was left.
 judge() {
     python3 - "$@" <<'EOF'
 import sys
-keys_file, sent_file, kill_time, text_file = sys.argv[1:5]
+keys_file, sent_file, kill_time, text_file, file_time, write_cut = sys.argv[1:7]
 kill = float(kill_time)
 keys = open(keys_file).read().split()
-times = [float(line.split()[0]) for line in open(sent_file) if line.strip()]
+lines = [line.split() for line in open(sent_file) if line.strip()]
+times = [float(line[0]) for line in lines]
 sent = [t for t in times if t <= kill]
 required = sum(1 for t in sent if t <= kill - 1.5)
 text = open(text_file).read().rstrip("\n")
@@ -116,14 +128,20 @@ for m in range(min(len(sent) + 1, len(keys)), -1, -1):
         break
 age = 0.0 if match < 0 or match >= len(sent) else (kill - sent[match]) * 1000
 ok = match >= required
-print("%s sent=%d required=%d recovered=%d lost_age_ms=%.0f" % ("ok" if ok else "FAIL", len(sent), required,
-                                                                 match, age if match >= 0 else -1))
+lost = 0 <= match < len(sent)
+stamp = float(file_time) if file_time else None
+parts = "file_age_ms=%s key_before_file_ms=%s in_write=%s xdotool_ms=%s" % (
+    "%.0f" % ((kill - stamp) * 1000) if stamp else "-",
+    "%.0f" % ((stamp - sent[match]) * 1000) if stamp and lost else "-", write_cut,
+    "%.0f" % ((times[match] - float(lines[match][1])) * 1000) if lost else "-")
+print("%s sent=%d required=%d recovered=%d lost_age_ms=%.0f %s" % ("ok" if ok else "FAIL", len(sent), required,
+                                                                    match, age if match >= 0 else -1, parts))
 EOF
 }
 
 failures=0 worst=0
 for k in $(seq "$kills"); do
-    rm -f "$work/doc.nl" "$work"/.doc.nl.nledit-recover* "$work"/doc.nl.save*
+    rm -f "$work/doc.nl" "$work"/.doc.nl.nledit-recover* "$work"/..doc.nl.nledit-recover* "$work"/doc.nl.save*
     make_keys >"$work/keys"
     : >"$work/sent"
     start_editor
@@ -140,6 +158,9 @@ for k in $(seq "$kills"); do
     TPID=""
     wait "$EPID" 2>/dev/null || true
     EPID=""
+    load=$(cut -d ' ' -f 1 /proc/loadavg)
+    file_time=$(stat -c %.9Y "$work/.doc.nl.nledit-recover" 2>/dev/null || true)
+    write_cut=$(ls "$work"/..doc.nl.nledit-recover.nledit-save-* >/dev/null 2>&1 && echo 1 || echo 0)
     : >"$work/recovered.txt"
     if ls "$work"/.doc.nl.nledit-recover* >/dev/null 2>&1; then
         # Started again: the question takes O, then Ctrl+S saves the work taken up.
@@ -155,7 +176,7 @@ for k in $(seq "$kills"); do
         stop_editor
         [ -s "$work/doc.nl" ] && "$nltool" convert "$work/doc.nl" "$work/recovered.txt" --plain 2>>"$work/stderr" || true
     fi
-    line=$(judge "$work/keys" "$work/sent" "$kill_time" "$work/recovered.txt")
+    line="$(judge "$work/keys" "$work/sent" "$kill_time" "$work/recovered.txt" "$file_time" "$write_cut") load=$load"
     echo "kill=$k $line" | tee -a "$log" >&2
     case $line in
         FAIL*)
@@ -168,4 +189,7 @@ for k in $(seq "$kills"); do
     age=$(echo "$line" | sed -n 's/.*lost_age_ms=\([-0-9]*\).*/\1/p')
     [ "${age:-0}" -gt "$worst" ] && worst=$age
 done
-echo "kills=$kills failures=$failures worst_lost_age_ms=$worst (target: 0 failures, every key sent 1.5 s before a kill kept)"
+ages=$(sed -n 's/.*lost_age_ms=\([-0-9]*\).*/\1/p' "$log" | sort -n)
+p99=$(echo "$ages" | awk '{ v[NR] = $1 } END { i = int(NR * 0.99 + 0.999); print v[i < 1 ? 1 : i] }')
+echo "kills=$kills failures=$failures median_lost_age_ms=$(echo "$ages" | median) p99_lost_age_ms=$p99" \
+    "worst_lost_age_ms=$worst (target: 0 failures, every key sent 1.5 s before a kill kept)"

@@ -255,11 +255,14 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     for (const button of document.querySelectorAll('#bar button'))
       button.addEventListener('mouseup', () => element('input').focus());
   });
+  // The program draws its first frame in the same task: the bar's list waits until after it.
   document.addEventListener('nledit-started', (e) => {
     documentName = e.detail.name;
     element('console').textContent = '';
-    fitScreen();
-    listStored();
+    setTimeout(() => {
+      fitScreen();
+      listStored();
+    });
   });
   document.addEventListener('nledit-saved', (e) => {
     offerSaved(e.detail.name, e.detail.bytes);

@@ -1,5 +1,6 @@
 // The reader's rows of text copied into the document's columns: a transposition, sixteen lines
-// by sixteen columns at a time with SSE2, else eight by eight in 64-bit words.
+// by sixteen columns at a time with SSE2 (forty-eight, in three lanes, with 64-byte registers),
+// else eight by eight in 64-bit words.
 #include "formats/text_rows.h"
 
 #include <algorithm>
@@ -7,7 +8,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 
 namespace {
 
@@ -42,13 +43,83 @@ namespace {
     }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+#define NLEDIT_WIDE_ROWS "avx512f,avx512bw"
+
+// The same rounds on four blocks side by side, one in each 16-byte lane of the 64-byte rows (the
+// rounds of fours and eights keep every element: their masks are whole, which spares GCC 12's
+// headers an undefined starting value).
+[[gnu::target(NLEDIT_WIDE_ROWS)]] [[gnu::always_inline]] inline void TransposeLanes(__m512i r[16])
+{
+    __m512i a[16], b[16];
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i) {
+        a[i] = _mm512_unpacklo_epi8(r[2 * i], r[2 * i + 1]);
+        a[i + 8] = _mm512_unpackhi_epi8(r[2 * i], r[2 * i + 1]);
+    }
+#pragma GCC unroll 2
+    for (int h = 0; h < 16; h += 8)
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; ++i) {
+            b[h + i] = _mm512_unpacklo_epi16(a[h + 2 * i], a[h + 2 * i + 1]);
+            b[h + i + 4] = _mm512_unpackhi_epi16(a[h + 2 * i], a[h + 2 * i + 1]);
+        }
+#pragma GCC unroll 4
+    for (int g = 0; g < 16; g += 4)
+#pragma GCC unroll 2
+        for (int i = 0; i < 2; ++i) {
+            a[g + i] = _mm512_maskz_unpacklo_epi32(0xFFFF, b[g + 2 * i], b[g + 2 * i + 1]);
+            a[g + i + 2] = _mm512_maskz_unpackhi_epi32(0xFFFF, b[g + 2 * i], b[g + 2 * i + 1]);
+        }
+#pragma GCC unroll 8
+    for (int g = 0; g < 16; g += 2) {
+        r[g] = _mm512_maskz_unpacklo_epi64(0xFF, a[g], a[g + 1]);
+        r[g + 1] = _mm512_maskz_unpackhi_epi64(0xFF, a[g], a[g + 1]);
+    }
+}
+
+// Whether the processor has the 64-byte registers and their byte operations.
+const bool WideRows = __builtin_cpu_supports("avx512bw");
+
+// Sixteen whole rows of 48 bytes in sixteen registers, their three blocks transposed at once:
+// lane k of register j is then column 16k + j + 1 of the sixteen lines. Each lane is stored by
+// a masked store of the whole register 16 x k bytes before its place, so no lane is taken out.
+[[gnu::target(NLEDIT_WIDE_ROWS)]] void StoreColumnsWide(const TextRows& rows, DocumentBuffer& document)
+{
+    static_assert(TextRowWidth == 48 && MaxColumns == 44);
+    constexpr size_t Column = MaxLines + 1;   // bytes from one column of the text to the next
+    uint8_t* const text = &document.Text[0][0];
+    for (size_t line = 1; line <= size_t(MaxLines); line += 16) {
+        __m512i block[16];
+#pragma GCC unroll 16
+        for (size_t k = 0; k < 16; ++k)
+            block[k] = _mm512_maskz_loadu_epi8(0xFFFFFFFFFFFF, &rows[line + k][0]);
+        TransposeLanes(block);
+#pragma GCC unroll 16
+        for (size_t j = 0; j < 16; ++j) {
+            _mm512_mask_storeu_epi8(text + (j + 1) * Column + line, 0xFFFF, block[j]);
+            _mm512_mask_storeu_epi8(text + (j + 17) * Column + line - 16, 0xFFFF0000, block[j]);
+            if (j < 12)
+                _mm512_mask_storeu_epi8(text + (j + 33) * Column + line - 32, 0xFFFF00000000, block[j]);
+        }
+    }
+}
+#endif
+
 }   // namespace
 
 // Sixteen loads, a transpose in registers and sixteen stores instead of 256 stores one text row
-// apart; the last block of a line has twelve columns.
+// apart; the last block of a line has twelve columns. Where the processor has 64-byte registers,
+// all three blocks of sixteen lines at once.
 void StoreColumns(const TextRows& rows, DocumentBuffer& document)
 {
     static_assert(MaxLines % 16 == 0 && TextRowWidth % 16 == 0 && TextRowWidth >= size_t(MaxColumns));
+#if defined(NLEDIT_WIDE_ROWS)
+    if (WideRows) {
+        StoreColumnsWide(rows, document);
+        return;
+    }
+#endif
     for (size_t line = 1; line <= size_t(MaxLines); line += 16)
         for (size_t first = 0; first < size_t(MaxColumns); first += 16) {
             __m128i block[16];

@@ -170,6 +170,17 @@ var NlHost = (function () {
     return syncing;
   }
 
+  // The page's own connection to the store, opened before the program's code arrived
+  // (index.html), becomes the one IDBFS reads and writes through when it is the store's database
+  // at IDBFS's version; any other is closed, and IDBFS opens (or makes) the store itself.
+  function adoptStore(db) {
+    if (!db) return;
+    if (db.name === StoreDir && db.version === IDBFS.DB_VERSION && db.objectStoreNames.contains(IDBFS.DB_STORE_NAME))
+      IDBFS.dbs[StoreDir] = db;
+    else
+      db.close();
+  }
+
   // Mounts the store and reads it from IndexedDB, once; the page begins it before the program
   // runs, so that the read goes on while the program's code compiles.
   function readStore() {
@@ -178,6 +189,7 @@ var NlHost = (function () {
     try {
       FS.mount(IDBFS, {}, StoreDir);
       persistent = true;
+      syncing = syncing.then(() => Module.storeOpening).then(adoptStore);
       reading = sync(true);
     } catch (error) {
       persistent = false;
@@ -367,3 +379,12 @@ var NlHost = (function () {
 // The runtime calls its preInit functions as soon as its library is defined, while the program's
 // code is still compiling: the store's read from IndexedDB begins then.
 Module.preInit = [].concat(Module.preInit || [], () => NlHost.readStore());
+
+// The page began compiling the program's code as it arrived (index.html): the runtime
+// instantiates that module instead of fetching the code again.
+if (Module.compiling) {
+  Module.instantiateWasm = (imports, receive) => {
+    Module.compiling.then((module) => WebAssembly.instantiate(module, imports)).then((instance) => receive(instance), abort);
+    return {};
+  };
+}

@@ -44,8 +44,12 @@ uint16_t PointerNow(int16_t& x, int16_t& y)
 
 void MouseRead(int16_t& x, int16_t& y, uint8_t& button)
 {
-    // A button held down is input still acting: the loops repeat it without waiting.
-    PollHost(Machine().Mouse.Held != 0);
+    // A button held down is input still acting: the loops repeat it without waiting. So is a
+    // press not read yet: a quick click that reached the driver between two polls (in the
+    // browser, while a file's flush to the store let the page run) is read now, where the
+    // pointer was, not after the next idle wait.
+    const MouseDriverState& driver = Machine().Mouse;
+    PollHost((driver.Held | driver.Pressed) != 0);
     const uint16_t bx = PointerNow(x, y);
     switch (bx) {
     case 0: button = ButtonNone; break;

@@ -28,9 +28,9 @@
 
 namespace {
 
-constexpr int16_t IdleRefreshPasses = 15000;    // passes without input before the file length is refreshed
-constexpr uint16_t ClickPauseMs = 200;          // longest pause after each poll that found a button down
-constexpr uint64_t RecoveryDelayUs = 1000000;   // longest a change waits for the recovery file while input goes on
+constexpr int16_t IdleRefreshPasses = 15000;   // passes without input before the file length is refreshed
+constexpr uint16_t ClickPauseMs = 200;         // longest pause after each poll that found a button down
+constexpr uint64_t RecoveryDelayUs = 500000;   // longest a change waits for the recovery file while input goes on
 
 bool InTextArea(int16_t x, int16_t y)
 {

@@ -127,6 +127,92 @@ TEST_F(PacingTest, InputStillWaitingNeverWaitsAndRestartsThePacing)
     EXPECT_EQ(PumpWaits, (std::vector<int>{0, 0, 0, 0, 0, 0, IdleWaitMs}));
 }
 
+// What reached the mouse driver between two polls, outside any pump (in the browser, input
+// comes in whenever the program lets the page run, as during a file's flush to the store).
+struct BetweenPollsCase {
+    const char* Name;         // readable case name
+    void (*Input)();          // the driver calls the host made
+    std::vector<int> Waits;   // the waits of the main loop's next pass: the key test, the mouse read
+    uint8_t Button;           // what the mouse read gives
+    int16_t X, Y;             // and where
+};
+
+// A host whose waits end with the user's next input: the pointer moves on to another button.
+void MovingOnPump(int waitMs)
+{
+    PumpWaits.push_back(waitMs);
+    if (waitMs > 0) {
+        MouseDriverMove(116, 68);
+        NoteHostInput();
+    }
+}
+const HostInterface MovingOnHost = [] {
+    HostInterface host = RecordingHost;
+    host.Name = "moving on";
+    host.PumpEvents = MovingOnPump;
+    return host;
+}();
+
+class BetweenPollsTest : public PacingTest, public testing::WithParamInterface<BetweenPollsCase> {};
+
+TEST_P(BetweenPollsTest, APressNotReadYetIsReadAtOnceWhereItWasMade)
+{
+    SetHost(&MovingOnHost);
+    Machine().Mouse.Installed = true;
+    for (size_t i = 0; i < FirstLongPoll + 1; ++i)
+        PollHost();
+    GetParam().Input();
+    NoteHostInput();
+    PumpWaits.clear();
+    EXPECT_FALSE(KeyWaiting());
+    MouseState mouse;
+    MouseRead(mouse.X, mouse.Y, mouse.Button);
+    EXPECT_EQ(PumpWaits, GetParam().Waits);
+    EXPECT_EQ(mouse.Button, GetParam().Button);
+    EXPECT_EQ(mouse.X, GetParam().X);
+    EXPECT_EQ(mouse.Y, GetParam().Y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, BetweenPollsTest,
+                         testing::Values(BetweenPollsCase{"quick_click",
+                                                          [] {
+                                                              MouseDriverMove(588, 72);
+                                                              MouseDriverButton(0, true);
+                                                              MouseDriverButton(0, false);
+                                                          },
+                                                          {0, 0},
+                                                          ButtonLeft,
+                                                          588,
+                                                          72},
+                                         BetweenPollsCase{"quick_right_click",
+                                                          [] {
+                                                              MouseDriverMove(588, 72);
+                                                              MouseDriverButton(1, true);
+                                                              MouseDriverButton(1, false);
+                                                          },
+                                                          {0, 0},
+                                                          ButtonRight,
+                                                          588,
+                                                          72},
+                                         BetweenPollsCase{"button_still_down",
+                                                          [] {
+                                                              MouseDriverMove(588, 72);
+                                                              MouseDriverButton(0, true);
+                                                          },
+                                                          {0, 0},
+                                                          ButtonLeft,
+                                                          588,
+                                                          72},
+                                         BetweenPollsCase{"a_move_alone_leaves_the_idle_wait",
+                                                          [] { MouseDriverMove(588, 72); },
+                                                          {0, IdleWaitMs},
+                                                          ButtonNone,
+                                                          116,
+                                                          68}),
+                         [](const testing::TestParamInfo<BetweenPollsCase>& test) {
+                             return std::string(test.param.Name);
+                         });
+
 TEST_F(PacingTest, FifteenThousandIdlePassesAfterInputWaitOnceAndNeverLong)
 {
     // A main-loop pass polls twice: the key test and the mouse read. The file-length refresh after

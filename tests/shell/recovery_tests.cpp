@@ -193,6 +193,72 @@ TEST_F(RecoveryTest, TypingOnWithoutAPauseIsWrittenWithinASecond)
     EXPECT_GE(line.size(), typed.size() - 8) << line;
 }
 
+// When the first change reached the session and when the recovery file first appeared, by the
+// headless clock, seen at every poll; NotSeen until then.
+constexpr uint64_t NotSeen = UINT64_MAX;
+uint64_t ChangedAtMs = NotSeen;
+uint64_t WrittenAtMs = NotSeen;
+uint32_t PollSleepMs = 0;   // clock time each poll adds, as a key's handling and the typist's pace
+void WatchTheFirstWrite()
+{
+    if (ChangedAtMs == NotSeen && Session().Editor.FileModified)
+        ChangedAtMs = HeadlessClockMs();
+    if (WrittenAtMs == NotSeen && Exists(RecoveryName))
+        WrittenAtMs = HeadlessClockMs();
+    Host().Sleep(PollSleepMs);
+}
+
+// A first change, then what the user does while the recovery file catches up.
+struct CatchUpCase {
+    const char* Name;       // readable case name
+    void (*Script)();       // from the first key on
+    uint32_t PollSleepMs;   // clock time each poll adds
+};
+
+class RecoveryCatchUpTest : public RecoveryTest, public testing::WithParamInterface<CatchUpCase> {};
+
+TEST_P(RecoveryCatchUpTest, IsWrittenHalfASecondAfterTheFirstChangeItLacks)
+{
+    // Whether the editor is idle by then or typing goes on, the work is written half a second
+    // after the first change, before the idle moment of the file-length refresh: a crash loses
+    // at most that half second.
+    GetParam().Script();
+    ChangedAtMs = WrittenAtMs = NotSeen;
+    PollSleepMs = GetParam().PollSleepMs;
+    SetHeadlessPollHook(WatchTheFirstWrite);
+    RunResult run = Run();
+    ASSERT_FALSE(run.Exited);
+    ASSERT_NE(ChangedAtMs, NotSeen);
+    ASSERT_NE(WrittenAtMs, NotSeen);
+    EXPECT_GE(WrittenAtMs - ChangedAtMs, 450u);
+    EXPECT_LE(WrittenAtMs - ChangedAtMs, 600u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paces, RecoveryCatchUpTest,
+                         testing::Values(CatchUpCase{"one_key_then_idle",
+                                                     [] {
+                                                         ScriptText("Z");
+                                                         ScriptIdle(IdlePolls);
+                                                     },
+                                                     0},
+                                         CatchUpCase{"a_key_every_100_ms",
+                                                     [] {
+                                                         for (char c : std::string("abcdefghijklmnopqrst")) {
+                                                             ScriptText(std::string(1, c));
+                                                             ScriptIdle(1);
+                                                         }
+                                                     },
+                                                     50},
+                                         CatchUpCase{"a_key_every_400_ms",
+                                                     [] {
+                                                         for (char c : std::string("abcdefgh")) {
+                                                             ScriptText(std::string(1, c));
+                                                             ScriptIdle(1);
+                                                         }
+                                                     },
+                                                     200}),
+                         [](const testing::TestParamInfo<CatchUpCase>& test) { return std::string(test.param.Name); });
+
 TEST_F(RecoveryTest, TheQuitDialogsYesRemovesIt)
 {
     ScriptText("Zk");
