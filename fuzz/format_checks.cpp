@@ -52,6 +52,26 @@ DocumentBuffer NormalisedDocument(const DocumentBuffer& document)
     return result;
 }
 
+bool SameAsNormalised(const DocumentBuffer& document, const DocumentBuffer& other)
+{
+    if (std::memcmp(document.Text, other.Text, sizeof document.Text) != 0)
+        return false;
+    // A line without attributes is the same normalised; only a line with some is looked at for
+    // a character other than a blank, 44 cells, instead of every line's.
+    for (int line = 1; line <= MaxLines; ++line) {
+        const bool flagged = (document.Bold[line] | document.Underline[line] | document.Inverse[line]) != 0;
+        bool blank = true;
+        for (int column = 1; flagged && blank && column <= MaxColumns; ++column)
+            blank = document.Text[column][line] == 32;
+        const bool kept = flagged && !blank;
+        if (other.Bold[line] != (kept ? document.Bold[line] : 0) ||
+            other.Underline[line] != (kept ? document.Underline[line] : 0) ||
+            other.Inverse[line] != (kept ? document.Inverse[line] : 0))
+            return false;
+    }
+    return true;
+}
+
 std::string DocumentDifference(const DocumentBuffer& expected, const DocumentBuffer& actual)
 {
     // Mostly they are the same: compared whole first, and cell by cell only to name a difference.
@@ -88,26 +108,38 @@ std::string DocumentShapeFault(const DocumentBuffer& document, int16_t lowestLas
 
 bool HasMarkLookalike(const DocumentBuffer& document)
 {
-    for (int column = 1; column < MaxColumns; ++column)
-        for (int line = 1; line <= MaxLines; ++line) {
-            uint8_t next = document.Text[column + 1][line];
-            if (document.Text[column][line] == MarkByte && (next == 'B' || next == 'I' || next == 'U'))
+    // A column's lines are side by side: its marks are found with memchr, and only those are
+    // looked at beside them.
+    for (int column = 1; column < MaxColumns; ++column) {
+        const uint8_t* lines = &document.Text[column][1];
+        const uint8_t* end = lines + MaxLines;
+        for (const uint8_t* mark = lines;
+             (mark = static_cast<const uint8_t*>(std::memchr(mark, MarkByte, size_t(end - mark)))) != nullptr; ++mark) {
+            const uint8_t next = document.Text[column + 1][1 + (mark - lines)];
+            if (next == 'B' || next == 'I' || next == 'U')
                 return true;
         }
+    }
     return false;
 }
 
 std::string EncodeParseDifference(const DocumentBuffer& document)
 {
-    std::vector<uint8_t> bytes = EncodeDocumentBytes(document);
+    return EncodeParseDifference(document, EncodeDocumentBytes(document));
+}
+
+std::string EncodeParseDifference(const DocumentBuffer& document, const std::vector<uint8_t>& bytes)
+{
     if (bytes.size() != static_cast<size_t>(ContentLength(document)) + DocumentFileOverhead)
         return "the file holds " + std::to_string(bytes.size()) + " bytes, not ContentLength + 29";
     const ParsedDocument parsed = ParseDocumentBytes(bytes);
     if (!parsed.Ok)
         return "the written document was refused on reading: " + parsed.Reason;
-    std::string difference = DocumentDifference(NormalisedDocument(document), parsed.Document);
-    if (!difference.empty())
-        return "written and read again, " + difference;
+    if (!SameAsNormalised(document, parsed.Document)) {
+        const std::string difference = DocumentDifference(NormalisedDocument(document), parsed.Document);
+        if (!difference.empty())
+            return "written and read again, " + difference;
+    }
     const int16_t lastLine = LastNonBlankLine(document);
     const int16_t expectedLastLine = lastLine < 1 ? 1 : lastLine;
     if (parsed.Document.LastLine != expectedLastLine)

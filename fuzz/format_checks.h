@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "document/document.h"
 
@@ -23,6 +24,10 @@ inline void FuzzCheck(bool condition, const char* what)
 // A document as a file of the project's own writer would give it back: flags of blank lines
 // cleared (they are not stored), text as it is.
 DocumentBuffer NormalisedDocument(const DocumentBuffer& document);
+// True when other is NormalisedDocument(document): the whole text and the flags of lines 1 to 496
+// the same, found without making the normalised copy. Then DocumentDifference between them is
+// empty; false may still leave it empty, when only the unused index 0 differs.
+bool SameAsNormalised(const DocumentBuffer& document, const DocumentBuffer& other);
 // The first difference between two documents in text and flags (LastLine aside), or "".
 std::string DocumentDifference(const DocumentBuffer& expected, const DocumentBuffer& actual);
 // Every flag of lines 1 to 496 is 0 or 1 and LastLine is in lo..496; otherwise a description.
@@ -33,3 +38,5 @@ bool HasMarkLookalike(const DocumentBuffer& document);
 
 // Writes the document to bytes, reads them back and compares: a description of a difference, or "".
 std::string EncodeParseDifference(const DocumentBuffer& document);
+// The same for the bytes that EncodeDocumentBytes gave for the document, already written.
+std::string EncodeParseDifference(const DocumentBuffer& document, const std::vector<uint8_t>& bytes);

@@ -81,7 +81,13 @@ bool SameAsWritten(const DocumentBuffer& written, const DocumentBuffer& read)
 // Reads the text in one of its forms and checks what it gives, written and read again. The
 // checks after the reading are functions of the document alone: a document that an earlier form
 // of the same text gave already (most texts have no escapes and no long lines) is not checked again.
-void CheckDocumentText(std::string_view text, bool wrap, TextEscapes escapes, std::vector<DocumentBuffer>& checked)
+// The documents that the forms of one text gave and that were checked, in the target's own room.
+struct CheckedDocuments {
+    DocumentBuffer Documents[3];   // the first Count of them
+    int Count = 0;                 // documents checked so far
+};
+
+void CheckDocumentText(std::string_view text, bool wrap, TextEscapes escapes, CheckedDocuments& checked)
 {
     DocumentBuffer document{}, back{};
     TextRefusal refusal{};
@@ -89,10 +95,10 @@ void CheckDocumentText(std::string_view text, bool wrap, TextEscapes escapes, st
         CheckPlace(refusal, text, "document text");
         return;
     }
-    for (const DocumentBuffer& earlier : checked)
-        if (std::memcmp(&earlier, &document, sizeof document) == 0)
+    for (int earlier = 0; earlier < checked.Count; ++earlier)
+        if (std::memcmp(&checked.Documents[earlier], &document, sizeof document) == 0)
             return;
-    checked.push_back(document);
+    checked.Documents[checked.Count++] = document;
     FuzzCheck(!HasMarkLookalike(document), "document text: a code 11 before B, U or I was let in");
     const std::string fault = DocumentShapeFault(document, 1);
     if (!fault.empty())
@@ -108,7 +114,7 @@ void CheckDocumentText(std::string_view text, bool wrap, TextEscapes escapes, st
             FuzzFail(std::string("document text: the text written") + (form == TextEscapes::Hp ? " with --hp" : "") +
                      " reads back otherwise");
     }
-    const std::string difference = EncodeParseDifference(document);
+    const std::string difference = EncodeParseDifference(document, file);
     if (!difference.empty())
         FuzzFail("document text: " + difference);
 }
@@ -183,8 +189,7 @@ int FuzzFont(const uint8_t* data, size_t size)
 int FuzzText(const uint8_t* data, size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::vector<DocumentBuffer> checked;
-    checked.reserve(3);
+    CheckedDocuments checked;
     CheckDocumentText(text, false, TextEscapes::Standard, checked);
     CheckDocumentText(text, true, TextEscapes::Hp, checked);
     CheckDocumentText(text, false, TextEscapes::None, checked);
@@ -203,8 +208,9 @@ int FuzzBdf(const uint8_t* data, size_t size)
     }
     FuzzCheck(bdf.Glyphs.size() <= BdfGlyphLimit, "more glyphs than the reader takes");
     for (const BdfGlyph& glyph : bdf.Glyphs)
-        if (glyph.Bitmap.size() != size_t(glyph.Height) * size_t((glyph.Width + 7) / 8))
-            FuzzFail("glyph " + glyph.Name + ": a bitmap of " + std::to_string(glyph.Bitmap.size()) + " bytes");
+        if (GlyphBitmap(bdf, glyph).size() != size_t(glyph.Height) * size_t((glyph.Width + 7) / 8))
+            FuzzFail("glyph " + glyph.Name + ": a bitmap of " + std::to_string(GlyphBitmap(bdf, glyph).size()) +
+                     " bytes");
     std::vector<uint8_t> checked;   // the glyphs of the round trip made, as a font file
     for (bool clip : {false, true}) {
         BdfImport import;

@@ -133,13 +133,58 @@ size_t RowBytes(int width)
     return static_cast<size_t>((width + 7) / 8);
 }
 
-int HexDigit(char c)
+// The value of each byte as a hex digit, 16 for a byte that is none: one look-up a digit.
+struct HexDigits {
+    uint8_t Of[256];   // [the byte]
+    constexpr HexDigits() : Of{}
+    {
+        for (uint8_t& value : Of)
+            value = 16;
+        for (int c = '0'; c <= '9'; ++c)
+            Of[c] = static_cast<uint8_t>(c - '0');
+        for (int c = 'a'; c <= 'f'; ++c)
+            Of[c] = Of[c - 'a' + 'A'] = static_cast<uint8_t>(c - 'a' + 10);
+    }
+};
+constexpr HexDigits HexDigitOf;
+
+// The keywords the reader acts on; any other line is skipped.
+enum class Keyword {
+    Other,
+    FontBoundingBox,
+    CharsetRegistry,
+    CharsetEncoding,
+    FontAscent,
+    FontDescent,
+    Chars,
+    StartChar,
+    Encoding,
+    Box,
+    Bitmap,
+    EndChar,
+    EndFont,
+};
+
+// The keyword of a line's first word, told apart by its length first, so that a line is compared
+// with one or two keywords rather than all of them.
+Keyword KeywordOf(std::string_view word)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    switch (word.size()) {
+    case 3: return word == "BBX" ? Keyword::Box : Keyword::Other;
+    case 5: return word == "CHARS" ? Keyword::Chars : Keyword::Other;
+    case 6: return word == "BITMAP" ? Keyword::Bitmap : Keyword::Other;
+    case 7: return word == "ENDCHAR" ? Keyword::EndChar : word == "ENDFONT" ? Keyword::EndFont : Keyword::Other;
+    case 8: return word == "ENCODING" ? Keyword::Encoding : Keyword::Other;
+    case 9: return word == "STARTCHAR" ? Keyword::StartChar : Keyword::Other;
+    case 11: return word == "FONT_ASCENT" ? Keyword::FontAscent : Keyword::Other;
+    case 12: return word == "FONT_DESCENT" ? Keyword::FontDescent : Keyword::Other;
+    case 15: return word == "FONTBOUNDINGBOX" ? Keyword::FontBoundingBox : Keyword::Other;
+    case 16:
+        return word == "CHARSET_REGISTRY"   ? Keyword::CharsetRegistry
+               : word == "CHARSET_ENCODING" ? Keyword::CharsetEncoding
+                                            : Keyword::Other;
+    default: return Keyword::Other;
+    }
 }
 
 // How the glyphs' ENCODING values give calculator codes.
@@ -164,6 +209,27 @@ int CodeOfUnicode(int encoding)
         return BdfUnicodeOfCode(code) == point ? code : NoCalcCode;
     }
     return CalcCodeFromUnicode(point);
+}
+
+// The lines that open each glyph of the calculator's BDF, from STARTCHAR to BITMAP, made once for
+// each character set: a font is written a glyph at a time with the same 256 of them.
+struct GlyphOpenings {
+    std::string Of[GlyphCount];   // [code]
+    explicit GlyphOpenings(BdfCharset charset)
+    {
+        for (int code = 0; code < GlyphCount; ++code) {
+            const auto encoding = charset == BdfCharset::Unicode ? BdfUnicodeOfCode(static_cast<uint8_t>(code))
+                                                                 : static_cast<char32_t>(code);
+            Of[code] = "STARTCHAR " + GlyphName(code) + "\nENCODING " + std::to_string(encoding) +
+                       "\nSWIDTH 720 0\nDWIDTH 6 0\nBBX 6 8 0 -1\nBITMAP\n";
+        }
+    }
+};
+
+const GlyphOpenings& OpeningsOf(BdfCharset charset)
+{
+    static const GlyphOpenings unicode(BdfCharset::Unicode), calculator(BdfCharset::Calculator);
+    return charset == BdfCharset::Unicode ? unicode : calculator;
 }
 
 }   // namespace
@@ -199,22 +265,27 @@ std::string FontToBdf(const GlyphTable& glyphs, BdfCharset charset)
     text += std::string("CHARSET_REGISTRY \"") + (unicode ? "ISO10646" : CalcCharsetRegistry) +
             "\"\nCHARSET_ENCODING \"" + (unicode ? "1" : CalcCharsetEncoding) +
             "\"\nFONT_ASCENT 7\nFONT_DESCENT 1\nDEFAULT_CHAR 32\nENDPROPERTIES\nCHARS 256\n";
+    const GlyphOpenings& openings = OpeningsOf(charset);
     for (int code = 0; code < GlyphCount; ++code) {
-        const auto encoding = unicode ? BdfUnicodeOfCode(static_cast<uint8_t>(code)) : static_cast<char32_t>(code);
-        text += "STARTCHAR ";
-        text += GlyphName(code);
-        text += "\nENCODING ";
-        text += std::to_string(encoding);
-        text += "\nSWIDTH 720 0\nDWIDTH 6 0\nBBX 6 8 0 -1\nBITMAP\n";
+        text += openings.Of[code];
+        char rows[3 * GlyphRows];
         for (int r = 1; r <= GlyphRows; ++r) {
             constexpr char Hex[] = "0123456789ABCDEF";
             const uint8_t row = ReverseBits(glyphs.Rows[code][r]);
-            const char line[3] = {Hex[row >> 4], Hex[row & 15], '\n'};
-            text.append(line, 3);
+            rows[3 * r - 3] = Hex[row >> 4];
+            rows[3 * r - 2] = Hex[row & 15];
+            rows[3 * r - 1] = '\n';
         }
+        text.append(rows, sizeof rows);
         text += "ENDCHAR\n";
     }
-    return text + "ENDFONT\n";
+    text += "ENDFONT\n";
+    return text;
+}
+
+std::span<const uint8_t> GlyphBitmap(const BdfFont& font, const BdfGlyph& glyph)
+{
+    return std::span<const uint8_t>(font.Bitmaps).subspan(glyph.BitmapStart, glyph.BitmapSize);
 }
 
 bool ParseBdf(std::string_view text, BdfFont& font, TextRefusal& refusal)
@@ -235,45 +306,65 @@ bool ParseBdf(std::string_view text, BdfFont& font, TextRefusal& refusal)
     while (NextTextLine(text, line)) {
         ++number;
         std::string_view words = line;
-        const std::string_view keyword = NextWord(words);
+        const std::string_view word = NextWord(words);
         if (!started) {
-            if (keyword != "STARTFONT")
+            if (word != "STARTFONT")
                 return Refuse(refusal, number, "a BDF font starts with STARTFONT");
             started = true;
             continue;
         }
         if (bitmapRowsLeft > 0) {
-            if (keyword.size() < 2 * rowBytes)
+            if (word.size() < 2 * rowBytes)
                 return Refuse(refusal, number,
                               "glyph " + Printable(glyph->Name) + ": a bitmap row needs " +
                                   std::to_string(2 * rowBytes) + " hex digits");
+            // The row's bytes are made in place at the bitmaps' end; when a digit is none, the
+            // bitmap keeps the bytes before it, and the font is refused.
+            const size_t at = font.Bitmaps.size();
+            font.Bitmaps.resize(at + rowBytes);
+            glyph->BitmapSize += rowBytes;
+            uint8_t* row = font.Bitmaps.data() + at;
+            unsigned digits = 0;   // the values of all digits ORed: 16 or more when one is no digit
             for (size_t i = 0; i < rowBytes; ++i) {
-                const int high = HexDigit(keyword[2 * i]), low = HexDigit(keyword[2 * i + 1]);
-                if (high < 0 || low < 0)
-                    return Refuse(refusal, number, "glyph " + Printable(glyph->Name) + ": a bitmap row is hex digits");
-                glyph->Bitmap.push_back(static_cast<uint8_t>(high << 4 | low));
+                const unsigned high = HexDigitOf.Of[static_cast<uint8_t>(word[2 * i])],
+                               low = HexDigitOf.Of[static_cast<uint8_t>(word[2 * i + 1])];
+                digits |= high | low;
+                row[i] = static_cast<uint8_t>(high << 4 | low);
+            }
+            if (digits >= 16) {
+                size_t good = 0;
+                while ((HexDigitOf.Of[static_cast<uint8_t>(word[2 * good])] |
+                        HexDigitOf.Of[static_cast<uint8_t>(word[2 * good + 1])]) < 16)
+                    ++good;
+                font.Bitmaps.resize(at + good);
+                glyph->BitmapSize -= rowBytes - good;
+                return Refuse(refusal, number, "glyph " + Printable(glyph->Name) + ": a bitmap row is hex digits");
             }
             ++rowsRead;
             --bitmapRowsLeft;
             continue;
         }
-        if (keyword == "FONTBOUNDINGBOX") {
+        switch (KeywordOf(word)) {
+        case Keyword::FontBoundingBox:
             if (!ReadBox(words, boxWidth, boxHeight, boxX, boxY))
                 return Refuse(refusal, number,
                               "FONTBOUNDINGBOX needs a width and height from 0 to 256 and two offsets "
                               "from -1024 to 1024");
-        } else if (keyword == "CHARSET_REGISTRY" || keyword == "CHARSET_ENCODING" || keyword == "FONT_ASCENT" ||
-                   keyword == "FONT_DESCENT") {
-            const std::string value(SkipBlanks(words));
-            if (keyword == "CHARSET_REGISTRY")
-                font.Registry = Unquote(value);
-            else if (keyword == "CHARSET_ENCODING")
-                font.Encoding = Unquote(value);
-            else if (keyword == "FONT_ASCENT")
-                font.Ascent = std::atoi(value.c_str());
-            else
-                font.Descent = std::atoi(value.c_str());
-        } else if (keyword == "STARTCHAR") {
+            break;
+        case Keyword::CharsetRegistry: font.Registry = Unquote(std::string(SkipBlanks(words))); break;
+        case Keyword::CharsetEncoding: font.Encoding = Unquote(std::string(SkipBlanks(words))); break;
+        case Keyword::FontAscent: font.Ascent = std::atoi(std::string(SkipBlanks(words)).c_str()); break;
+        case Keyword::FontDescent: font.Descent = std::atoi(std::string(SkipBlanks(words)).c_str()); break;
+        case Keyword::Chars:
+            // Room for the glyphs announced, as far as the rest of the text can hold them: each
+            // takes at least its STARTCHAR and ENDCHAR lines. Never inside a glyph, which would move.
+            if (int count = 0; glyph == nullptr && NextNumber(words, count) && count > 0) {
+                const size_t most = std::min(text.size() / 18, BdfGlyphLimit);
+                font.Glyphs.reserve(std::min(size_t(count), most));
+                font.Bitmaps.reserve(std::min(size_t(count), most) * GlyphRows);
+            }
+            break;
+        case Keyword::StartChar:
             if (glyph != nullptr)
                 return Refuse(refusal, number,
                               "STARTCHAR inside glyph " + Printable(glyph->Name) + ", whose ENDCHAR is missing");
@@ -281,22 +372,27 @@ bool ParseBdf(std::string_view text, BdfFont& font, TextRefusal& refusal)
                 return Refuse(refusal, number,
                               "more than " + std::to_string(BdfGlyphLimit) +
                                   " glyphs, more than any BDF font has; is it the right file?");
-            font.Glyphs.push_back(
-                BdfGlyph{std::string(SkipBlanks(words)), number, -1, boxWidth, boxHeight, boxX, boxY, {}});
+            font.Glyphs.push_back(BdfGlyph{std::string(SkipBlanks(words)), number, -1, boxWidth, boxHeight, boxX, boxY,
+                                           font.Bitmaps.size(), 0});
             glyph = &font.Glyphs.back();
             rowsRead = 0;
-        } else if (keyword == "ENCODING" && glyph != nullptr) {
-            if (!NextNumber(words, glyph->Encoding))
+            break;
+        case Keyword::Encoding:
+            if (glyph != nullptr && !NextNumber(words, glyph->Encoding))
                 return Refuse(refusal, number, "ENCODING needs a number");
-        } else if (keyword == "BBX" && glyph != nullptr) {
-            if (!ReadBox(words, glyph->Width, glyph->Height, glyph->XOffset, glyph->YOffset))
+            break;
+        case Keyword::Box:
+            if (glyph != nullptr && !ReadBox(words, glyph->Width, glyph->Height, glyph->XOffset, glyph->YOffset))
                 return Refuse(refusal, number,
                               "BBX needs a width and height from 0 to 256 and two offsets from -1024 to 1024");
-        } else if (keyword == "BITMAP" && glyph != nullptr) {
-            bitmapRowsLeft = glyph->Height;
-            rowBytes = RowBytes(glyph->Width);
-            glyph->Bitmap.reserve(glyph->Bitmap.size() + rowBytes * size_t(glyph->Height));
-        } else if (keyword == "ENDCHAR") {
+            break;
+        case Keyword::Bitmap:
+            if (glyph != nullptr) {
+                bitmapRowsLeft = glyph->Height;
+                rowBytes = RowBytes(glyph->Width);
+            }
+            break;
+        case Keyword::EndChar:
             if (glyph == nullptr || rowsRead != glyph->Height)
                 return Refuse(refusal, number, "ENDCHAR before the glyph's bitmap is complete");
             if (rowsRead > 0 && rowBytes != RowBytes(glyph->Width))
@@ -304,10 +400,12 @@ bool ParseBdf(std::string_view text, BdfFont& font, TextRefusal& refusal)
                               "glyph " + Printable(glyph->Name) + ": its BBX changed after its bitmap");
             glyph = nullptr;
             bitmapRowsLeft = -1;
-        } else if (keyword == "ENDFONT") {
-            ended = true;
             break;
+        case Keyword::EndFont: ended = true; break;
+        case Keyword::Other: break;
         }
+        if (ended)
+            break;
     }
     if (!started)
         return Refuse(refusal, 1, "a BDF font starts with STARTFONT");
@@ -346,29 +444,34 @@ bool ImportBdf(const BdfFont& font, const GlyphTable& base, bool clip, BdfImport
         const bool padded = mapping == Mapping::Calculator || (glyph.Width == GlyphWidth && glyph.XOffset == 0);
         const int columns = padded ? PaddedWidth : GlyphWidth;
         const int width = padded ? static_cast<int>(8 * ((glyph.Width + 7) / 8)) : glyph.Width;
-        for (int y = 0; y < glyph.Height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const size_t at = static_cast<size_t>(y) * RowBytes(glyph.Width) + static_cast<size_t>(x / 8);
-                if (x % 8 == 0 && glyph.Bitmap[at] == 0) {   // eight blank pixels passed at once
-                    x += 7;
-                    continue;
+        // Only the pixels set are placed: row after row from the top, left to right in each.
+        const size_t rowBytes = RowBytes(glyph.Width);
+        const std::span<const uint8_t> bitmap = GlyphBitmap(font, glyph);
+        for (int y = 0; y < glyph.Height; ++y) {
+            const int row = ascent - (glyph.YOffset + glyph.Height) + y;
+            for (int left = 0; left < width; left += 8) {
+                // The byte's pixels within the width, bit 7 the leftmost, taken from the left.
+                const int inByte = std::min(8, width - left);
+                unsigned pixels = bitmap[static_cast<size_t>(y) * rowBytes + static_cast<size_t>(left / 8)] &
+                                  (0xFF00u >> inByte & 0xFFu);
+                while (pixels != 0) {
+                    const int bit = 31 - std::countl_zero(pixels);
+                    pixels ^= 1u << bit;
+                    const int column = glyph.XOffset + left + 7 - bit;
+                    if (column >= 0 && column < columns && row >= 0 && row < GlyphRows) {
+                        rows[row] = static_cast<uint8_t>(rows[row] | 1u << column);
+                        continue;
+                    }
+                    if (clip) {
+                        import.Cut[code] = true;
+                        continue;
+                    }
+                    message = "glyph \"" + Printable(glyph.Name) + "\" (line " + std::to_string(glyph.Line) +
+                              ") does not fit in the 6 x 8 cell on the calculator's baseline; use --clip to cut it";
+                    return false;
                 }
-                if ((glyph.Bitmap[at] >> (7 - x % 8) & 1) == 0)
-                    continue;
-                int column = glyph.XOffset + x;
-                int row = ascent - (glyph.YOffset + glyph.Height) + y;
-                if (column >= 0 && column < columns && row >= 0 && row < GlyphRows) {
-                    rows[row] = static_cast<uint8_t>(rows[row] | 1u << column);
-                    continue;
-                }
-                if (clip) {
-                    import.Cut[code] = true;
-                    continue;
-                }
-                message = "glyph \"" + Printable(glyph.Name) + "\" (line " + std::to_string(glyph.Line) +
-                          ") does not fit in the 6 x 8 cell on the calculator's baseline; use --clip to cut it";
-                return false;
             }
+        }
         std::copy(std::begin(rows), std::end(rows), import.Glyphs.Rows[code] + 1);
         import.Covered[code] = true;
     }

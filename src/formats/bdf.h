@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +38,7 @@ struct BdfGlyph {
     int Line;                              // where STARTCHAR stands in the file
     int Encoding;                          // ENCODING, -1 for none
     int Width, Height, XOffset, YOffset;   // BBX
-    std::vector<uint8_t> Bitmap;           // BITMAP: Height rows of (Width + 7) / 8 bytes, top row first,
-                                           // the leftmost pixel of each byte in bit 7
+    size_t BitmapStart, BitmapSize;        // where its BITMAP lies in the font's Bitmaps, in bytes
 };
 
 // A BDF font as the file gives it.
@@ -46,7 +46,12 @@ struct BdfFont {
     std::string Registry, Encoding;   // CHARSET_REGISTRY and CHARSET_ENCODING, as written
     int Ascent = -1, Descent = -1;    // FONT_ASCENT and FONT_DESCENT, -1 when absent
     std::vector<BdfGlyph> Glyphs;     // in file order
+    std::vector<uint8_t> Bitmaps;     // the glyphs' bitmaps one after the other, in one block
 };
+
+// A glyph's BITMAP: Height rows of (Width + 7) / 8 bytes, top row first, the leftmost pixel of
+// each byte in bit 7.
+std::span<const uint8_t> GlyphBitmap(const BdfFont& font, const BdfGlyph& glyph);
 
 // Reads the structure of a BDF file of at most BdfByteLimit bytes and BdfGlyphLimit glyphs.
 // False with the place and reason of the first refusal.

@@ -195,12 +195,12 @@ std::string EncodeUtf8(char32_t point)
             byte(0x80 | (point & 0x3F))};
 }
 
-std::vector<TextChar> TextToCalcCodes(std::string_view utf8)
+void TextToCalcChars(std::string_view utf8, std::vector<CalcChar>& chars)
 {
     // The characters are decoded as they are taken, the one after an x only to see whether it is
     // the overline that makes x-bar.
-    std::vector<TextChar> codes;
-    codes.reserve(utf8.size());
+    chars.clear();
+    chars.reserve(utf8.size());
     for (size_t offset = 0; offset < utf8.size();) {
         Utf8Char source = DecodeOne(utf8, offset);
         offset += source.Length;
@@ -209,17 +209,40 @@ std::vector<TextChar> TextToCalcCodes(std::string_view utf8)
             if (next.Point == CombiningOverline || next.Point == CombiningMacron) {
                 source.Length += next.Length;
                 offset += next.Length;
-                codes.push_back(TextChar{source, std::string(1, static_cast<char>(CalcXBar))});
+                chars.push_back(CalcChar{source, CalcXBar, nullptr});
                 continue;
             }
         }
-        TextChar c{source, {}};
-        if (int code = source.Valid ? CalcCodeFromUnicode(source.Point) : NoCalcCode; code != NoCalcCode)
-            c.Codes.push_back(static_cast<char>(static_cast<uint8_t>(code)));
-        else if (const char* close = source.Valid ? TransliterationOf(source.Point) : nullptr)
-            c.Codes = close;
-        codes.push_back(std::move(c));
+        const int code = source.Valid ? CalcCodeFromUnicode(source.Point) : NoCalcCode;
+        chars.push_back(
+            CalcChar{source, code, code == NoCalcCode && source.Valid ? TransliterationOf(source.Point) : nullptr});
     }
+}
+
+std::string_view CalcChar::Codes() const
+{
+    // Every code, each standing for itself, so that a code is a view like a transliteration's.
+    static constexpr struct AllCodes {
+        char Of[256];   // [code]: the code's byte
+        constexpr AllCodes() : Of{}
+        {
+            for (int code = 0; code < 256; ++code)
+                Of[code] = static_cast<char>(static_cast<uint8_t>(code));
+        }
+    } Codes;
+    if (Code != NoCalcCode)
+        return std::string_view(&Codes.Of[Code], 1);
+    return Close != nullptr ? std::string_view(Close) : std::string_view();
+}
+
+std::vector<TextChar> TextToCalcCodes(std::string_view utf8)
+{
+    std::vector<CalcChar> chars;
+    TextToCalcChars(utf8, chars);
+    std::vector<TextChar> codes;
+    codes.reserve(chars.size());
+    for (const CalcChar& c : chars)
+        codes.push_back(TextChar{c.Source, std::string(c.Codes())});
     return codes;
 }
 

@@ -60,5 +60,16 @@ struct TextChar {
 // anything else has no code.
 std::vector<TextChar> TextToCalcCodes(std::string_view utf8);
 
+// One character of text as TextToCalcCodes takes it, its codes kept where they are: for readers
+// that take text a line at a time into room they use again.
+struct CalcChar {
+    Utf8Char Source;                  // as in TextChar
+    int Code;                         // its own code (x-bar's for x-bar), or NoCalcCode
+    const char* Close;                // without a code, the codes of its transliteration, or nullptr
+    std::string_view Codes() const;   // TextChar's Codes: the code, else the transliteration's, else none
+};
+// The characters of the text, as TextToCalcCodes gives them, into chars (emptied first).
+void TextToCalcChars(std::string_view utf8, std::vector<CalcChar>& chars);
+
 // The codes of the characters in the text, those without any left out (typed and pasted text).
 std::string CalcCodesOfText(std::string_view utf8);

@@ -490,6 +490,12 @@ RowExtent MeasureRow(const uint8_t* row)
     return extent;
 }
 
+// The count of lines rounded up to whole blocks of rows, 496 at most.
+int16_t RoundToBlock(int16_t lines)
+{
+    return std::min<int16_t>(MaxLines, int16_t((lines + TextRowBlock - 1) / TextRowBlock * TextRowBlock));
+}
+
 }   // namespace
 
 bool ParseDocumentInto(std::span<const uint8_t> bytes, DocumentBuffer& document, DocumentReading& reading)
@@ -511,13 +517,16 @@ bool ParseDocumentInto(std::span<const uint8_t> bytes, DocumentBuffer& document,
     const size_t inFile = stream.Next < bytes.size() ? std::min(bytes.size() - stream.Next, count) : 0;
     reading.MissingBytes = int64_t(count - inFile);
     reading.BytesAfterText = bytes.size() > reading.TextEnd ? int64_t(bytes.size() - reading.TextEnd) : 0;
-    // Every character is written by StoreColumns and every attribute from the marks' bits; the
-    // unused index 0 is zero, as in a document value made afresh.
+    // Every character is written by StoreColumns or blanked after it, every attribute from the
+    // marks' bits; the unused index 0 is zero, as in a document value made afresh.
     std::memset(document.Text[0], 0, sizeof document.Text[0]);
     for (int16_t column = 1; column <= MaxColumns; ++column)
         document.Text[column][0] = 0;
+    // Each byte of the text moves the reading on by one line at most, so a short text fills only
+    // the first rows: only those are blanked, read and copied, whole blocks of them.
+    const int16_t reachable = RoundToBlock(count < size_t(MaxLines) ? int16_t(count + 1) : MaxLines);
     TextRows rows;
-    std::memset(rows, ' ', sizeof rows);
+    std::memset(rows, ' ', sizeof rows[0] * size_t(reachable + 1));
     LineAttributes attributes = {};
     TextCursor at;
     if (count >= 1)
@@ -525,7 +534,10 @@ bool ParseDocumentInto(std::span<const uint8_t> bytes, DocumentBuffer& document,
     reading.WrappedLines = at.Wrapped;
     reading.LinesPast496 = at.PastLast;
     StoreAttributes(attributes, document);
-    StoreColumns(rows, document);
+    const int16_t stored = RoundToBlock(int16_t(at.Line));
+    StoreColumns(rows, document, stored);
+    for (int16_t column = 1; column <= MaxColumns; ++column)
+        std::memset(&document.Text[column][stored + 1], ' ', size_t(MaxLines - stored));
     document.LastLine = static_cast<int16_t>(at.Line);
     return true;
 }
@@ -555,12 +567,14 @@ std::vector<uint8_t> EncodeDocumentBytes(const DocumentBuffer& document)
     // The text line after line, each line's extent, and so the file's exact size, before a byte
     // is written: a line takes its marks (2 for bold, 4 each for underline and inverse), its
     // characters up to its last non-blank one and its line end.
+    // Only the lines up to the last non-blank one are written, so only those are turned into rows.
     TextRows rows;
-    LoadRows(document, rows);
+    const int16_t lastText = LastNonBlankLine(document);
+    LoadRows(document, rows, lastText);
     RowExtent extents[MaxLines + 1];
     int16_t lastLine = 0;
     size_t textSize = 0;
-    for (int16_t line = 1; line <= MaxLines; line++) {
+    for (int16_t line = 1; line <= lastText; line++) {
         extents[line] = MeasureRow(rows[line]);
         if (extents[line].Last != 0) {
             lastLine = line;

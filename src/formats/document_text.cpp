@@ -87,19 +87,19 @@ bool Refuse(TextRefusal& refusal, int line, int column, const std::string& messa
     return false;
 }
 
-// The characters of a line as TextToCalcCodes gives them.
+// The characters of a line as TextToCalcChars gives them.
 struct DecodedChars {
-    const std::vector<TextChar>& Chars;   // every character, with its codes
+    const std::vector<CalcChar>& Chars;   // every character, with its codes
 
     size_t size() const { return Chars.size(); }
     char32_t Point(size_t i) const { return Chars[i].Source.Point; }
     bool Valid(size_t i) const { return Chars[i].Source.Valid; }
     size_t Offset(size_t i) const { return Chars[i].Source.Offset; }
-    std::string_view Codes(size_t i) const { return Chars[i].Codes; }
+    std::string_view Codes(size_t i) const { return Chars[i].Codes(); }
 };
 
 // The characters of a line of printable ASCII and tabs alone, each byte one character that is
-// its own code: what TextToCalcCodes would give, without building it.
+// its own code: what TextToCalcChars would give, without building it.
 struct AsciiChars {
     std::string_view Bytes;   // the line
 
@@ -107,7 +107,7 @@ struct AsciiChars {
     char32_t Point(size_t i) const { return static_cast<uint8_t>(Bytes[i]); }
     bool Valid(size_t) const { return true; }
     size_t Offset(size_t i) const { return i; }
-    std::string_view Codes(size_t i) const { return Bytes.substr(i, 1); }
+    std::string_view Codes(size_t i) const { return std::string_view(Bytes.data() + i, 1); }
 };
 
 bool IsPlainAscii(std::string_view bytes)
@@ -234,12 +234,14 @@ bool ReadChars(const Chars& chars, std::string_view bytes, int number, TextEscap
     return true;
 }
 
-// A line of printable ASCII is read byte by byte; any other through its decoded characters.
-bool ReadInputLine(std::string_view bytes, int number, TextEscapes escapes, ReadLine& line, TextRefusal& refusal)
+// A line of printable ASCII is read byte by byte; any other through its decoded characters, in
+// chars, whose room the lines share.
+bool ReadInputLine(std::string_view bytes, int number, TextEscapes escapes, ReadLine& line,
+                   std::vector<CalcChar>& chars, TextRefusal& refusal)
 {
     if (IsPlainAscii(bytes))
         return ReadChars(AsciiChars{bytes}, bytes, number, escapes, line, refusal);
-    const std::vector<TextChar> chars = TextToCalcCodes(bytes);
+    TextToCalcChars(bytes, chars);
     return ReadChars(DecodedChars{chars}, bytes, number, escapes, line, refusal);
 }
 
@@ -309,12 +311,13 @@ bool DocumentFromText(std::string_view text, const DocumentTextOptions& options,
     int lastFilled = 1;
     int number = 0;
     std::string_view bytes;
-    ReadLine read;   // each line in turn, in the room of the longest so far
+    ReadLine read;                   // each line in turn, in the room of the longest so far
+    std::vector<CalcChar> decoded;   // the characters of each line that is not plain ASCII, likewise
     while (NextTextLine(text, bytes)) {
         ++number;
         read.Bold = read.Underline = read.Inverse = false;
         read.Codes.clear();
-        if (!ReadInputLine(bytes, number, options.Escapes, read, refusal))
+        if (!ReadInputLine(bytes, number, options.Escapes, read, decoded, refusal))
             return false;
         if (read.Codes.size() > static_cast<size_t>(MaxColumns) && !options.Wrap)
             return Refuse(refusal, number, read.Codes[MaxColumns].Column,

@@ -84,12 +84,12 @@ const bool WideRows = __builtin_cpu_supports("avx512bw");
 // Sixteen whole rows of 48 bytes in sixteen registers, their three blocks transposed at once:
 // lane k of register j is then column 16k + j + 1 of the sixteen lines. Each lane is stored by
 // a masked store of the whole register 16 x k bytes before its place, so no lane is taken out.
-[[gnu::target(NLEDIT_WIDE_ROWS)]] void StoreColumnsWide(const TextRows& rows, DocumentBuffer& document)
+[[gnu::target(NLEDIT_WIDE_ROWS)]] void StoreColumnsWide(const TextRows& rows, DocumentBuffer& document, int16_t lines)
 {
     static_assert(TextRowWidth == 48 && MaxColumns == 44);
     constexpr size_t Column = MaxLines + 1;   // bytes from one column of the text to the next
     uint8_t* const text = &document.Text[0][0];
-    for (size_t line = 1; line <= size_t(MaxLines); line += 16) {
+    for (size_t line = 1; line <= size_t(std::min(lines, MaxLines)); line += 16) {
         __m512i block[16];
 #pragma GCC unroll 16
         for (size_t k = 0; k < 16; ++k)
@@ -111,16 +111,17 @@ const bool WideRows = __builtin_cpu_supports("avx512bw");
 // Sixteen loads, a transpose in registers and sixteen stores instead of 256 stores one text row
 // apart; the last block of a line has twelve columns. Where the processor has 64-byte registers,
 // all three blocks of sixteen lines at once.
-void StoreColumns(const TextRows& rows, DocumentBuffer& document)
+void StoreColumns(const TextRows& rows, DocumentBuffer& document, int16_t lines)
 {
     static_assert(MaxLines % 16 == 0 && TextRowWidth % 16 == 0 && TextRowWidth >= size_t(MaxColumns));
+    static_assert(TextRowBlock == 16);
 #if defined(NLEDIT_WIDE_ROWS)
     if (WideRows) {
-        StoreColumnsWide(rows, document);
+        StoreColumnsWide(rows, document, lines);
         return;
     }
 #endif
-    for (size_t line = 1; line <= size_t(MaxLines); line += 16)
+    for (size_t line = 1; line <= size_t(std::min(lines, MaxLines)); line += 16)
         for (size_t first = 0; first < size_t(MaxColumns); first += 16) {
             __m128i block[16];
 #pragma GCC unroll 16
@@ -151,10 +152,10 @@ template <size_t Columns>
 
 // The same transpose back: sixteen columns (blanks past column 44) of sixteen lines each become
 // sixteen rows.
-void LoadRows(const DocumentBuffer& document, TextRows& rows)
+void LoadRows(const DocumentBuffer& document, TextRows& rows, int16_t lines)
 {
     static_assert(MaxColumns == 44 && TextRowWidth == 48);
-    for (size_t line = 1; line <= size_t(MaxLines); line += 16) {
+    for (size_t line = 1; line <= size_t(std::min(lines, MaxLines)); line += 16) {
         LoadBlock<16>(document, rows, line, 0);
         LoadBlock<16>(document, rows, line, 16);
         LoadBlock<12>(document, rows, line, 32);
@@ -206,16 +207,19 @@ uint64_t LoadWord(const uint8_t* bytes)
 
 // Eight loads, a transpose in registers and eight stores instead of 64 stores one text row
 // apart; the last block of a line has four columns.
-void StoreColumns(const TextRows& rows, DocumentBuffer& document)
+void StoreColumns(const TextRows& rows, DocumentBuffer& document, int16_t lines)
 {
     static_assert(MaxLines % 8 == 0 && TextRowWidth % 8 == 0 && TextRowWidth >= size_t(MaxColumns));
+    static_assert(TextRowBlock % 8 == 0);
+    // Whole blocks of TextRowBlock lines, as the other branch copies them.
+    const int16_t end = std::min<int16_t>(MaxLines, int16_t((lines + TextRowBlock - 1) / TextRowBlock * TextRowBlock));
     if constexpr (std::endian::native != std::endian::little) {
         for (int16_t column = 1; column <= MaxColumns; ++column)
-            for (int16_t line = 1; line <= MaxLines; ++line)
+            for (int16_t line = 1; line <= end; ++line)
                 document.Text[column][line] = rows[line][column - 1];
         return;
     }
-    for (size_t line = 1; line <= size_t(MaxLines); line += 8)
+    for (size_t line = 1; line <= size_t(end); line += 8)
         for (size_t first = 0; first < size_t(MaxColumns); first += 8) {
             uint64_t w[8] = {LoadWord(&rows[line][first]),     LoadWord(&rows[line + 1][first]),
                              LoadWord(&rows[line + 2][first]), LoadWord(&rows[line + 3][first]),
@@ -230,10 +234,11 @@ void StoreColumns(const TextRows& rows, DocumentBuffer& document)
 
 // The same transpose back: eight columns (blanks past column 44) of eight lines each become eight
 // rows.
-void LoadRows(const DocumentBuffer& document, TextRows& rows)
+void LoadRows(const DocumentBuffer& document, TextRows& rows, int16_t lines)
 {
+    const int16_t end = std::min<int16_t>(MaxLines, int16_t((lines + TextRowBlock - 1) / TextRowBlock * TextRowBlock));
     if constexpr (std::endian::native != std::endian::little) {
-        for (int16_t line = 1; line <= MaxLines; ++line) {
+        for (int16_t line = 1; line <= end; ++line) {
             for (int16_t column = 1; column <= MaxColumns; ++column)
                 rows[line][column - 1] = document.Text[column][line];
             std::memset(&rows[line][MaxColumns], ' ', TextRowWidth - size_t(MaxColumns));
@@ -241,7 +246,7 @@ void LoadRows(const DocumentBuffer& document, TextRows& rows)
         return;
     }
     constexpr uint64_t Blanks = 0x2020202020202020;
-    for (size_t line = 1; line <= size_t(MaxLines); line += 8)
+    for (size_t line = 1; line <= size_t(end); line += 8)
         for (size_t first = 0; first < TextRowWidth; first += 8) {
             const size_t columns = std::min(size_t(8), size_t(MaxColumns) - first);
             uint64_t w[8];

@@ -11,8 +11,12 @@
 constexpr size_t TextRowWidth = 48;
 using TextRows = uint8_t[MaxLines + 1][TextRowWidth];
 
-// Copies the characters of lines 1 to 496 into the document's text, column after column.
-void StoreColumns(const TextRows& rows, DocumentBuffer& document);
-// The other way: lines 1 to 496 of the document's text into rows, each row's 4 bytes past column
-// 44 blank (row 0 is left as it is).
-void LoadRows(const DocumentBuffer& document, TextRows& rows);
+// The lines copied at once, and so how far a count of lines is rounded up: 496 is a multiple.
+constexpr int16_t TextRowBlock = 16;
+
+// Copies the characters of lines 1 to lines (rounded up to a whole block; 496 at most) into the
+// document's text, column after column; the lines after them are left as they are.
+void StoreColumns(const TextRows& rows, DocumentBuffer& document, int16_t lines = MaxLines);
+// The other way: lines 1 to lines (rounded up likewise) of the document's text into rows, each
+// row's 4 bytes past column 44 blank (row 0 and the rows after them are left as they are).
+void LoadRows(const DocumentBuffer& document, TextRows& rows, int16_t lines = MaxLines);

@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <ostream>
+#include <span>
+#include <vector>
 
 #include "formats/bdf.h"
 
@@ -269,5 +271,65 @@ INSTANTIATE_TEST_SUITE_P(
                          "STARTFONT 2.1\nSTARTCHAR a\nBBX 8 1 0 0\nBITMAP\nFF\nBBX 24 1 0 0\nENDCHAR\nENDFONT\n", 7,
                          "BBX changed"}),
     CaseName<ParseRefusalCase>);
+
+struct BitmapCase {
+    const char* Name;
+    std::string Text;                            // BDF text
+    std::vector<std::vector<uint8_t>> Bitmaps;   // each glyph's bitmap, in file order
+};
+void PrintTo(const BitmapCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class BdfBitmaps : public ::testing::TestWithParam<BitmapCase> {};
+
+// The glyphs' bitmaps lie side by side in one block: each glyph gets its own rows and nothing
+// else, whatever CHARS announces and wherever it stands.
+TEST_P(BdfBitmaps, EachGlyphHasItsOwnRows)
+{
+    BdfFont font;
+    ASSERT_TRUE(Parse(GetParam().Text, font));
+    ASSERT_EQ(font.Glyphs.size(), GetParam().Bitmaps.size());
+    for (size_t i = 0; i < font.Glyphs.size(); ++i) {
+        const std::span<const uint8_t> bitmap = GlyphBitmap(font, font.Glyphs[i]);
+        EXPECT_EQ(std::vector<uint8_t>(bitmap.begin(), bitmap.end()), GetParam().Bitmaps[i]) << "glyph " << i;
+    }
+}
+
+const std::string TwoGlyphs = "STARTCHAR a\nBBX 8 2 0 0\nBITMAP\n81\n7E\nENDCHAR\n"
+                              "STARTCHAR b\nBBX 16 1 0 0\nBITMAP\nA55A\nENDCHAR\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Glyphs, BdfBitmaps,
+    ::testing::Values(
+        BitmapCase{"NoChars", "STARTFONT 2.1\n" + TwoGlyphs + "ENDFONT\n", {{0x81, 0x7E}, {0xA5, 0x5A}}},
+        BitmapCase{"CharsFarTooMany",
+                   "STARTFONT 2.1\nCHARS 100000000\n" + TwoGlyphs + "ENDFONT\n",
+                   {{0x81, 0x7E}, {0xA5, 0x5A}}},
+        BitmapCase{"CharsTooFew", "STARTFONT 2.1\nCHARS 1\n" + TwoGlyphs + "ENDFONT\n", {{0x81, 0x7E}, {0xA5, 0x5A}}},
+        BitmapCase{
+            "CharsNotANumber", "STARTFONT 2.1\nCHARS many\n" + TwoGlyphs + "ENDFONT\n", {{0x81, 0x7E}, {0xA5, 0x5A}}},
+        BitmapCase{"CharsInsideAGlyph",
+                   "STARTFONT 2.1\nSTARTCHAR a\nCHARS 5000\nBBX 8 1 0 0\nBITMAP\nC3\nENDCHAR\nCHARS 9\n"
+                   "STARTCHAR b\nBBX 8 1 0 0\nCHARS 7\nBITMAP\n3C\nENDCHAR\nENDFONT\n",
+                   {{0xC3}, {0x3C}}},
+        BitmapCase{"EmptyBitmapBetween",
+                   "STARTFONT 2.1\nSTARTCHAR a\nBBX 8 1 0 0\nBITMAP\n01\nENDCHAR\nSTARTCHAR b\nBBX 0 0 0 0\n"
+                   "BITMAP\nENDCHAR\nSTARTCHAR c\nBBX 8 1 0 0\nBITMAP\n02\nENDCHAR\nENDFONT\n",
+                   {{0x01}, {}, {0x02}}}),
+    CaseName<BitmapCase>);
+
+TEST(Bdf, ABadDigitKeepsTheRowBytesBeforeIt)
+{
+    BdfFont font;
+    TextRefusal refusal{};
+    ASSERT_FALSE(
+        ParseBdf("STARTFONT 2.1\nSTARTCHAR a\nBBX 32 1 0 0\nBITMAP\nA1B2xC3D\nENDCHAR\nENDFONT\n", font, refusal));
+    EXPECT_EQ(refusal.Line, 5);
+    ASSERT_EQ(font.Glyphs.size(), 1u);
+    const std::span<const uint8_t> bitmap = GlyphBitmap(font, font.Glyphs[0]);
+    EXPECT_EQ(std::vector<uint8_t>(bitmap.begin(), bitmap.end()), (std::vector<uint8_t>{0xA1, 0xB2}));
+}
 
 }   // namespace

@@ -461,3 +461,35 @@ TEST(DocumentFormatTest, ReadingIntoADocumentGivesTheParsedValueAndARefusalLeave
         EXPECT_EQ(std::memcmp(&into, &before, sizeof into), 0) << c.Name;
     }
 }
+
+// The reader and the writer turn only the lines in use into rows, in blocks of 16: a document
+// whose last line lies on either side of a block's edge is written and read back whole.
+namespace {
+class DocumentBlockEdgeTest : public testing::TestWithParam<int> {};
+}   // namespace
+
+TEST_P(DocumentBlockEdgeTest, TheLastLineIsWrittenAndReadBackAndTheRestIsBlank)
+{
+    const auto last = static_cast<int16_t>(GetParam());
+    DocumentBuffer document{};
+    ClearDocument(document);
+    document.Text[1][1] = 'y';
+    document.Text[MaxColumns][last] = 'x';
+    document.Bold[last] = 1;
+    document.LastLine = last;
+    std::string text = last == 1 ? "" : "y\n" + std::string(static_cast<size_t>(last - 2), '\n');
+    text += std::string("\x0B") + "B" + (last == 1 ? "y" : " ") + std::string(42, ' ') + "x\n";
+    const std::vector<uint8_t> bytes = DocumentFileWithText(text);
+    EXPECT_EQ(EncodeDocumentBytes(document), bytes);
+
+    DocumentBuffer into;
+    std::memset(&into, 'Z', sizeof into);   // a document full of text before: none of it is left
+    DocumentReading reading;
+    ASSERT_TRUE(ParseDocumentInto(bytes, into, reading));
+    EXPECT_EQ(std::memcmp(&into, &document, sizeof into), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DocumentBlockEdgeTest, testing::Values(1, 2, 15, 16, 17, 32, 33, 480, 481, 495, 496),
+                         [](const testing::TestParamInfo<int>& edge) {
+                             return "LastLine" + std::to_string(edge.param);
+                         });
