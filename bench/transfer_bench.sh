@@ -38,19 +38,25 @@ settings="set carrier-watch off, set flow none, set parity none, set receive pac
 pids+=($!)
 sleep 1
 
+# Fails unless the server holds the document and the font, byte for byte, under the names given.
+arrived() {
+    cmp -s "$work/pc/LARGEST.nl" "$work/calc/$2" && cmp -s "$work/pc/FONT." "$work/calc/$3" ||
+        { echo "$1: LARGEST.nl or FONT. arrived wrong (as $2, $3): $(ls "$work/calc")" >&2; exit 1; }
+}
 seconds() { python3 -c "import time; print(time.monotonic())"; }
 nl_times=() ck_times=()
 for run in $(seq "$runs"); do
     start=$(seconds)
     "$nltool" send "$work/pc/LARGEST.nl" "$work/pc/FONT." --port "$work/A" 2>/dev/null
     nl_times+=("$(python3 -c "print($(seconds) - $start)")")
-    cmp -s "$work/pc/LARGEST.nl" "$work/calc/LARGEST.nl" || { echo "nltool: LARGEST.nl arrived wrong" >&2; exit 1; }
+    # nltool names them as the calculator does, without the dot and what follows it.
+    arrived "nltool" LARGEST FONT
     rm -f "$work/calc/"*
     sleep 1
     start=$(seconds)
     (cd "$work/pc" && kermit -Y -l "$work/A" -b 9600 -C "$settings, msend LARGEST.nl FONT., exit" >"$work/sender.log" 2>&1)
     ck_times+=("$(python3 -c "print($(seconds) - $start)")")
-    cmp -s "$work/pc/LARGEST.nl" "$work/calc/LARGEST.nl" || { echo "C-Kermit: LARGEST.nl arrived wrong" >&2; exit 1; }
+    arrived "C-Kermit" LARGEST.nl FONT.
     rm -f "$work/calc/"*
     sleep 1
     echo "run $run: nltool ${nl_times[-1]} s, C-Kermit ${ck_times[-1]} s" >&2

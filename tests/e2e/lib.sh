@@ -336,6 +336,15 @@ click_table_glyph() { click_at $((8 * ($1 % 64 + 1) + 16)) $((10 * ($1 / 64 + 1)
 # there hides no more than 4 of its 81 pixels; a cell counts as black or grey with 76 of them.
 grid_x() { echo $((81 + 10 * ($1 - 1) + 7)); }
 grid_y() { echo $((81 + 10 * ($1 - 1) + 7)); }
+# Glyph k's editor opened with the right button, its cell (c, r) set black, then OK.
+set_glyph_cell() {
+    click_table_glyph "$1" 3
+    wait_for "the glyph editor" glyph_editor_open
+    click_at "$(grid_x "$2")" "$(grid_y "$3")"
+    wait_for "cell $2,$3 set" grid_cell_is "$2" "$3" "$Black"
+    click_ok
+    wait_for "the glyph editor closed" glyph_editor_closed
+}
 # The cursor: a white bar under text cell (c, r), x 12c+1..12c+12, y 16r+11..16r+12.
 cursor_at() { count_at_least 24 $((12 * $1 + 1)) $((16 * $2 + 11)) $((12 * $1 + 12)) $((16 * $2 + 12)) "$White"; }
 # Black pixels in the cells of columns c1..c2 of row r.

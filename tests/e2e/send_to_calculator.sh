@@ -82,12 +82,7 @@ cursor_at 14 1 || fail "the cursor moved"
 
 step "the font saved too, then F5: the document and the font go to the calculator"
 Dialog=$(probe hash 36 36 200 84)   # the first outcome, " Transfert OK" for the document alone
-click_table_glyph 66 3
-wait_for "the glyph editor" glyph_editor_open
-click_at "$(grid_x 6)" "$(grid_y 1)"
-wait_for "cell 6,1 set" grid_cell_is 6 1 "$Black"
-click_ok
-wait_for "the glyph editor closed" glyph_editor_closed
+set_glyph_cell 66 6 1
 wait_for "the font mark" font_mark_shown
 click_save_font
 wait_for "the font's save confirmation" saved_dialog_open

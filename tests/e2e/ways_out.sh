@@ -39,12 +39,7 @@ type_z() {
 change_both() {
     type_z
     step "setting a pixel of glyph $Glyph"
-    click_table_glyph $Glyph 3
-    wait_for "the glyph editor" glyph_editor_open
-    click_at "$(grid_x 1)" "$(grid_y 1)"
-    wait_for "cell 1,1 set" grid_cell_is 1 1 "$Black"
-    click_ok
-    wait_for "the glyph editor closed" glyph_editor_closed
+    set_glyph_cell $Glyph 1 1
     park_pointer
     wait_for "both marks" file_mark_shown
     wait_for "the font mark" font_mark_shown

@@ -73,12 +73,7 @@ session() {
     press_keys Up Home
     click_bold
     wait_for "line 1 in bold" file_mark_shown
-    click_table_glyph $Code 3
-    wait_for "the glyph editor" glyph_editor_open
-    click_at "$(grid_x 6)" "$(grid_y 1)"
-    wait_for "cell 6,1 set" grid_cell_is 6 1 "$Black"
-    click_ok
-    wait_for "the glyph editor closed" glyph_editor_closed
+    set_glyph_cell $Code 6 1
     wait_for "the font mark" font_mark_shown
     click_save_document
     wait_for "the document's save confirmation" saved_dialog_open

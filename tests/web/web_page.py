@@ -48,6 +48,7 @@ class Page:
 
     def __init__(self, url, window=(1000, 800), viewport=None, languages="en-US,en"):
         self.url = url
+        self.held = set()   # the mouse buttons that steps pressed and have not released
         self.profile = tempfile.mkdtemp(prefix="nledit-web-profile-")
         options = webdriver.ChromeOptions()
         options.binary_location = "/usr/bin/chromium"
@@ -160,9 +161,20 @@ class Page:
                 actions.pointer_action.pointer_down(button).pointer_up(button)
             elif kind in ("down", "up"):
                 button = BUTTONS[numbers[0]]
+                self.held = (self.held | {button}) if kind == "down" else (self.held - {button})
                 (actions.pointer_action.pointer_down if kind == "down" else actions.pointer_action.pointer_up)(button)
             actions.perform()
-        time.sleep(0.25)
+        self.taken()
+
+    def taken(self):
+        """Waits until the editor has taken the input just given and waits for more (an idle wait
+        since it came): two clicks given before it reads the first would count as one press. While
+        a button is held the editor follows the pointer at every pass and is never idle: a drag's
+        steps get a pause, as a page without the editor does."""
+        if self.held or self.js("return typeof NlHost === 'undefined' || typeof NlHost.wait !== 'function'"):
+            time.sleep(0.25)
+            return
+        self.wait_for("NlHost.idleWaits >= 1 || document.body.classList.contains('ended')", "the editor to take the input")
 
     def allow_clipboard(self):
         """Gives the page the leave to read and write the clipboard that a person would give."""
